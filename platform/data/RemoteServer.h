@@ -1,0 +1,51 @@
+// What a client dataset and the connection need of the application server: providers that
+// answer a command text with typed rows, and methods called late-bound by name.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/data/FieldTypes.h"
+#include "platform/rtl/Variant.h"
+
+namespace data {
+
+struct ColumnDef {
+  std::string Name;
+  TFieldType DataType = TFieldType::ftUnknown;
+  int Size = 0;  // characters for texts, 0 otherwise
+  bool Required = false;
+};
+
+struct RowSet {
+  std::vector<ColumnDef> Columns;
+  std::vector<std::vector<rtl::Variant>> Rows;  // each row has one value per column
+};
+
+struct ParamValue {
+  std::string Name;
+  TFieldType DataType = TFieldType::ftUnknown;
+  TParamType ParamType = TParamType::ptInput;
+  rtl::Variant Value;  // Null when unset
+};
+
+class IAppServer {
+ public:
+  virtual ~IAppServer() = default;
+
+  // Runs the provider's query. Providers that hold their own query ignore commandText.
+  // Raises rtl::EDatabaseError with a clear message (an unknown provider is named).
+  virtual RowSet GetRecords(const std::string& providerName, const std::string& commandText,
+                            const std::vector<ParamValue>& params) = 0;
+
+  // Late-bound method call: input is usually a variant array; output receives the method's
+  // result; error receives the error text. Returns the method's numeric result.
+  // An unknown method name raises rtl::EDatabaseError naming it.
+  virtual int Call(const std::string& method, const rtl::Variant& input, rtl::Variant& output,
+                   std::string& error) = 0;
+
+  // The database's dialect as the session reports it ("ORACLE" or "MSSQL").
+  virtual std::string DriverName() const = 0;
+};
+
+}  // namespace data

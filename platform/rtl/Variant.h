@@ -1,0 +1,118 @@
+// The variant of the original's runtime: empty, null, integers, reals, currency, Boolean,
+// date-time, text (UTF-8) and one-dimensional arrays of variants.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "platform/rtl/Currency.h"
+#include "platform/rtl/DateTime.h"
+
+namespace rtl {
+
+enum class VarType : uint16_t {
+  Empty,
+  Null,
+  SmallInt,  // int16_t
+  Integer,   // int32_t
+  Int64,
+  Byte,      // uint8_t
+  Word,      // uint16_t
+  LongWord,  // uint32_t
+  UInt64,
+  Single,
+  Double,
+  Currency,
+  Boolean,
+  Date,
+  String,
+  Array,
+};
+
+class Variant {
+ public:
+  Variant() = default;  // Empty
+  Variant(int16_t v);
+  Variant(int32_t v);
+  Variant(int64_t v);
+  Variant(long long v) : Variant(static_cast<int64_t>(v)) {}
+  Variant(uint8_t v);
+  Variant(uint16_t v);
+  Variant(uint32_t v);
+  Variant(uint64_t v);
+  Variant(float v);
+  Variant(double v);
+  Variant(long double v) : Variant(static_cast<double>(v)) {}
+  Variant(Currency v);
+  Variant(bool v);
+  Variant(TDateTime v);
+  Variant(std::string v);
+  Variant(std::string_view v) : Variant(std::string(v)) {}
+  Variant(const char* v) : Variant(std::string(v ? v : "")) {}
+  Variant(std::vector<Variant> elements);  // an array, bounds 0..n-1
+
+  static Variant Null();
+  static Variant Empty() { return Variant(); }
+  // An array of n empty elements, bounds 0..n-1.
+  static Variant Array(size_t n);
+
+  VarType Type() const;
+  bool IsEmpty() const { return Type() == VarType::Empty; }
+  bool IsNull() const { return Type() == VarType::Null; }
+  bool IsEmptyOrNull() const { return IsEmpty() || IsNull(); }
+  bool IsArray() const { return Type() == VarType::Array; }
+  bool IsNumeric() const;  // integer kinds, reals, currency
+  bool IsOrdinal() const;  // integer kinds and Boolean
+  bool IsString() const { return Type() == VarType::String; }
+
+  // Standard conversions. Empty converts to 0, "" or false; Null raises EVariantTypeCastError
+  // (except AsString in its null-tolerant form below); text converts through the regional
+  // settings; failures raise EVariantTypeCastError with a clear message.
+  std::string AsString() const;
+  int32_t AsInteger() const;  // reals round half to even, as the original's conversion
+  int64_t AsInt64() const;
+  double AsDouble() const;
+  long double AsExtended() const { return AsDouble(); }
+  Currency AsCurrency() const;
+  bool AsBoolean() const;
+  TDateTime AsDateTime() const;
+
+  // Null and empty give the default; anything else as the standard conversion.
+  std::string ToStringOr(std::string def = {}) const;
+
+  // Arrays.
+  size_t ArrayLength() const;                  // 0 when not an array
+  int ArrayHighBound() const;                  // n-1; -1 for an empty array
+  const Variant& operator[](size_t i) const;   // EVariantError when out of bounds / not array
+  Variant& operator[](size_t i);
+  const std::vector<Variant>& Elements() const;
+
+  // The original's variant comparison: Null equals Null, Empty equals Empty, 5 equals 5.0,
+  // text against a number compares by conversion (a text that does not convert differs).
+  friend bool operator==(const Variant& a, const Variant& b);
+  friend bool operator!=(const Variant& a, const Variant& b) { return !(a == b); }
+  // Ordering for numbers, dates and texts; raises EVariantError when the kinds don't compare.
+  static int Compare(const Variant& a, const Variant& b);
+
+ private:
+  struct NullTag {
+    bool operator==(const NullTag&) const = default;
+  };
+  using Storage = std::variant<std::monostate, NullTag, int16_t, int32_t, int64_t, uint8_t, uint16_t,
+                               uint32_t, uint64_t, float, double, Currency, bool, TDateTime,
+                               std::string, std::shared_ptr<std::vector<Variant>>>;
+  Storage v_;
+};
+
+// The original's free functions on variants.
+inline bool VarIsNull(const Variant& v) { return v.IsNull(); }
+inline bool VarIsEmpty(const Variant& v) { return v.IsEmpty(); }
+inline bool VarIsArray(const Variant& v) { return v.IsArray(); }
+Variant VarArrayOf(std::vector<Variant> elements);
+std::string VarTypeName(VarType t);
+
+}  // namespace rtl

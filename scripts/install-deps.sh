@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build, the tests and the host need.
+set -euo pipefail
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends \
+  build-essential cmake ninja-build pkg-config git \
+  clang libclang-rt-14-dev clang-format \
+  libgtest-dev libgmock-dev googletest libbenchmark-dev \
+  libsqlite3-dev sqlite3 libpugixml-dev libyaml-cpp-dev libfmt-dev libinih-dev \
+  qt6-base-dev libgl-dev fonts-liberation2 fontconfig poppler-utils \
+  >/dev/null
