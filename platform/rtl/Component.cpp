@@ -13,6 +13,7 @@ TComponent::TComponent(TComponent* owner) {
 
 TComponent::~TComponent() {
   destroying_ = true;
+  if (stream_root_) StreamLoader::UnregisterRoot(this);
   // Tell everyone holding a reference first, so none of them touches us while we go.
   auto notifies = free_notifies_;
   free_notifies_.clear();
@@ -30,7 +31,9 @@ TComponent::~TComponent() {
   if (owner_) owner_->RemoveComponent(this);
 }
 
-void TComponent::SetName(std::string name) { name_ = std::move(name); }
+void TComponent::SetName(std::string name) {
+  name_ = std::move(name);
+}
 
 TComponent* TComponent::Components(size_t index) const {
   if (index >= components_.size())

@@ -98,6 +98,7 @@ class TComponent {
   std::vector<TComponent*> free_notifies_;
   std::unordered_map<std::string, std::any> methods_;
   bool destroying_ = false;
+  bool stream_root_ = false;  // registered with the stream loader by name
 };
 
 }  // namespace rtl

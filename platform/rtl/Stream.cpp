@@ -25,7 +25,8 @@ std::vector<TComponent*>& Roots() {
 }
 
 struct PendingFixup {
-  std::string root;  // lower-case root name
+  TComponent* from;  // the root whose stream holds the reference
+  std::string root;  // lower-case name of the root referred to
   std::string component;
   std::function<void(TComponent*)> set;
 };
@@ -35,7 +36,9 @@ std::vector<PendingFixup>& Pending() {
   return pending;
 }
 
-bool IsLoaderKey(const std::string& k) { return k == "class" || k == "name" || k == "components"; }
+bool IsLoaderKey(const std::string& k) {
+  return k == "class" || k == "name" || k == "components";
+}
 
 }  // namespace
 
@@ -78,8 +81,8 @@ int64_t StreamNode::Int64(std::string_view key, int64_t def) {
   try {
     return n.as<int64_t>();
   } catch (const YAML::Exception&) {
-    Fail(key, "se esperaba un número entero y se encontró '" + (n.IsScalar() ? n.Scalar() : "") +
-                  "'");
+    Fail(key,
+         "se esperaba un número entero y se encontró '" + (n.IsScalar() ? n.Scalar() : "") + "'");
   }
 }
 
@@ -119,7 +122,9 @@ std::vector<std::string> StreamNode::Strings(std::string_view key) {
   return out;
 }
 
-YAML::Node StreamNode::Node(std::string_view key) { return Get(key); }
+YAML::Node StreamNode::Node(std::string_view key) {
+  return Get(key);
+}
 
 std::vector<std::string> StreamNode::UnreadKeys() const {
   std::vector<std::string> out;
@@ -152,7 +157,8 @@ void StreamLoader::Load(TComponent* root, std::string_view text, std::string_vie
   } catch (const YAML::Exception& e) {
     throw EParserError("Stream " + std::string(streamName) + ": " + e.what());
   }
-  if (!doc.IsMap()) throw EParserError("Stream " + std::string(streamName) + ": vacío o mal formado");
+  if (!doc.IsMap())
+    throw EParserError("Stream " + std::string(streamName) + ": vacío o mal formado");
   StreamLoader loader(root, std::string(streamName));
   const std::string ctx = "Stream " + loader.stream_name_;
   if (doc["class"] && doc["class"].IsScalar() && doc["class"].Scalar() != root->ClassName())
@@ -238,7 +244,7 @@ void StreamLoader::ResolveLocal() {
       f.set(c);
     } else {
       // The other root is not loaded yet: resolved when it registers.
-      Pending().push_back({Lower(rootName), compName, std::move(f.set)});
+      Pending().push_back({root_, Lower(rootName), compName, std::move(f.set)});
     }
   }
   fixups_.clear();
@@ -247,6 +253,7 @@ void StreamLoader::ResolveLocal() {
 void StreamLoader::RegisterRoot(TComponent* root) {
   auto& roots = Roots();
   if (std::find(roots.begin(), roots.end(), root) == roots.end()) roots.push_back(root);
+  root->stream_root_ = true;
   const std::string key = Lower(root->Name());
   auto& pending = Pending();
   std::vector<PendingFixup> ready;
@@ -270,6 +277,12 @@ void StreamLoader::RegisterRoot(TComponent* root) {
 void StreamLoader::UnregisterRoot(TComponent* root) {
   auto& roots = Roots();
   roots.erase(std::remove(roots.begin(), roots.end(), root), roots.end());
+  root->stream_root_ = false;
+  // References held by the root's components die with them.
+  auto& pending = Pending();
+  pending.erase(std::remove_if(pending.begin(), pending.end(),
+                               [root](const PendingFixup& p) { return p.from == root; }),
+                pending.end());
 }
 
 TComponent* StreamLoader::FindRoot(std::string_view name) {
@@ -279,7 +292,9 @@ TComponent* StreamLoader::FindRoot(std::string_view name) {
   return nullptr;
 }
 
-size_t StreamLoader::PendingReferenceCount() { return Pending().size(); }
+size_t StreamLoader::PendingReferenceCount() {
+  return Pending().size();
+}
 
 TComponent* FindGlobalComponent(std::string_view path) {
   const auto dot = path.find('.');

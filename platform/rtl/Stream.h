@@ -97,8 +97,7 @@ class StreamLoader {
   // A reference by name: "Comp" is a component of the root being loaded; "Root.Comp" a
   // component of a root registered under that name, now or when it is loaded later. `set` is
   // called with the component once it is known.
-  void Reference(StreamNode& props, std::string_view key,
-                 std::function<void(TComponent*)> set);
+  void Reference(StreamNode& props, std::string_view key, std::function<void(TComponent*)> set);
   void Reference(const std::string& path, std::function<void(TComponent*)> set);
 
   // Reads the children of a node (used by the loader itself and by containers that keep
@@ -106,7 +105,8 @@ class StreamLoader {
   void LoadChildren(TComponent* parent, const YAML::Node& components);
 
   // Roots known by name, so that other streams can reference their components. A root
-  // registers itself when loaded; the destructor of a root should call UnregisterRoot.
+  // registers itself when loaded and unregisters when freed, dropping the references its
+  // components still wait on.
   static void RegisterRoot(TComponent* root);
   static void UnregisterRoot(TComponent* root);
   static TComponent* FindRoot(std::string_view name);
