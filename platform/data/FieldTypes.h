@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace data {
 
@@ -29,10 +30,32 @@ enum class TFieldType {
   ftBlob,
   ftGraphic,
   ftVariant,
+  ftShortint,  // signed 8-bit
+  ftByte,      // unsigned 8-bit
+  ftLongWord,  // unsigned 32-bit
 };
 
 enum class TParamType { ptUnknown, ptInput, ptOutput, ptInputOutput, ptResult };
 
+// Data fields come from the rows; calculated fields are filled by the dataset's OnCalcFields;
+// lookup fields are looked up in another dataset (and may also be written by OnCalcFields).
+enum class TFieldKind { fkData, fkCalculated, fkLookup, fkInternalCalc };
+
+// "ftString", "ftSmallint", ... as a stream writes them.
 std::string FieldTypeName(TFieldType t);
+// The inverse of FieldTypeName (case-insensitive, the "ft" prefix optional); false when unknown.
+bool TryFieldTypeFromName(std::string_view name, TFieldType& out);
+std::string ParamTypeName(TParamType t);
+bool TryParamTypeFromName(std::string_view name, TParamType& out);
+std::string FieldKindName(TFieldKind k);
+bool TryFieldKindFromName(std::string_view name, TFieldKind& out);
+
+// Families of field types, for checks and comparisons.
+bool IsTextType(TFieldType t);     // string, fixed, wide string
+bool IsIntegerType(TFieldType t);  // every integer kind, signed or not
+bool IsFloatType(TFieldType t);    // float, currency, BCD
+bool IsNumericType(TFieldType t);  // integers and floats
+bool IsDateType(TFieldType t);     // date, time, date-time, time stamp
+bool IsBlobType(TFieldType t);     // memo, wide memo, blob, graphic
 
 }  // namespace data

@@ -48,4 +48,17 @@ class IAppServer {
   virtual std::string DriverName() const = 0;
 };
 
+// A connection component that reaches an application server (the host's remote connection).
+// Client datasets name one as their RemoteServer; in a stream the reference is resolved by
+// component name ("FrmZudaver.DCOMCnction"), so the connection class must also derive from
+// rtl::TComponent.
+class IRemoteConnection {
+ public:
+  virtual ~IRemoteConnection() = default;
+  // The server behind the connection; connects first when the connection is not connected yet,
+  // and raises rtl::EDatabaseError when it cannot.
+  virtual IAppServer& AppServer() = 0;
+  virtual bool Connected() const = 0;
+};
+
 }  // namespace data

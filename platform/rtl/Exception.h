@@ -23,6 +23,10 @@ class EVariantError : public Exception {
 class EVariantTypeCastError : public EVariantError {
   using EVariantError::EVariantError;
 };
+// A variant value that does not fit the requested type (300000 as a 16-bit integer).
+class EVariantOverflowError : public EVariantError {
+  using EVariantError::EVariantError;
+};
 // The database or the application server refused a statement, or a dataset misused.
 class EDatabaseError : public Exception {
   using Exception::Exception;
@@ -35,6 +39,14 @@ class EZeroDivide : public Exception {
   using Exception::Exception;
 };
 class EListError : public Exception {
+  using Exception::Exception;
+};
+// A number too large for the type that must hold it.
+class EOverflow : public Exception {
+  using Exception::Exception;
+};
+// The silent exception: stops an operation without a message to the user.
+class EAbort : public Exception {
   using Exception::Exception;
 };
 // Malformed streams, templates, packets and other structured input.

@@ -36,6 +36,12 @@ enum class VarType : uint16_t {
 class Variant {
  public:
   Variant() = default;  // Empty
+  // Value semantics: a copy of an array variant copies its elements.
+  Variant(const Variant& other);
+  Variant& operator=(const Variant& other);
+  Variant(Variant&&) noexcept = default;
+  Variant& operator=(Variant&&) noexcept = default;
+  ~Variant() = default;
   Variant(int16_t v);
   Variant(int32_t v);
   Variant(int64_t v);
@@ -44,6 +50,7 @@ class Variant {
   Variant(uint16_t v);
   Variant(uint32_t v);
   Variant(uint64_t v);
+  Variant(unsigned long long v) : Variant(static_cast<uint64_t>(v)) {}
   Variant(float v);
   Variant(double v);
   Variant(long double v) : Variant(static_cast<double>(v)) {}
@@ -71,47 +78,70 @@ class Variant {
 
   // Standard conversions. Empty converts to 0, "" or false; Null raises EVariantTypeCastError
   // (except AsString in its null-tolerant form below); text converts through the regional
-  // settings; failures raise EVariantTypeCastError with a clear message.
+  // settings; failures raise EVariantTypeCastError with a clear message, values outside the
+  // target's range EVariantOverflowError.
+  // As in the original, True converts to the number -1 and any non-zero number to True; a
+  // Boolean's text is "True"/"False"; a date's text is DateTimeToStr; reals keep 15 significant
+  // digits (singles 7).
   std::string AsString() const;
   int32_t AsInteger() const;  // reals round half to even, as the original's conversion
   int64_t AsInt64() const;
+  uint64_t AsUInt64() const;  // negative values overflow
   double AsDouble() const;
   long double AsExtended() const { return AsDouble(); }
   Currency AsCurrency() const;
   bool AsBoolean() const;
   TDateTime AsDateTime() const;
+  // The value converted to another variant type (the original's VarAsType): Empty becomes
+  // 0, "" or False (and stays Empty for Empty); Null raises for any type but Null; arrays
+  // convert only to Array.
+  Variant AsType(VarType t) const;
 
   // Null and empty give the default; anything else as the standard conversion.
   std::string ToStringOr(std::string def = {}) const;
 
   // Arrays.
-  size_t ArrayLength() const;                  // 0 when not an array
-  int ArrayHighBound() const;                  // n-1; -1 for an empty array
-  const Variant& operator[](size_t i) const;   // EVariantError when out of bounds / not array
+  size_t ArrayLength() const;                 // 0 when not an array
+  int ArrayHighBound() const;                 // n-1; -1 for an empty array
+  const Variant& operator[](size_t i) const;  // EVariantError when out of bounds / not array
   Variant& operator[](size_t i);
-  const std::vector<Variant>& Elements() const;
+  const std::vector<Variant>& Elements() const;  // EVariantError when not an array
+  // Changes the element count, keeping the first elements (the original's VarArrayRedim with
+  // the new high bound n-1). EVariantError when not an array.
+  void ArrayResize(size_t n);
 
   // The original's variant comparison: Null equals Null, Empty equals Empty, 5 equals 5.0,
   // text against a number compares by conversion (a text that does not convert differs).
   friend bool operator==(const Variant& a, const Variant& b);
   friend bool operator!=(const Variant& a, const Variant& b) { return !(a == b); }
   // Ordering for numbers, dates and texts; raises EVariantError when the kinds don't compare.
+  // Null orders before everything else; Empty compares as 0, "" or False.
   static int Compare(const Variant& a, const Variant& b);
+  friend bool operator<(const Variant& a, const Variant& b) { return Compare(a, b) < 0; }
+  friend bool operator<=(const Variant& a, const Variant& b) { return Compare(a, b) <= 0; }
+  friend bool operator>(const Variant& a, const Variant& b) { return Compare(a, b) > 0; }
+  friend bool operator>=(const Variant& a, const Variant& b) { return Compare(a, b) >= 0; }
 
  private:
   struct NullTag {
     bool operator==(const NullTag&) const = default;
   };
-  using Storage = std::variant<std::monostate, NullTag, int16_t, int32_t, int64_t, uint8_t, uint16_t,
-                               uint32_t, uint64_t, float, double, Currency, bool, TDateTime,
-                               std::string, std::shared_ptr<std::vector<Variant>>>;
+  using Storage = std::variant<std::monostate, NullTag, int16_t, int32_t, int64_t, uint8_t,
+                               uint16_t, uint32_t, uint64_t, float, double, Currency, bool,
+                               TDateTime, std::string, std::shared_ptr<std::vector<Variant>>>;
   Storage v_;
 };
 
 // The original's free functions on variants.
-inline bool VarIsNull(const Variant& v) { return v.IsNull(); }
-inline bool VarIsEmpty(const Variant& v) { return v.IsEmpty(); }
-inline bool VarIsArray(const Variant& v) { return v.IsArray(); }
+inline bool VarIsNull(const Variant& v) {
+  return v.IsNull();
+}
+inline bool VarIsEmpty(const Variant& v) {
+  return v.IsEmpty();
+}
+inline bool VarIsArray(const Variant& v) {
+  return v.IsArray();
+}
 Variant VarArrayOf(std::vector<Variant> elements);
 std::string VarTypeName(VarType t);
 

@@ -1,0 +1,96 @@
+#include "host/Modulo.h"
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+namespace host {
+
+namespace {
+
+// The session texts are UTF-8; the module takes wide text.
+std::wstring Ancho(const std::string& s) {
+  std::wstring out;
+  out.reserve(s.size());
+  size_t i = 0;
+  while (i < s.size()) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    const int n = b < 0x80 ? 0 : (b >> 5) == 0x6 ? 1 : (b >> 4) == 0xE ? 2 : (b >> 3) == 0x1E ? 3 : -1;
+    bool ok = n >= 0 && i + static_cast<size_t>(n) < s.size();
+    char32_t c = n <= 0 ? b : n == 1 ? (b & 0x1F) : n == 2 ? (b & 0x0F) : (b & 0x07);
+    for (int k = 1; ok && k <= n; ++k) {
+      const auto bk = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
+      ok = (bk & 0xC0) == 0x80;
+      c = (c << 6) | (bk & 0x3F);
+    }
+    if (!ok) {
+      out += static_cast<wchar_t>(0xFFFD);
+      ++i;
+      continue;
+    }
+    out += static_cast<wchar_t>(c);
+    i += static_cast<size_t>(n) + 1;
+  }
+  return out;
+}
+
+}  // namespace
+
+std::unique_ptr<TModulo> TModulo::Abrir(const std::string& path) {
+  std::unique_ptr<TModulo> m(new TModulo());
+  m->ruta_ = path;
+  dlerror();
+  m->handle_ = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+  if (m->handle_ == nullptr) {
+    const char* e = dlerror();
+    throw EModulo("No se pudo cargar el módulo " + path + ": " + (e ? e : "error desconocido"));
+  }
+  // Every export must be there, also those the host does not call itself.
+  void* simbolos[12] = {};
+  for (size_t i = 0; i < 12; ++i) {
+    simbolos[i] = ::dlsym(m->handle_, zudaver::kExportaciones[i]);
+    if (simbolos[i] == nullptr)
+      throw EModulo("El módulo " + path + " no exporta " + zudaver::kExportaciones[i]);
+  }
+  m->cambiarTamano_ = reinterpret_cast<zudaver::TCambiarTamano>(simbolos[1]);
+  m->cambiarAltura_ = reinterpret_cast<zudaver::TCambiarAltura>(simbolos[2]);
+  m->publicT_ = reinterpret_cast<zudaver::TGetServer>(simbolos[7]);
+  m->nameNet_ = reinterpret_cast<zudaver::TGetServer>(simbolos[8]);
+  m->guidNet_ = reinterpret_cast<zudaver::TGetServer>(simbolos[9]);
+  m->unload_ = reinterpret_cast<zudaver::TVOpUnLoadDll>(simbolos[10]);
+  m->load_ = reinterpret_cast<zudaver::TVOpLoadDll>(simbolos[11]);
+  return m;
+}
+
+TModulo::~TModulo() {
+  if (cargado_) {
+    try {
+      Descargar();
+    } catch (...) {
+      // a destructor cannot report; Descargar is called explicitly on every normal path
+    }
+  }
+  if (handle_ != nullptr) ::dlclose(handle_);
+}
+
+zudaver::TVentana TModulo::Cargar(const TSesion& s) {
+  cargado_ = true;
+  return load_(0, Ancho(s.Protocolo), Ancho(s.Alias), Ancho(s.Servidor), Ancho(s.Usuario),
+               Ancho(s.Clave), Ancho(s.Empresa), Ancho(s.Parametros), Ancho(s.Version));
+}
+
+void TModulo::Descargar() {
+  if (!cargado_) return;
+  cargado_ = false;
+  unload_();
+}
+
+std::string RutaModuloPorOmision() {
+  std::error_code ec;
+  std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) exe = std::filesystem::current_path() / "vespro";
+  return (exe.parent_path().parent_path() / "lib" / "CZudaver.ovxl").string();
+}
+
+}  // namespace host

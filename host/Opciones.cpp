@@ -1,0 +1,256 @@
+#include "host/Opciones.h"
+
+#include <INIReader.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+namespace host {
+
+namespace {
+
+std::string Trim(const std::string& s) {
+  size_t b = 0, e = s.size();
+  while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
+  while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
+  return s.substr(b, e - b);
+}
+
+std::string SinComillas(std::string s) {
+  s = Trim(s);
+  if (s.size() >= 2 && s.front() == '"' && s.back() == '"') s = s.substr(1, s.size() - 2);
+  return s;
+}
+
+int Entero(const std::string& texto, const std::string& origen) {
+  try {
+    size_t usado = 0;
+    const int v = std::stoi(texto, &usado);
+    if (usado == texto.size() && v > 0) return v;
+  } catch (const std::exception&) {
+  }
+  throw EOpcionInvalida(origen + ": '" + texto + "' no es un número entero positivo");
+}
+
+TModo Modo(const std::string& texto, const std::string& origen) {
+  if (texto == "lote" || texto == "batch") return TModo::Lote;
+  if (texto == "ventana" || texto == "gui") return TModo::Ventana;
+  throw EOpcionInvalida(origen + ": modo '" + texto + "' desconocido (lote o ventana)");
+}
+
+// A file holding the password must not be readable by anyone but its owner.
+void ExigirPrivado(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0)
+    throw EOpcionInvalida("No se puede leer el archivo " + path);
+  if ((st.st_mode & (S_IRWXG | S_IRWXO)) != 0)
+    throw EOpcionInvalida("El archivo " + path +
+                          " contiene la clave y otros usuarios pueden leerlo; restrinja sus "
+                          "permisos (chmod 600 " +
+                          path + ")");
+}
+
+}  // namespace
+
+TModo TOpciones::ModoEfectivo() const {
+  if (Modo) return *Modo;
+  return Demo || !Pasos.empty() ? TModo::Lote : TModo::Ventana;
+}
+
+std::string LeerArchivoClave(const std::string& path) {
+  std::ifstream in(path);
+  if (!in) throw EOpcionInvalida("No se puede leer el archivo de clave " + path);
+  ExigirPrivado(path);
+  std::string linea;
+  std::getline(in, linea);
+  if (!linea.empty() && linea.back() == '\r') linea.pop_back();
+  return linea;
+}
+
+void LeerIni(const std::string& path, TOpciones& o) {
+  if (!std::ifstream(path).good()) throw EOpcionInvalida("No se puede leer el archivo " + path);
+  INIReader ini(path);
+  if (ini.ParseError() != 0)
+    throw EOpcionInvalida("El archivo " + path + " tiene un error en la línea " +
+                          std::to_string(ini.ParseError()));
+  auto tomar = [&](const char* seccion, const char* clave, std::string& destino) {
+    if (ini.HasValue(seccion, clave)) destino = ini.Get(seccion, clave, "");
+  };
+  tomar("Sesion", "Protocolo", o.Sesion.Protocolo);
+  tomar("Sesion", "Alias", o.Sesion.Alias);
+  tomar("Sesion", "Servidor", o.Sesion.Servidor);
+  tomar("Sesion", "Usuario", o.Sesion.Usuario);
+  tomar("Sesion", "Empresa", o.Sesion.Empresa);
+  tomar("Sesion", "Parametros", o.Sesion.Parametros);
+  tomar("Sesion", "Version", o.Sesion.Version);
+  if (ini.HasValue("Sesion", "Clave")) {
+    ExigirPrivado(path);
+    o.Sesion.Clave = ini.Get("Sesion", "Clave", "");
+  }
+  tomar("Host", "Modulo", o.Modulo);
+  tomar("Host", "Base", o.Base);
+  tomar("Host", "Vistas", o.Vistas);
+  const std::string origen = path + " [Host] ";
+  if (ini.HasValue("Host", "Modo")) o.Modo = Modo(ini.Get("Host", "Modo", ""), origen + "Modo");
+  if (ini.HasValue("Host", "Ancho")) o.Ancho = Entero(ini.Get("Host", "Ancho", ""), origen + "Ancho");
+  if (ini.HasValue("Host", "Alto")) o.Alto = Entero(ini.Get("Host", "Alto", ""), origen + "Alto");
+  if (ini.HasValue("Host", "Guion")) {
+    const std::string guion = ini.Get("Host", "Guion", "");
+    std::ifstream in(guion);
+    if (!in) throw EOpcionInvalida("No se puede leer el guion " + guion);
+    for (auto& p : LeerGuion(in, guion)) o.Pasos.push_back(std::move(p));
+  }
+}
+
+TPaso PasoDeOpcion(const std::string& opcion, const std::string& valor) {
+  TPaso p;
+  p.Origen = opcion;
+  if (opcion == "--set") {
+    const size_t igual = valor.find('=');
+    if (igual == std::string::npos || Trim(valor.substr(0, igual)).empty())
+      throw EOpcionInvalida("--set espera CONTROL=VALOR, no '" + valor + "'");
+    p.Accion = TAccion::Fijar;
+    p.Control = Trim(valor.substr(0, igual));
+    p.Valor = valor.substr(igual + 1);
+  } else if (opcion == "--click") {
+    if (Trim(valor).empty()) throw EOpcionInvalida("--click espera el nombre de un control");
+    p.Accion = TAccion::Pulsar;
+    p.Control = Trim(valor);
+  } else {
+    p.Accion = TAccion::Responder;
+    p.Valor = valor;
+  }
+  return p;
+}
+
+std::vector<TPaso> LeerGuion(std::istream& in, const std::string& nombre) {
+  std::vector<TPaso> pasos;
+  std::string linea;
+  for (int n = 1; std::getline(in, linea); ++n) {
+    const std::string t = Trim(linea);
+    if (t.empty() || t.front() == '#') continue;
+    const std::string origen = nombre + ":" + std::to_string(n);
+    const size_t sep = t.find_first_of(" \t");
+    const std::string orden = t.substr(0, sep);
+    const std::string resto = sep == std::string::npos ? std::string() : Trim(t.substr(sep));
+    TPaso p;
+    p.Origen = origen;
+    if (orden == "set") {
+      const size_t s2 = resto.find_first_of(" \t");
+      if (resto.empty() || s2 == std::string::npos)
+        throw EOpcionInvalida(origen + ": set espera un control y un valor");
+      p.Accion = TAccion::Fijar;
+      p.Control = resto.substr(0, s2);
+      p.Valor = SinComillas(resto.substr(s2));
+    } else if (orden == "click") {
+      if (resto.empty() || resto.find_first_of(" \t") != std::string::npos)
+        throw EOpcionInvalida(origen + ": click espera el nombre de un control");
+      p.Accion = TAccion::Pulsar;
+      p.Control = resto;
+    } else if (orden == "answer") {
+      if (resto.empty()) throw EOpcionInvalida(origen + ": answer espera una respuesta");
+      p.Accion = TAccion::Responder;
+      p.Valor = SinComillas(resto);
+    } else {
+      throw EOpcionInvalida(origen + ": orden '" + orden + "' desconocida (set, click, answer)");
+    }
+    pasos.push_back(std::move(p));
+  }
+  return pasos;
+}
+
+TOpciones LeerOpciones(const std::vector<std::string>& args,
+                       const char* (*entorno)(const char*)) {
+  if (entorno == nullptr) entorno = [](const char* n) -> const char* { return std::getenv(n); };
+  TOpciones o;
+  // The INI file first, so that options given beside it win.
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--ini") {
+      if (i + 1 >= args.size()) throw EOpcionInvalida("La opción --ini espera un valor");
+      LeerIni(args[i + 1], o);
+    }
+  }
+  if (const char* clave = entorno("VESPRO_PASSWORD"); clave != nullptr) o.Sesion.Clave = clave;
+
+  const std::map<std::string, std::string*> textos = {
+      {"--protocol", &o.Sesion.Protocolo}, {"--alias", &o.Sesion.Alias},
+      {"--server", &o.Sesion.Servidor},    {"--user", &o.Sesion.Usuario},
+      {"--company", &o.Sesion.Empresa},    {"--params", &o.Sesion.Parametros},
+      {"--version", &o.Sesion.Version},    {"--module", &o.Modulo},
+      {"--database", &o.Base},             {"--previews", &o.Vistas},
+  };
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a.rfind("--", 0) != 0 || a == "--") {
+      o.Posicionales.push_back(a);
+      continue;
+    }
+    if (a == "--help" || a == "-h") {
+      o.Ayuda = true;
+      continue;
+    }
+    if (a == "--demo") {
+      o.Demo = true;
+      continue;
+    }
+    if (a == "--batch") {
+      o.Modo = TModo::Lote;
+      continue;
+    }
+    if (a == "--gui") {
+      o.Modo = TModo::Ventana;
+      continue;
+    }
+    if (a == "--password" || a.rfind("--password=", 0) == 0)
+      throw EOpcionInvalida(
+          "La clave no se acepta como opción (otros usuarios la verían en la lista de "
+          "procesos); use --password-file, la variable VESPRO_PASSWORD o Clave en [Sesion] del "
+          "archivo INI");
+    if (i + 1 >= args.size()) throw EOpcionInvalida("La opción " + a + " espera un valor");
+    const std::string& v = args[++i];
+    if (auto it = textos.find(a); it != textos.end()) {
+      *it->second = v;
+    } else if (a == "--ini") {
+      // already read
+    } else if (a == "--password-file") {
+      o.Sesion.Clave = LeerArchivoClave(v);
+    } else if (a == "--script") {
+      std::ifstream in(v);
+      if (!in) throw EOpcionInvalida("No se puede leer el guion " + v);
+      for (auto& p : LeerGuion(in, v)) o.Pasos.push_back(std::move(p));
+    } else if (a == "--set" || a == "--click" || a == "--answer") {
+      o.Pasos.push_back(PasoDeOpcion(a, v));
+    } else if (a == "--width") {
+      o.Ancho = Entero(v, a);
+    } else if (a == "--height") {
+      o.Alto = Entero(v, a);
+    } else {
+      throw EOpcionInvalida("Opción desconocida: " + a + " (vea --help)");
+    }
+  }
+  return o;
+}
+
+const char* TextoAyuda() {
+  return "Uso: vespro [opciones] [argumentos para el módulo]\n"
+         "  --ini ARCHIVO            lee la configuración ([Sesion], [Host]) de ARCHIVO\n"
+         "  --protocol P --alias A --server S --user U --company C\n"
+         "  --params TEXTO           parámetros adicionales de la sesión\n"
+         "  --version V;F            versión y fecha del cliente\n"
+         "  --password-file ARCHIVO  la clave es la primera línea de ARCHIVO (permisos 600);\n"
+         "                           también VESPRO_PASSWORD o Clave en [Sesion]\n"
+         "  --module RUTA            el módulo (por omisión ../lib/CZudaver.ovxl)\n"
+         "  --demo                   prepara la base de demostración y carga el módulo en ella\n"
+         "  --database ARCHIVO       la base de demostración\n"
+         "  --batch | --gui          sin ventana (pasos por nombre de control) o con ventana\n"
+         "  --script ARCHIVO         pasos: set CONTROL VALOR | click CONTROL | answer RESPUESTA\n"
+         "  --set CONTROL=VALOR --click CONTROL --answer RESPUESTA\n"
+         "                           respuestas: ok, cancel, yes, no, text:VALOR\n"
+         "  --previews CARPETA       donde se escriben las vistas previas (PDF) en lote\n"
+         "  --width N --height N     tamaño de la forma del módulo\n";
+}
+
+}  // namespace host

@@ -1,0 +1,110 @@
+// The host's settings: the session parameters it hands to the module, where the module is, how
+// it runs (window or batch) and the batch steps. They come from an INI file and from options;
+// an option given on the command line wins over the INI file.
+//
+// Command line (every option also has an INI key, given in brackets):
+//   --ini FILE              read the settings from FILE first
+//   --protocol P            [Sesion] Protocolo
+//   --alias A               [Sesion] Alias
+//   --server S              [Sesion] Servidor
+//   --user U                [Sesion] Usuario
+//   --password-file FILE    the password is the first line of FILE; also the environment
+//                           variable VESPRO_PASSWORD or [Sesion] Clave. The password is never
+//                           taken as an option's value (other users would see it) and is never
+//                           printed.
+//   --company C             [Sesion] Empresa
+//   --params TEXT           [Sesion] Parametros (extra parameters)
+//   --version V;D           [Sesion] Version (client version and date)
+//   --module PATH           [Host] Modulo; default: ../lib/CZudaver.ovxl from the executable
+//   --database FILE         [Host] Base: the demo database (with --demo)
+//   --demo                  prepare the demo database when missing and load the module on it
+//   --batch | --gui         [Host] Modo = lote | ventana; --demo and batch steps imply batch
+//   --script FILE           [Host] Guion: batch steps, one per line (below)
+//   --set CONTROL=VALUE     batch step: set a control's value
+//   --click CONTROL         batch step: click a control
+//   --answer ANSWER         batch step: answer for the next dialog (ok, cancel, yes, no, or
+//                           text:VALUE for an input box)
+//   --previews DIR          [Host] Vistas: where batch previews are written (PDF)
+//   --width N --height N    [Host] Ancho, Alto: size of the embedded form
+//   --help
+// Arguments that are not options become the process's command line as the module sees it
+// (the module reads its fourth argument as the host's employee filter).
+//
+// A script line is "set CONTROL VALUE", "click CONTROL" or "answer ANSWER"; blank lines and
+// lines starting with "#" are skipped; VALUE is the rest of the line, double quotes around it
+// are removed.
+#pragma once
+
+#include <istream>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace host {
+
+// A wrong option, file or script line; the text says which.
+class EOpcionInvalida : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct TSesion {
+  std::string Protocolo;
+  std::string Alias;
+  std::string Servidor;
+  std::string Usuario;
+  std::string Clave;
+  std::string Empresa;
+  std::string Parametros;
+  std::string Version;
+};
+
+enum class TAccion { Fijar, Pulsar, Responder };
+
+struct TPaso {
+  TAccion Accion = TAccion::Pulsar;
+  std::string Control;  // Fijar and Pulsar
+  std::string Valor;    // Fijar: the value; Responder: the answer
+  std::string Origen;   // "script.txt:3" or "--click" for messages
+};
+
+enum class TModo { Ventana, Lote };
+
+struct TOpciones {
+  TSesion Sesion;
+  std::string Modulo;
+  std::string Base;
+  std::string Vistas;
+  bool Demo = false;
+  std::optional<TModo> Modo;
+  std::vector<TPaso> Pasos;
+  int Ancho = 0;
+  int Alto = 0;
+  bool Ayuda = false;
+  std::vector<std::string> Posicionales;
+
+  TModo ModoEfectivo() const;
+};
+
+// Parses the command line (argv[0] excluded), reading the INI file named by --ini first.
+// `entorno` looks up an environment variable (nullptr when unset), so that tests need not
+// change the process's environment.
+TOpciones LeerOpciones(const std::vector<std::string>& args,
+                       const char* (*entorno)(const char*) = nullptr);
+
+// Applies an INI file to `o`. Raises EOpcionInvalida when it cannot be read, and when it holds
+// the password but other users may read it.
+void LeerIni(const std::string& path, TOpciones& o);
+
+// Batch steps from a script; `nombre` names the script in messages.
+std::vector<TPaso> LeerGuion(std::istream& in, const std::string& nombre);
+// One step given as an option: "--set", "--click" or "--answer" with its argument.
+TPaso PasoDeOpcion(const std::string& opcion, const std::string& valor);
+
+// The first line of a password file, refused when others may read the file.
+std::string LeerArchivoClave(const std::string& path);
+
+const char* TextoAyuda();
+
+}  // namespace host

@@ -1,0 +1,120 @@
+// A SQLite database file holding the payroll schema: opening (and creating on first use), the
+// schema version check, the busy timeout, the Oracle-style SQL functions, and statements.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/data/RemoteServer.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace appserver {
+
+// The version of platform/appserver/schema.sql. A file of another version is refused.
+inline constexpr int kSchemaVersion = 1;
+
+struct DatabaseOptions {
+  // How long a statement waits for a lock held by another connection before failing.
+  int BusyTimeoutMs = 5000;
+  // Create the file with the schema when it does not exist (or is empty).
+  bool CreateIfMissing = true;
+};
+
+// The type a declared column type stands for ("VARCHAR(40)" -> ftString of 40).
+struct DeclaredType {
+  data::TFieldType DataType = data::TFieldType::ftUnknown;
+  int Size = 0;
+};
+DeclaredType MapDeclaredType(std::string_view decl);
+
+class Statement;
+
+class Database {
+ public:
+  // Raises rtl::EDatabaseError when the file cannot be opened, is not a payroll database, or holds
+  // another schema version (the file is then left untouched).
+  explicit Database(std::string path, DatabaseOptions options = {});
+  ~Database();
+  Database(const Database&) = delete;
+  Database& operator=(const Database&) = delete;
+
+  const std::string& Path() const { return path_; }
+  sqlite3* Handle() const { return db_; }
+  const DatabaseOptions& Options() const { return options_; }
+
+  // Runs statements without results (internal use: schema, transactions).
+  void Exec(const std::string& sql);
+
+  // The declared type of a column name over the whole schema, when every table that has a column
+  // of that name declares the same type. Names compare without regard to case.
+  std::optional<DeclaredType> TypeOfColumnName(std::string_view name) const;
+  // Whether the column is declared NOT NULL.
+  bool ColumnIsRequired(std::string_view table, std::string_view column) const;
+
+  // The message of a failure of this connection, prefixed for the user.
+  [[noreturn]] void Fail(const std::string& what, int rc) const;
+
+ private:
+  void CreateOrCheckSchema();
+  void LoadColumnTypes();
+
+  std::string path_;
+  DatabaseOptions options_;
+  sqlite3* db_ = nullptr;
+  std::unordered_map<std::string, std::optional<DeclaredType>> typesByName_;
+  std::unordered_map<std::string, bool> required_;  // "TABLE.COLUMN" upper-cased
+};
+
+// One prepared statement. Binds typed values and steps through rows.
+class Statement {
+ public:
+  Statement(const Database& db, std::string_view sql);
+  ~Statement();
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+
+  sqlite3_stmt* Handle() const { return stmt_; }
+  bool ReadOnly() const;
+  int ParameterCount() const;
+
+  // Binds a value to parameter i (1-based). The field type chooses the storage where it is known;
+  // otherwise the variant's own kind does: integers as integers, reals and currency as reals,
+  // date-times as ISO text, texts as texts, Boolean as 1 or 0, null and empty as NULL.
+  void Bind(int index, const rtl::Variant& value,
+            data::TFieldType type = data::TFieldType::ftUnknown);
+
+  // Advances to the next row; false when there is none. Busy and other failures raise
+  // rtl::EDatabaseError.
+  bool Step();
+  void Reset();
+
+  int64_t Changes() const;
+
+ private:
+  const Database& db_;
+  sqlite3_stmt* stmt_ = nullptr;
+};
+
+// Runs a text with named parameters (":NAME", every occurrence bound to the parameter of that name,
+// compared without regard to case) and returns typed rows. Raises rtl::EDatabaseError when the text
+// holds more than one statement, when readOnly is set and the statement writes, when a parameter
+// named in the text has no value, or when SQLite fails.
+data::RowSet RunQuery(const Database& db, std::string_view text,
+                      const std::vector<data::ParamValue>& params, bool readOnly,
+                      const std::string& who);
+
+// Runs one writing statement with named parameters; returns the number of rows changed.
+int64_t RunCommand(const Database& db, std::string_view text,
+                   const std::vector<data::ParamValue>& params);
+
+// Registers the Oracle-style functions on a connection (see SqlFunctions.cpp for the list).
+void RegisterOracleFunctions(sqlite3* db);
+
+}  // namespace appserver

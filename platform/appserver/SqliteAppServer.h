@@ -1,0 +1,87 @@
+// The application server on SQLite: providers by name, the late-bound methods, the payroll
+// database behind them. Runs in-process behind data::IAppServer.
+//
+// Providers
+//   "DtsP" + dataset name  runs the command text it receives (read statements only)
+//   "DtsPTemporal"         the same, for texts written at run time
+//   "DtsPGnDloge"          its own query: the server error log GN_DLOGE of a company and session
+//                          (PSM_COD_EMPR, PIN_RMT_LOGP; PST_COD_PROG narrows to a program when set)
+//   "DtsPGnRgpro"          its own query: the process registration GN_RGPRO of a company and
+//                          session (PSM_COD_EMPR, PIN_RMT_IPRO; PST_COD_PROG, PST_COD_USUA narrow
+//                          when set)
+// Any other name raises an error naming it; more names can be registered.
+//
+// Methods (names without regard to case; the result 0 is success unless stated)
+//   EjecutarSQL          [statement, v1, v2, v3, v4]: the distinct :NAME parameters of the
+//                        statement, in order of first appearance, take v1 to v4. Output: the number
+//                        of rows changed. Failure: result 1 and the error text.
+//   DiasTrabajados       [company, employee, contract, start, end, calendar, paid, unpaid]: the days
+//                        not worked from start to end (both included, times of day ignored) by the
+//                        absences of NM_AUSEN. "paid" = "S" counts paid absences (IND_REMU 'S') as
+//                        days not worked, "N" does not; "unpaid" = "S" counts unpaid absences
+//                        (IND_REMU 'N'), "N" does not. The module sends "N", "S": only unpaid
+//                        absences reduce the days worked. Calendar "A" counts actual days, "C"
+//                        commercial days (30-day months), as the general library's day count.
+//                        Output: [days in the span, days not worked]. Failure: 1 and the error text.
+//   BuscarFechaServidor  no input; output: the server's date and time (a date-time).
+//   DiviPol              [country, department, municipality, locality] (missing or null = 0):
+//                        output [country name, department name, municipality name, locality name]
+//                        from gn_paise and gn_divip; a code 0 gives an empty name. A non-zero code
+//                        with no row: result 1 and an error text naming it.
+// An unknown method raises rtl::EDatabaseError naming it.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/appserver/Database.h"
+#include "platform/data/RemoteServer.h"
+
+namespace appserver {
+
+class SqliteAppServer : public data::IAppServer {
+ public:
+  explicit SqliteAppServer(std::string databasePath, DatabaseOptions options = {});
+  explicit SqliteAppServer(std::shared_ptr<Database> database);
+
+  data::RowSet GetRecords(const std::string& providerName, const std::string& commandText,
+                          const std::vector<data::ParamValue>& params) override;
+  int Call(const std::string& method, const rtl::Variant& input, rtl::Variant& output,
+           std::string& error) override;
+  // SQLite runs the Oracle form of the texts.
+  std::string DriverName() const override { return "ORACLE"; }
+
+  // A provider that runs the text it receives.
+  void RegisterTextProvider(const std::string& name);
+  // A provider with its own query; the command text is ignored.
+  void RegisterQueryProvider(const std::string& name, std::string sql);
+  bool HasProvider(std::string_view name) const;
+
+  Database& Db() { return *db_; }
+
+ private:
+  struct Provider {
+    std::string Name;
+    std::string OwnSql;  // empty: runs the received text
+  };
+  void RegisterDefaults();
+  int EjecutarSQL(const rtl::Variant& input, rtl::Variant& output, std::string& error);
+  int DiasTrabajados(const rtl::Variant& input, rtl::Variant& output, std::string& error);
+  int DiviPol(const rtl::Variant& input, rtl::Variant& output, std::string& error);
+
+  std::shared_ptr<Database> db_;
+  std::unordered_map<std::string, Provider> providers_;  // by upper-cased name
+};
+
+// The dataset providers of the settlement module and the general library ("DtsP" + dataset name).
+const std::vector<std::string>& StandardProviderNames();
+
+// The general library's day count between two dates, both included: "A" actual days, "C"
+// commercial (30/360, with the end-of-February rules); any other code 0.
+int CountDays(rtl::TDateTime start, rtl::TDateTime end, std::string_view calendar);
+
+}  // namespace appserver

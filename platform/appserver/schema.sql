@@ -1,0 +1,827 @@
+-- Payroll schema of the application server (SQLite).
+--
+-- Declared types drive the field types the server reports to client datasets:
+--   SMALLINT -> 16-bit integer      INTEGER -> 32-bit integer     FLOAT -> float
+--   VARCHAR(n) -> text of n         CHAR(n) -> fixed text of n
+--   DATE, DATETIME -> date-time     CLOB -> memo                  BLOB -> blob
+-- Dates and date-times are stored as ISO-8601 text in one canonical form, so that text order is
+-- time order: 'YYYY-MM-DD' at midnight, 'YYYY-MM-DD HH:MM:SS' (and '.mmm' when there are
+-- milliseconds) otherwise. The server converts them to and from date-time numbers at its boundary.
+--
+-- Employee codes (COD_EMPL) are FLOAT everywhere: identification numbers of ten digits.
+-- Every table that belongs to a company has COD_EMPR first.
+
+CREATE TABLE VS_SCHEMA (
+  VERSION   INTEGER NOT NULL,
+  CREATED   DATETIME
+);
+
+-- General tables -------------------------------------------------------------------------------
+
+CREATE TABLE GN_PAISE (
+  cod_pais  SMALLINT NOT NULL PRIMARY KEY,
+  nom_pais  VARCHAR(40),
+  abr_pais  VARCHAR(8),
+  ind_pais  INTEGER,
+  cod_mone  SMALLINT,
+  act_usua  VARCHAR(8),
+  act_hora  DATETIME,
+  act_esta  VARCHAR(1)
+);
+
+-- Political divisions: a department has cod_mpio 0; a municipality cod_mpio > 0 and cod_loca 0;
+-- a locality cod_loca > 0. The name of every level is in nom_mpio.
+CREATE TABLE GN_DIVIP (
+  cod_pais  SMALLINT NOT NULL,
+  cod_dpto  SMALLINT NOT NULL,
+  cod_mpio  SMALLINT NOT NULL DEFAULT 0,
+  cod_loca  SMALLINT NOT NULL DEFAULT 0,
+  nom_mpio  VARCHAR(30),
+  act_usua  VARCHAR(8),
+  act_hora  DATETIME,
+  act_esta  VARCHAR(1),
+  PRIMARY KEY (cod_pais, cod_dpto, cod_mpio, cod_loca)
+);
+
+CREATE TABLE GN_EMPRE (
+  COD_EMPR  SMALLINT NOT NULL PRIMARY KEY,
+  NOM_EMPR  VARCHAR(80),
+  INI_EMPR  VARCHAR(10),
+  NIT_EMPR  FLOAT,
+  DIG_VERI  VARCHAR(1),
+  PAI_EMPR  SMALLINT,
+  COD_DPTO  SMALLINT,
+  COD_MPIO  SMALLINT,
+  DIR_EMPR  VARCHAR(80),
+  TEL_EMPR  VARCHAR(20),
+  BMP_REPO  BLOB,
+  EMP_DEFA  VARCHAR(1),
+  ACT_USUA  VARCHAR(8),
+  ACT_HORA  DATETIME,
+  ACT_ESTA  VARCHAR(1)
+);
+
+CREATE TABLE GN_PROGR (
+  COD_PROG  CHAR(8) NOT NULL PRIMARY KEY,
+  NOM_PROG  VARCHAR(80),
+  ACT_USUA  VARCHAR(8),
+  ACT_HORA  DATETIME,
+  ACT_ESTA  VARCHAR(1)
+);
+
+-- Server-side error log: one row per company, session, user, program and thread.
+-- RMT_ERRO given as 0 (or null) is numbered by the server (trigger below).
+CREATE TABLE GN_DLOGE (
+  ACT_USUA  VARCHAR(8),
+  ACT_HORA  DATETIME,
+  ACT_ESTA  CHAR(1),
+  COD_EMPR  SMALLINT NOT NULL,
+  RMT_LOGP  INTEGER NOT NULL,
+  COD_USUA  CHAR(8) NOT NULL,
+  COD_PROG  CHAR(8) NOT NULL,
+  FEC_PROC  DATETIME,
+  RMT_ERRO  INTEGER,
+  RMT_THRD  INTEGER,
+  TXT_ERRO  CLOB
+);
+CREATE INDEX GN_DLOGE_SES ON GN_DLOGE (COD_EMPR, RMT_LOGP);
+CREATE TRIGGER GN_DLOGE_RMT AFTER INSERT ON GN_DLOGE
+  WHEN NEW.RMT_ERRO IS NULL OR NEW.RMT_ERRO = 0
+BEGIN
+  UPDATE GN_DLOGE SET RMT_ERRO = (SELECT COALESCE(MAX(RMT_ERRO), 0) + 1 FROM GN_DLOGE)
+   WHERE rowid = NEW.rowid;
+END;
+
+-- Process log: one row per company, session, user and program.
+CREATE TABLE GN_LOGPR (
+  ACT_USUA  VARCHAR(8),
+  ACT_HORA  DATETIME,
+  ACT_ESTA  CHAR(1),
+  COD_EMPR  SMALLINT NOT NULL,
+  RMT_LOGP  INTEGER NOT NULL,
+  COD_USUA  CHAR(8) NOT NULL,
+  COD_PROG  CHAR(8) NOT NULL,
+  FEC_PROC  DATETIME,
+  HOR_INIC  DATETIME,
+  HOR_FINA  DATETIME,
+  EST_PROC  VARCHAR(1)
+);
+CREATE INDEX GN_LOGPR_SES ON GN_LOGPR (COD_EMPR, RMT_LOGP);
+
+-- Flag log.
+CREATE TABLE GN_DLOGF (
+  ACT_USUA  VARCHAR(8),
+  ACT_HORA  DATETIME,
+  ACT_ESTA  CHAR(1),
+  COD_EMPR  SMALLINT NOT NULL,
+  RMT_LOGP  INTEGER,
+  COD_USUA  CHAR(8),
+  COD_PROG  CHAR(8),
+  FEC_PROC  DATETIME,
+  RMT_FLAG  INTEGER NOT NULL,
+  TXT_FLAG  CLOB,
+  PRIMARY KEY (COD_EMPR, RMT_FLAG)
+);
+
+-- Key counters: the last key given per company and (upper-cased) table name.
+CREATE TABLE GN_CORMT (
+  COD_EMPR  SMALLINT NOT NULL,
+  NOM_TABL  VARCHAR(30) NOT NULL,
+  RMT_MAXI  INTEGER,
+  PRIMARY KEY (COD_EMPR, NOM_TABL)
+);
+
+-- Process registration (progress row of a running process).
+CREATE TABLE GN_RGPRO (
+  RMT_IPRO  INTEGER NOT NULL,
+  COD_EMPR  SMALLINT NOT NULL,
+  COD_EMPL  FLOAT,
+  NOM_EMPL  VARCHAR(128),
+  NRO_REGI  INTEGER,
+  COD_USUA  VARCHAR(8) NOT NULL,
+  COD_PROG  VARCHAR(8) NOT NULL,
+  RES_RGPR  VARCHAR(1),
+  DES_RGPR  VARCHAR(255),
+  FEC_RGPR  DATETIME,
+  NUM_RGPR  FLOAT
+);
+CREATE INDEX GN_RGPRO_SES ON GN_RGPRO (COD_EMPR, RMT_IPRO);
+
+-- Third parties.
+CREATE TABLE GN_TERCE (
+  COD_EMPR  SMALLINT NOT NULL,
+  COD_TERC  FLOAT NOT NULL,
+  NOM_TERC  VARCHAR(60),
+  APE_TERC  VARCHAR(60),
+  TIP_DOCU  VARCHAR(1),
+  PRIMARY KEY (COD_EMPR, COD_TERC)
+);
+
+-- Cost centres.
+CREATE TABLE GN_CCOST (
+  COD_EMPR  SMALLINT NOT NULL,
+  COD_CCOS  SMALLINT NOT NULL,
+  NOM_CCOS  VARCHAR(90),
+  PRIMARY KEY (COD_EMPR, COD_CCOS)
+);
+
+-- Organisation trees: a level (GN_NIVEL) is a node of number NUM_NIVE and code COD_NIVE in a tree
+-- (COD_ARBO, IDE_ARBO); a dependency (GN_ANIVE, key RMT_ANIV, the contract's RMT_NIVE) names one
+-- level of the tree.
+CREATE TABLE GN_NIVEL (
+  COD_EMPR  SMALLINT NOT NULL,
+  COD_ARBO  SMALLINT NOT NULL,
+  IDE_ARBO  VARCHAR(2) NOT NULL,
+  NUM_NIVE  SMALLINT NOT NULL,
+  COD_NIVE  INTEGER NOT NULL,
+  NOM_NIVE  VARCHAR(90) NOT NULL,
+  PRIMARY KEY (COD_EMPR, COD_ARBO, IDE_ARBO, NUM_NIVE, COD_NIVE)
+);
+
+CREATE TABLE GN_ANIVE (
+  COD_EMPR  SMALLINT NOT NULL,
+  RMT_ANIV  INTEGER NOT NULL,
+  COD_ARBO  SMALLINT NOT NULL,
+  IDE_ARBO  VARCHAR(2) NOT NULL,
+  NUM_NIVE  SMALLINT NOT NULL,
+  COD_NIVE  INTEGER NOT NULL,
+  PRIMARY KEY (COD_EMPR, RMT_ANIV)
+);
+
+-- Signatures by level.
+CREATE TABLE GN_INFSC (
+  COD_EMPR  SMALLINT NOT NULL,
+  COD_ARBO  SMALLINT NOT NULL,
+  IDE_ARBO  VARCHAR(2) NOT NULL,
+  NUM_NIVE  SMALLINT NOT NULL,
+  COD_NIVE  INTEGER NOT NULL,
+  SEC_FIRM  VARCHAR(128),
+  PRIMARY KEY (COD_EMPR, COD_ARBO, IDE_ARBO, NUM_NIVE, COD_NIVE)
+);
+
+-- Program texts (sections SEC_CUEN of a program's printed texts).
+CREATE TABLE GN_TEXPR (
+  COD_EMPR  SMALLINT NOT NULL,
+  COD_PROG  VARCHAR(8) NOT NULL,
+  SEC_CUEN  SMALLINT NOT NULL,
+  TEX_PROG  CLOB,
+  FIR_DIGI  VARCHAR(1),
+  DIR_IMAG  VARCHAR(255),
+  SEC_FIRM  VARCHAR(1),
+  PRIMARY KEY (COD_EMPR, COD_PROG, SEC_CUEN)
+);
+
+-- Basic employee data, positions and implements --------------------------------------------------
+
+CREATE TABLE BI_EMPLE (
+  COD_EMPR  SMALLINT NOT NULL,
+  COD_EMPL  FLOAT NOT NULL,
+  NOM_EMPL  VARCHAR(40),
+  APE_EMPL  VARCHAR(40),
+  TIP_DOCU  VARCHAR(1),
+  FEC_NACI  DATE,
+  DIR_EMPL  VARCHAR(80),
+  PRIMARY KEY (COD_EMPR, COD_EMPL)
+);
+
+CREATE TABLE BI_CARGO (
+  COD_EMPR  SMALLINT NOT NULL,
+  COD_CARG  VARCHAR(6) NOT NULL,
+  NOM_CARG  VARCHAR(40),
+  PRIMARY KEY (COD_EMPR, COD_CARG)
+);
+
+-- Implements (tools, uniforms, equipment) and their deliveries.
+CREATE TABLE BI_PREND (
+  COD_EMPR  SMALLINT NOT NULL,
+  COD_PREN  FLOAT NOT NULL,
+  NOM_PREN  VARCHAR(40),
+  VAL_PREN  FLOAT,
+  PRIMARY KEY (COD_EMPR, COD_PREN)
+);
+
+CREATE TABLE BI_ENTPR (
+  COD_EMPR  SMALLINT NOT NULL,
+  COD_EMPL  FLOAT NOT NULL,
+  COD_PREN  FLOAT NOT NULL,
+  FEC_ENTR  DATETIME NOT NULL,
+  CAN_ENTR  FLOAT NOT NULL,
+  COL_PREN  VARCHAR(20),
+  EST_ENTR  VARCHAR(1),
+  PRE_DEVO  VARCHAR(1),
+  PRIMARY KEY (COD_EMPR, COD_EMPL, COD_PREN, FEC_ENTR)
+);
+
+-- Payroll parameters --------------------------------------------------------------------------------
+
+-- Specific parameters (calendar DIA_TOMA: 'A' actual days, 'C' commercial 30/360).
+CREATE TABLE NM_PARES (
+  COD_EMPR  SMALLINT NOT NULL,
+  COD_PARE  SMALLINT NOT NULL,
+  NOM_PARE  VARCHAR(40),
+  DIA_TOMA  VARCHAR(1),
+  NUM_PERI  SMALLINT,
+  TIP_PAGO  VARCHAR(1),
+  DIA_PERI  SMALLINT,
+  PRIMARY KEY (COD_EMPR, COD_PARE)
+);
+
+-- Prototype groups.
+CREATE TABLE NM_GPROT (
+  COD_EMPR  SMALLINT NOT NULL,
+  COD_GPRO  SMALLINT NOT NULL,
+  NOM_GPRO  VARCHAR(40),
+  COD_PARE  SMALLINT NOT NULL,
+  PRIMARY KEY (COD_EMPR, COD_GPRO)
+);
+
+-- Payroll periods of a specific-parameter code.
+CREATE TABLE NM_PERIO (
+  COD_EMPR  SMALLINT NOT NULL,
+  COD_PARE  SMALLINT NOT NULL,
+  ANO_PERI  SMALLINT,
+  NUM_PERI  SMALLINT,
+  FEC_DESD  DATE NOT NULL,
+  FEC_HAST  DATE NOT NULL,
+  PRIMARY KEY (COD_EMPR, COD_PARE, FEC_DESD)
+);
+
+-- Concept parameters of a company: which concept codes play which part.
+CREATE TABLE NM_PARCO (
+  cod_empr  SMALLINT NOT NULL PRIMARY KEY,
+  cod_pens  SMALLINT,
+  cod_volu  SMALLINT,
+  cod_salu  SMALLINT,
+  cod_fons  SMALLINT,
+  cod_rete  SMALLINT,
+  cod_vact  SMALLINT,
+  cod_vacd  SMALLINT,
+  cod_vacr  SMALLINT,
+  cod_pri1  SMALLINT,
+  cod_pri2  SMALLINT,
+  cod_cesa  SMALLINT,
+  cod_cesd  SMALLINT,
+  cod_intc  SMALLINT,
+  cod_inde  SMALLINT,
+  cod_suel  SMALLINT,
+  cod_con1  SMALLINT,
+  cod_con2  SMALLINT,
+  cod_con3  SMALLINT,
+  cod_inte  SMALLINT,
+  cod_tran  SMALLINT,
+  cod_alim  SMALLINT,
+  cod_cscg  SMALLINT,
+  cod_rtpl  SMALLINT,
+  cod_rtfi  SMALLINT,
+  cod_rtre  SMALLINT,
+  cod_fore  SMALLINT,
+  cod_pere  SMALLINT,
+  cod_sare  SMALLINT,
+  act_usua  VARCHAR(8),
+  act_hora  DATETIME,
+  act_esta  VARCHAR(1)
+);
+
+-- Definitive-settlement parameters.
+CREATE TABLE NM_PADEF (
+  COD_EMPR  SMALLINT NOT NULL PRIMARY KEY,
+  RLD_LEBA  VARCHAR(1),
+  RLD_DIAS  VARCHAR(1),
+  ACT_USUA  VARCHAR(8),
+  ACT_HORA  DATETIME,
+  ACT_ESTA  VARCHAR(1)
+);
+
+-- Social-security parameters.
+CREATE TABLE NM_PARSS (
+  COD_EMPR  SMALLINT NOT NULL PRIMARY KEY,
+  DIG_VERI  VARCHAR(1),
+  ACT_USUA  VARCHAR(8),
+  ACT_HORA  DATETIME,
+  ACT_ESTA  VARCHAR(1)
+);
+
+-- Settlement parameters (Peru).
+CREATE TABLE NM_PLIPR (
+  COD_EMPR  SMALLINT NOT NULL PRIMARY KEY,
+  DES_DIAS  VARCHAR(1),
+  USA_FECH  VARCHAR(1),
+  FEC_INI1  DATETIME,
+  FEC_FIN1  DATETIME,
+  FEC_INI2  DATETIME,
+  FEC_FIN2  DATETIME,
+  COD_MDEJ  VARCHAR(5),
+  PRO_SSAU  SMALLINT,
+  AFE_ENDE  VARCHAR(1),
+  RET_CREA  VARCHAR(1),
+  COD_GPRO  SMALLINT
+);
+
+-- Concepts. TIP_CONC: 'I' accrual, 'E' deduction (other letters: informative).
+CREATE TABLE NM_CONCE (
+  COD_EMPR  SMALLINT NOT NULL,
+  COD_CONC  SMALLINT NOT NULL,
+  NOM_CONC  VARCHAR(40),
+  ABR_CONC  VARCHAR(8),
+  TIP_CONC  VARCHAR(1),
+  RES_SALD  VARCHAR(1),
+  CON_FIJO  VARCHAR(1),
+  CON_REAJ  SMALLINT,
+  RED_VALO  VARCHAR(1),
+  LIQ_PROP  VARCHAR(1),
+  CAP_COMO  VARCHAR(1),
+  EXI_FECH  VARCHAR(1),
+  EXI_CCOS  VARCHAR(1),
+  EXI_TERC  VARCHAR(1),
+  COD_ACUM  SMALLINT,
+  UNI_CONC  VARCHAR(15),
+  PRI_CONC  SMALLINT,
+  VAL_MINI  FLOAT,
+  VAL_MAXI  FLOAT,
+  FOR_UNIC  VARCHAR(1),
+  EVA_AUTO  VARCHAR(255),
+  EVA_NOVE  VARCHAR(255),
+  FLI_AUTO  VARCHAR(255),
+  FLI_NOVE  VARCHAR(255),
+  MAN_BASE  VARCHAR(1),
+  BAS_UNIC  VARCHAR(1),
+  COD_PROT  SMALLINT,
+  MAN_RANG  VARCHAR(1),
+  RAN_UNIC  VARCHAR(1),
+  VAR_RANG  VARCHAR(10),
+  UNI_RANG  VARCHAR(1),
+  TFE_CONT  VARCHAR(1),
+  MES_CONT  SMALLINT,
+  DIA_CONT  SMALLINT,
+  COD_RANG  SMALLINT,
+  AFE_ENDE  VARCHAR(1),
+  PRI_ENDE  SMALLINT,
+  PER_ESPE  VARCHAR(1),
+  NUM_PERI  SMALLINT,
+  MES_LIQU  SMALLINT,
+  DIA_LIQU  SMALLINT,
+  AFE_DIAN  VARCHAR(1),
+  INT_CONT  VARCHAR(1),
+  ACT_USUA  VARCHAR(8),
+  ACT_HORA  DATETIME,
+  ACT_ESTA  VARCHAR(1),
+  PRIMARY KEY (COD_EMPR, COD_CONC)
+);
+
+-- Prototypes: named sets of concepts with an averaging percentage.
+CREATE TABLE NM_TPROT (
+  COD_EMPR  SMALLINT NOT NULL,
+  COD_PROT  SMALLINT NOT NULL,
+  NOM_PROT  VARCHAR(40),
+  PRIMARY KEY (COD_EMPR, COD_PROT)
+);
+
+CREATE TABLE NM_PROTO (
+  COD_EMPR  SMALLINT NOT NULL,
+  COD_PROT  SMALLINT NOT NULL,
+  COD_CONC  SMALLINT NOT NULL,
+  POR_PROM  FLOAT,
+  PRIMARY KEY (COD_EMPR, COD_PROT, COD_CONC)
+);
+
+-- Settlement prototype of a prototype group.
+CREATE TABLE NM_PROLD (
+  COD_EMPR  SMALLINT NOT NULL,
+  COD_GPRO  SMALLINT NOT NULL,
+  COD_PREX  SMALLINT,
+  PRIMARY KEY (COD_EMPR, COD_GPRO)
+);
+
+-- Position states, leaving reasons, payment centres, related positions.
+CREATE TABLE NM_ESCAR (
+  COD_EMPR  SMALLINT NOT NULL,
+  COD_ESCA  VARCHAR(5) NOT NULL,
+  NOM_ESCA  VARCHAR(40),
+  PRIMARY KEY (COD_EMPR, COD_ESCA)
+);
+
+CREATE TABLE NM_MDEJA (
+  COD_EMPR  SMALLINT NOT NULL,
+  COD_MDEJ  VARCHAR(5) NOT NULL,
+  NOM_MDEJ  VARCHAR(40),
+  PRIMARY KEY (COD_EMPR, COD_MDEJ)
+);
+
+CREATE TABLE NM_CENTP (
+  COD_EMPR  SMALLINT NOT NULL,
+  COD_CENP  SMALLINT NOT NULL,
+  NOM_CENP  VARCHAR(40),
+  PRIMARY KEY (COD_EMPR, COD_CENP)
+);
+
+CREATE TABLE NM_CAREL (
+  COD_EMPR  SMALLINT NOT NULL,
+  COD_CARE  VARCHAR(20) NOT NULL,
+  NOM_CARE  VARCHAR(128) NOT NULL,
+  PRIMARY KEY (COD_EMPR, COD_CARE)
+);
+
+-- Withholding brackets: a bracket table (NM_RANGO) and its brackets (NM_DERAN). INC_LIMI and
+-- INC_LIMS ('S'/'N') say whether the lower and upper bounds belong to a bracket.
+CREATE TABLE NM_RANGO (
+  COD_EMPR  SMALLINT NOT NULL,
+  COD_RANG  SMALLINT NOT NULL,
+  NOM_RANG  VARCHAR(40),
+  INC_LIMI  VARCHAR(1),
+  INC_LIMS  VARCHAR(1),
+  PRIMARY KEY (COD_EMPR, COD_RANG)
+);
+
+CREATE TABLE NM_DERAN (
+  COD_EMPR  SMALLINT NOT NULL,
+  COD_RANG  SMALLINT NOT NULL,
+  SEC_RANG  SMALLINT NOT NULL,
+  VAL_INIC  FLOAT NOT NULL,
+  VAL_FINA  FLOAT NOT NULL,
+  POR_RANG  FLOAT,
+  PRIMARY KEY (COD_EMPR, COD_RANG, SEC_RANG)
+);
+
+-- Tax parameters by date (income-tax cap and tax unit value).
+CREATE TABLE NM_EPARD (
+  COD_EMPR  SMALLINT NOT NULL,
+  FEC_INIC  DATETIME NOT NULL,
+  VAL_TOPE  FLOAT,
+  UVT_VALO  FLOAT,
+  PRIMARY KEY (COD_EMPR, FEC_INIC)
+);
+
+-- Contribution providers (Peru: pension, health).
+CREATE TABLE NM_BEPRO (
+  COD_EMPR  SMALLINT NOT NULL,
+  COD_PROV  SMALLINT NOT NULL,
+  NOM_PROV  VARCHAR(40),
+  IND_PROV  VARCHAR(1),
+  TIP_PROV  VARCHAR(1),
+  COD_PROT  SMALLINT,
+  COD_PROI  SMALLINT,
+  POR_PROV  FLOAT,
+  COD_CONC  SMALLINT,
+  TIP_BENE  VARCHAR(1),
+  TIP_PAGO  VARCHAR(3),
+  NIT_BENE  FLOAT,
+  ACT_USUA  VARCHAR(8),
+  ACT_HORA  DATETIME,
+  ACT_ESTA  VARCHAR(1),
+  POR_PROI  FLOAT,
+  GRA_BASE  VARCHAR(1),
+  PRO_VALN  VARCHAR(1),
+  PRIMARY KEY (COD_EMPR, COD_PROV)
+);
+
+-- Entities (funds, health providers, banks) by type TIP_ENTI ('AFC', 'AFP', 'EPS', 'BAN', ...) and
+-- branch COD_SUCU (0 = main office). POR_PRIM, VAL_TOPR and POR_APOR are the entity's insurance
+-- premium rate, its insurance cap and its contribution rate.
+CREATE TABLE NM_ENTID (
+  COD_EMPR  SMALLINT NOT NULL,
+  TIP_ENTI  VARCHAR(3) NOT NULL,
+  COD_ENTI  SMALLINT NOT NULL,
+  COD_SUCU  SMALLINT NOT NULL DEFAULT 0,
+  NOM_ENTI  VARCHAR(100),
+  NIT_ENTI  FLOAT,
+  POR_PRIM  FLOAT,
+  VAL_TOPR  FLOAT,
+  POR_APOR  FLOAT,
+  PRIMARY KEY (COD_EMPR, TIP_ENTI, COD_ENTI, COD_SUCU)
+);
+
+-- Employee-contract accounts at entities (fund accounts, bank accounts).
+CREATE TABLE NM_CUENT (
+  COD_EMPR  SMALLINT NOT NULL,
+  COD_EMPL  FLOAT NOT NULL,
+  NRO_CONT  VARCHAR(12) NOT NULL,
+  TIP_ENTI  VARCHAR(3) NOT NULL,
+  COD_ENTI  SMALLINT NOT NULL,
+  NRO_CUEN  VARCHAR(30),
+  TIP_CUEN  VARCHAR(1),
+  PRIMARY KEY (COD_EMPR, COD_EMPL, NRO_CONT, TIP_ENTI, COD_ENTI)
+);
+
+-- Contracts ---------------------------------------------------------------------------------------
+
+-- Employee-contracts. TIP_CONT 'F' fixed, 'I' indefinite, 'S' apprenticeship; REG_CESA severance
+-- regime 'T' traditional, 'C' other; IND_ACTI 'A', 'I', 'P', 'R'; SUS_PATR 'S' employer substitution.
+CREATE TABLE NM_CONTR (
+  COD_EMPR  SMALLINT NOT NULL,
+  COD_EMPL  FLOAT NOT NULL,
+  NRO_CONT  VARCHAR(12) NOT NULL,
+  TIP_CONT  VARCHAR(1),
+  COD_CENP  SMALLINT,
+  COD_CCOS  SMALLINT,
+  FOR_PAGO  VARCHAR(1),
+  COD_TNOM  SMALLINT,
+  COD_GPRO  SMALLINT,
+  RMT_NIVE  INTEGER,
+  SUE_BASI  FLOAT,
+  FEC_SUEL  DATETIME,
+  SUE_ANTE  FLOAT,
+  REG_CESA  VARCHAR(1),
+  FEC_INGR  DATETIME,
+  TIP_SALA  VARCHAR(1),
+  FEC_VENC  DATETIME,
+  COD_CARG  VARCHAR(6),
+  FEC_DEJA  DATETIME,
+  COD_MDEJ  VARCHAR(5),
+  COD_ARBO  SMALLINT,
+  IDE_ARBO  VARCHAR(2),
+  COD_NIV1  INTEGER,
+  COD_NIV2  INTEGER,
+  COD_NIV3  INTEGER,
+  COD_NIV4  INTEGER,
+  COD_NIV5  INTEGER,
+  COD_NIV6  INTEGER,
+  COD_NIV7  INTEGER,
+  FEC_CESA  DATETIME,
+  IND_ACTI  VARCHAR(1),
+  FEC_ANTI  DATETIME,
+  COD_ESCA  VARCHAR(5),
+  CON_FIJ1  FLOAT,
+  CON_FIJ2  FLOAT,
+  CON_FIJ3  FLOAT,
+  COD_CARE  VARCHAR(20),
+  FEC_REVI  DATETIME,
+  TIP_CNFJ  VARCHAR(1),
+  SUS_PATR  VARCHAR(1),
+  OBS_ERV2  VARCHAR(255),
+  FOL_CONT  VARCHAR(40),
+  VAL_COMP  FLOAT,
+  PRIMARY KEY (COD_EMPR, COD_EMPL, NRO_CONT)
+);
+
+-- Employer substitution: the substituted employer (a company of GN_EMPRE) of a contract.
+CREATE TABLE NM_SUSPG (
+  COD_EMPR  SMALLINT NOT NULL,
+  COD_EMPL  FLOAT NOT NULL,
+  NRO_CONT  VARCHAR(12) NOT NULL,
+  COD_EMDE  SMALLINT NOT NULL,
+  FEC_SUST  DATETIME,
+  PRIMARY KEY (COD_EMPR, COD_EMPL, NRO_CONT)
+);
+
+-- Health-provider affiliation of a contract (Peru).
+CREATE TABLE NM_PESUN (
+  COD_EMPR  SMALLINT NOT NULL,
+  COD_EMPL  FLOAT NOT NULL,
+  NRO_CONT  VARCHAR(12) NOT NULL,
+  EPS_AFIL  VARCHAR(1) NOT NULL,
+  PRIMARY KEY (COD_EMPR, COD_EMPL, NRO_CONT)
+);
+
+-- Absences of an employee-contract, both dates included. IND_REMU 'S' paid (the employer pays the
+-- day: a leave, a sick leave), 'N' unpaid (suspension, unpaid leave). Read by DiasTrabajados.
+CREATE TABLE NM_AUSEN (
+  COD_EMPR  SMALLINT NOT NULL,
+  COD_EMPL  FLOAT NOT NULL,
+  NRO_CONT  VARCHAR(12) NOT NULL,
+  FEC_INIC  DATE NOT NULL,
+  FEC_FINA  DATE NOT NULL,
+  TIP_AUSE  VARCHAR(3),
+  IND_REMU  VARCHAR(1) NOT NULL DEFAULT 'N',
+  OBS_ERVA  VARCHAR(255),
+  PRIMARY KEY (COD_EMPR, COD_EMPL, NRO_CONT, FEC_INIC)
+);
+
+-- Payroll movements ---------------------------------------------------------------------------------
+
+-- Current payroll run (pre-payroll). TIP_NOMI: 'N' regular, 'D' definitive settlement, 'P' bonus,
+-- 'V' vacation. IND_PRO8 'S' marks movements excluded from settlements.
+CREATE TABLE NM_PRENO (
+  RMT_PREN  INTEGER PRIMARY KEY,
+  COD_EMPR  SMALLINT NOT NULL,
+  COD_EMPL  FLOAT NOT NULL,
+  NRO_CONT  VARCHAR(12) NOT NULL,
+  COD_CONC  SMALLINT NOT NULL,
+  TIP_NOMI  VARCHAR(1) NOT NULL,
+  FEC_ACUM  DATETIME NOT NULL,
+  FEC_INIC  DATETIME,
+  FEC_FINA  DATETIME,
+  CAN_ACUM  FLOAT,
+  VAL_ACUM  FLOAT,
+  VAL_TOTA  FLOAT,
+  NUM_DIAS  FLOAT,
+  IND_PRO8  VARCHAR(1),
+  COD_CCOS  SMALLINT,
+  OBS_ERVA  VARCHAR(255)
+);
+CREATE INDEX NM_PRENO_FEC ON NM_PRENO (COD_EMPR, FEC_ACUM);
+CREATE INDEX NM_PRENO_EMP ON NM_PRENO (COD_EMPR, COD_EMPL, NRO_CONT, COD_CONC);
+
+-- Payroll history (accumulated movements of closed runs); same columns as NM_PRENO.
+CREATE TABLE NM_ACUMU (
+  RMT_ACUM  INTEGER PRIMARY KEY,
+  COD_EMPR  SMALLINT NOT NULL,
+  COD_EMPL  FLOAT NOT NULL,
+  NRO_CONT  VARCHAR(12) NOT NULL,
+  COD_CONC  SMALLINT NOT NULL,
+  TIP_NOMI  VARCHAR(1) NOT NULL,
+  FEC_ACUM  DATETIME NOT NULL,
+  FEC_INIC  DATETIME,
+  FEC_FINA  DATETIME,
+  CAN_ACUM  FLOAT,
+  VAL_ACUM  FLOAT,
+  VAL_TOTA  FLOAT,
+  NUM_DIAS  FLOAT,
+  IND_PRO8  VARCHAR(1),
+  COD_CCOS  SMALLINT,
+  OBS_ERVA  VARCHAR(255)
+);
+CREATE INDEX NM_ACUMU_FEC ON NM_ACUMU (COD_EMPR, FEC_ACUM);
+CREATE INDEX NM_ACUMU_EMP ON NM_ACUMU (COD_EMPR, COD_EMPL, NRO_CONT, COD_CONC);
+
+-- Novelties (instalments of a concept), e.g. the frozen-severance concept NM_PARCO.COD_CSCG.
+CREATE TABLE NM_NOVED (
+  RMT_NOVE  INTEGER PRIMARY KEY,
+  COD_EMPR  SMALLINT NOT NULL,
+  COD_EMPL  FLOAT NOT NULL,
+  NRO_CONT  VARCHAR(12) NOT NULL,
+  COD_CONC  SMALLINT NOT NULL,
+  FEC_REAL  DATETIME,
+  FEC_PAGO  DATETIME,
+  VAL_CUOT  FLOAT,
+  CAN_NOVE  FLOAT,
+  VAL_TOTA  FLOAT,
+  OBS_ERVA  VARCHAR(255)
+);
+CREATE INDEX NM_NOVED_EMP ON NM_NOVED (COD_EMPR, COD_EMPL, NRO_CONT, COD_CONC);
+
+-- Settlement bases stored by the payroll per concept and process ('V' vacation, 'P' bonus,
+-- 'C' severance).
+CREATE TABLE NM_BASES (
+  COD_EMPR  SMALLINT NOT NULL,
+  COD_EMPL  FLOAT NOT NULL,
+  NRO_CONT  VARCHAR(12) NOT NULL,
+  FEC_LIQU  DATETIME NOT NULL,
+  COD_CONC  SMALLINT NOT NULL,
+  PRO_CESO  VARCHAR(1) NOT NULL,
+  VAL_BASE  FLOAT,
+  PRIMARY KEY (COD_EMPR, COD_EMPL, NRO_CONT, FEC_LIQU, COD_CONC, PRO_CESO)
+);
+
+-- Books ----------------------------------------------------------------------------------------------
+
+-- Severance register. TIP_REGI 'T' traditional regime, 'C' other regime; TIP_CESA 'D' definitive,
+-- 'P' partial, 'C' consigned, 'F' year end, 'S' and 'R' further definitive kinds.
+CREATE TABLE NM_CESAN (
+  cod_empr  SMALLINT NOT NULL,
+  rmt_cesa  INTEGER NOT NULL,
+  cod_empl  FLOAT NOT NULL,
+  nro_cont  VARCHAR(12) NOT NULL,
+  sec_empl  SMALLINT,
+  per_liqu  SMALLINT,
+  nro_reso  VARCHAR(12),
+  fec_reso  DATETIME,
+  fec_desd  DATETIME,
+  fec_hast  DATETIME,
+  dia_trab  FLOAT,
+  dia_notr  FLOAT,
+  fec_cesa  DATETIME,
+  fec_inte  DATETIME,
+  sue_basi  FLOAT,
+  sal_vari  FLOAT,
+  bas_liqu  FLOAT,
+  val_cesa  FLOAT,
+  val_inte  FLOAT,
+  por_inte  FLOAT,
+  val_pces  FLOAT,
+  val_pint  FLOAT,
+  val_cuot  FLOAT,
+  val_tota  FLOAT,
+  val_paga  FLOAT,
+  val_sces  FLOAT,
+  val_sint  FLOAT,
+  val_sald  FLOAT,
+  tip_cesa  VARCHAR(1),
+  tip_regi  VARCHAR(1),
+  nro_auto  VARCHAR(10),
+  fec_auto  DATETIME,
+  cod_mces  VARCHAR(1),
+  cod_enti  SMALLINT,
+  cod_sucu  SMALLINT,
+  num_cheq  VARCHAR(12),
+  act_usua  VARCHAR(8),
+  act_hora  DATETIME,
+  act_esta  VARCHAR(1),
+  cod_terc  FLOAT,
+  PRIMARY KEY (cod_empr, rmt_cesa)
+);
+CREATE INDEX NM_CESAN_EMP ON NM_CESAN (cod_empr, cod_empl, nro_cont, fec_cesa);
+
+-- Vacation book.
+CREATE TABLE NM_VACAC (
+  COD_EMPR  SMALLINT NOT NULL,
+  RMT_VACA  INTEGER NOT NULL,
+  COD_EMPL  FLOAT NOT NULL,
+  NRO_CONT  VARCHAR(12) NOT NULL,
+  SEC_EMPL  SMALLINT,
+  PER_DISF  SMALLINT,
+  FEC_CAU1  DATETIME,
+  FEC_CAU2  DATETIME,
+  DIA_ACUM  FLOAT,
+  DIA_TOMT  FLOAT,
+  DIA_TOMD  FLOAT,
+  FEC_DIS1  DATETIME,
+  FEC_DIS2  DATETIME,
+  FEC_REGR  DATETIME,
+  ULT_SUEL  FLOAT,
+  PRO_VARI  FLOAT,
+  COM_DINE  FLOAT,
+  AUT_MINT  VARCHAR(10),
+  FEC_PAGO  DATETIME,
+  VAL_PAGO  FLOAT,
+  DIA_PAGT  FLOAT,
+  DIA_PAGD  FLOAT,
+  NUM_CHEQ  VARCHAR(12),
+  COD_ENTI  SMALLINT,
+  COD_SUCU  SMALLINT,
+  ACT_USUA  VARCHAR(8),
+  ACT_HORA  DATETIME,
+  ACT_ESTA  VARCHAR(1),
+  NUM_RESO  VARCHAR(13),
+  FEC_RESO  DATETIME,
+  OBS_ERVA  VARCHAR(255),
+  SUS_PATR  VARCHAR(1),
+  PRIMARY KEY (COD_EMPR, RMT_VACA)
+);
+CREATE INDEX NM_VACAC_EMP ON NM_VACAC (COD_EMPR, COD_EMPL, NRO_CONT, FEC_PAGO);
+
+-- Bonus book. TIP_LPRI 'D' definitive, 'S' semester, 'R' reliquidation.
+CREATE TABLE NM_PRIMA (
+  COD_EMPR  SMALLINT NOT NULL,
+  RMT_PRIM  INTEGER NOT NULL,
+  COD_EMPL  FLOAT NOT NULL,
+  NRO_CONT  VARCHAR(12) NOT NULL,
+  COD_CONC  SMALLINT NOT NULL,
+  TIP_LPRI  VARCHAR(1),
+  FEC_DESD  DATETIME,
+  FEC_HAST  DATETIME,
+  FEC_PAGO  DATETIME,
+  DIA_LIQU  FLOAT,
+  BAS_LIQU  FLOAT,
+  VAL_PRIM  FLOAT,
+  OBS_ERVA  VARCHAR(255),
+  PRIMARY KEY (COD_EMPR, RMT_PRIM)
+);
+CREATE INDEX NM_PRIMA_EMP ON NM_PRIMA (COD_EMPR, COD_EMPL, NRO_CONT, FEC_PAGO);
+
+-- Fifth-category income-tax register (Peru): adjustments and income from other employers.
+CREATE TABLE NM_ECSRI (
+  COD_EMPR  SMALLINT NOT NULL,
+  COD_EMPL  FLOAT NOT NULL,
+  NRO_CONT  VARCHAR(12) NOT NULL,
+  FEC_REGI  DATETIME NOT NULL,
+  IMP_CAUS  FLOAT NOT NULL,
+  ING_OTPR  FLOAT NOT NULL,
+  IMP_REAN  FLOAT NOT NULL,
+  PRIMARY KEY (COD_EMPR, COD_EMPL, NRO_CONT, FEC_REGI)
+);
+
+-- The one-row table of Oracle's "SELECT ... FROM DUAL".
+CREATE TABLE DUAL (
+  DUMMY     VARCHAR(1)
+);
+INSERT INTO DUAL (DUMMY) VALUES ('X');

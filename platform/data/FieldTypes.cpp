@@ -1,0 +1,120 @@
+#include "platform/data/FieldTypes.h"
+
+#include <array>
+#include <cctype>
+#include <utility>
+
+namespace data {
+
+namespace {
+
+bool SameText(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) !=
+        std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
+}
+
+constexpr std::array<std::pair<TFieldType, const char*>, 26> kFieldTypes{{
+    {TFieldType::ftUnknown, "ftUnknown"},     {TFieldType::ftString, "ftString"},
+    {TFieldType::ftFixedChar, "ftFixedChar"}, {TFieldType::ftWideString, "ftWideString"},
+    {TFieldType::ftSmallint, "ftSmallint"},   {TFieldType::ftInteger, "ftInteger"},
+    {TFieldType::ftWord, "ftWord"},           {TFieldType::ftLargeint, "ftLargeint"},
+    {TFieldType::ftAutoInc, "ftAutoInc"},     {TFieldType::ftBoolean, "ftBoolean"},
+    {TFieldType::ftFloat, "ftFloat"},         {TFieldType::ftCurrency, "ftCurrency"},
+    {TFieldType::ftBCD, "ftBCD"},             {TFieldType::ftFMTBcd, "ftFMTBcd"},
+    {TFieldType::ftDate, "ftDate"},           {TFieldType::ftTime, "ftTime"},
+    {TFieldType::ftDateTime, "ftDateTime"},   {TFieldType::ftTimeStamp, "ftTimeStamp"},
+    {TFieldType::ftMemo, "ftMemo"},           {TFieldType::ftWideMemo, "ftWideMemo"},
+    {TFieldType::ftBlob, "ftBlob"},           {TFieldType::ftGraphic, "ftGraphic"},
+    {TFieldType::ftVariant, "ftVariant"},     {TFieldType::ftShortint, "ftShortint"},
+    {TFieldType::ftByte, "ftByte"},           {TFieldType::ftLongWord, "ftLongWord"},
+}};
+
+constexpr std::array<std::pair<TParamType, const char*>, 5> kParamTypes{{
+    {TParamType::ptUnknown, "ptUnknown"},
+    {TParamType::ptInput, "ptInput"},
+    {TParamType::ptOutput, "ptOutput"},
+    {TParamType::ptInputOutput, "ptInputOutput"},
+    {TParamType::ptResult, "ptResult"},
+}};
+
+constexpr std::array<std::pair<TFieldKind, const char*>, 4> kFieldKinds{{
+    {TFieldKind::fkData, "fkData"},
+    {TFieldKind::fkCalculated, "fkCalculated"},
+    {TFieldKind::fkLookup, "fkLookup"},
+    {TFieldKind::fkInternalCalc, "fkInternalCalc"},
+}};
+
+template <class E, size_t N>
+std::string NameOf(const std::array<std::pair<E, const char*>, N>& table, E v) {
+  for (const auto& [k, n] : table)
+    if (k == v) return n;
+  return "?";
+}
+
+// Accepts the full name or the name without its two-letter prefix.
+template <class E, size_t N>
+bool FromName(const std::array<std::pair<E, const char*>, N>& table, std::string_view name,
+              E& out) {
+  for (const auto& [k, n] : table) {
+    std::string_view full(n);
+    if (SameText(name, full) || SameText(name, full.substr(2))) {
+      out = k;
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string FieldTypeName(TFieldType t) { return NameOf(kFieldTypes, t); }
+bool TryFieldTypeFromName(std::string_view name, TFieldType& out) {
+  return FromName(kFieldTypes, name, out);
+}
+std::string ParamTypeName(TParamType t) { return NameOf(kParamTypes, t); }
+bool TryParamTypeFromName(std::string_view name, TParamType& out) {
+  return FromName(kParamTypes, name, out);
+}
+std::string FieldKindName(TFieldKind k) { return NameOf(kFieldKinds, k); }
+bool TryFieldKindFromName(std::string_view name, TFieldKind& out) {
+  return FromName(kFieldKinds, name, out);
+}
+
+bool IsTextType(TFieldType t) {
+  return t == TFieldType::ftString || t == TFieldType::ftFixedChar ||
+         t == TFieldType::ftWideString;
+}
+bool IsIntegerType(TFieldType t) {
+  switch (t) {
+    case TFieldType::ftSmallint:
+    case TFieldType::ftInteger:
+    case TFieldType::ftWord:
+    case TFieldType::ftLargeint:
+    case TFieldType::ftAutoInc:
+    case TFieldType::ftShortint:
+    case TFieldType::ftByte:
+    case TFieldType::ftLongWord:
+      return true;
+    default:
+      return false;
+  }
+}
+bool IsFloatType(TFieldType t) {
+  return t == TFieldType::ftFloat || t == TFieldType::ftCurrency || t == TFieldType::ftBCD ||
+         t == TFieldType::ftFMTBcd;
+}
+bool IsNumericType(TFieldType t) { return IsIntegerType(t) || IsFloatType(t); }
+bool IsDateType(TFieldType t) {
+  return t == TFieldType::ftDate || t == TFieldType::ftTime || t == TFieldType::ftDateTime ||
+         t == TFieldType::ftTimeStamp;
+}
+bool IsBlobType(TFieldType t) {
+  return t == TFieldType::ftMemo || t == TFieldType::ftWideMemo || t == TFieldType::ftBlob ||
+         t == TFieldType::ftGraphic;
+}
+
+}  // namespace data

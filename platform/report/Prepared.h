@@ -1,0 +1,124 @@
+// The prepared report: what preparation produces and every output reads. Pages of positioned
+// primitives (texts already broken into lines and runs, rectangles, lines, pictures), in pixels
+// of 1/96 inch from the page's top-left corner. Nothing is rasterised here; pictures are shared
+// between pages (a logo on 3,000 pages is held once).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace report {
+
+// Colours as the original's: 0x00BBGGRR; clNone means "not painted".
+using TColor = int32_t;
+inline constexpr TColor clBlack = 0x000000;
+inline constexpr TColor clWhite = 0xFFFFFF;
+inline constexpr TColor clNone = 0x1FFFFFFF;
+inline constexpr TColor clSilver = 0xC0C0C0;
+inline constexpr TColor clGray = 0x808080;
+
+struct TFontStyle {
+  bool Bold = false;
+  bool Italic = false;
+  bool Underline = false;
+  bool StrikeOut = false;
+  bool operator==(const TFontStyle&) const = default;
+};
+
+struct TFont {
+  std::string Name = "Arial";
+  double Size = 10.0;  // points
+  TColor Color = clBlack;
+  TFontStyle Style;
+  double HeightPx() const { return Size * 96.0 / 72.0; }
+  bool operator==(const TFont&) const = default;
+};
+
+// A piece of a text line in one style, at its horizontal position.
+struct PRun {
+  std::string Text;
+  double X = 0;  // left edge, page pixels
+  TFontStyle Style;
+  TColor Color = clBlack;
+};
+
+struct PLine {
+  double Baseline = 0;  // page pixels
+  std::vector<PRun> Runs;
+};
+
+struct PText {
+  double Left = 0, Top = 0, Width = 0, Height = 0;  // the clip box
+  TFont Font;
+  std::vector<PLine> Lines;
+  std::string PlainText() const;  // the lines joined by "\n"
+};
+
+struct PRect {
+  double Left = 0, Top = 0, Width = 0, Height = 0;
+  TColor Fill = clNone;
+  // Frame sides; width 0 draws nothing.
+  bool FrameLeft = false, FrameTop = false, FrameRight = false, FrameBottom = false;
+  double FrameWidth = 1;
+  TColor FrameColor = clBlack;
+  bool Ellipse = false;
+};
+
+struct PRule {
+  double X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;
+  double Width = 1;
+  TColor Color = clBlack;
+};
+
+// Encoded picture bytes (PNG, JPEG, BMP...) shared by every page that shows it.
+struct PictureData {
+  std::string Bytes;
+};
+
+struct PPicture {
+  double Left = 0, Top = 0, Width = 0, Height = 0;
+  std::shared_ptr<const PictureData> Data;
+  bool Stretch = true;
+  bool KeepAspect = true;
+  bool Center = false;
+};
+
+struct PItem {
+  enum class Kind : uint8_t { Text, Rect, Rule, Picture } kind = Kind::Text;
+  PText text;
+  PRect rect;
+  PRule rule;
+  PPicture picture;
+};
+
+struct PreparedPage {
+  double WidthMM = 215.9, HeightMM = 279.4;
+  bool Landscape = false;
+  std::vector<PItem> Items;
+  double WidthPx() const { return WidthMM * 96.0 / 25.4; }
+  double HeightPx() const { return HeightMM * 96.0 / 25.4; }
+};
+
+class PreparedReport {
+ public:
+  std::string Title;
+  std::vector<PreparedPage> Pages;
+  int Copies = 1;
+
+  size_t PageCount() const { return Pages.size(); }
+  void Clear() { Pages.clear(); }
+  // Every text of the report, page by page, in drawing order (tests and find).
+  std::string AllText() const;
+
+  // The prepared-report file: a text format of our own, readable back by LoadFromFile.
+  // Failures raise rtl::EInOutError naming the file; a malformed file raises
+  // rtl::EParserError.
+  void SaveToFile(const std::string& path) const;
+  void LoadFromFile(const std::string& path);
+  std::string SaveToString() const;
+  void LoadFromString(const std::string& text);
+};
+
+}  // namespace report

@@ -1,0 +1,1363 @@
+#include "platform/rtl/Format.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <vector>
+
+#include "platform/rtl/DecimalDigits.h"
+#include "platform/rtl/Exception.h"
+
+namespace rtl {
+
+using detail::DecimalDigits;
+
+namespace {
+
+size_t Utf8Length(std::string_view s) {
+  size_t n = 0;
+  for (unsigned char c : s)
+    if ((c & 0xC0) != 0x80) ++n;
+  return n;
+}
+
+// The first n characters of UTF-8 text.
+std::string Utf8Prefix(std::string_view s, size_t n) {
+  size_t i = 0, count = 0;
+  while (i < s.size()) {
+    if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) {
+      if (count == n) break;
+      ++count;
+    }
+    ++i;
+  }
+  return std::string(s.substr(0, i));
+}
+
+char LowerAscii(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool StartsWithNoCase(std::string_view s, size_t pos, std::string_view prefix) {
+  if (s.size() - pos < prefix.size()) return false;
+  for (size_t i = 0; i < prefix.size(); ++i)
+    if (LowerAscii(s[pos + i]) != LowerAscii(prefix[i])) return false;
+  return true;
+}
+
+bool IsBlank(char c) {
+  return static_cast<unsigned char>(c) <= 32;
+}
+
+std::string_view TrimBlanks(std::string_view s) {
+  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+std::string NonFinite(double v) {
+  if (std::isnan(v)) return "NAN";
+  return v < 0 ? "-INF" : "INF";
+}
+
+// Integer digits of a decimal number ("0" when below one).
+std::string IntegerDigits(const DecimalDigits& d) {
+  if (d.Exponent <= 0) return "0";
+  std::string r = d.Digits.substr(0, std::min<size_t>(d.Digits.size(), d.Exponent));
+  r.append(static_cast<size_t>(d.Exponent) - r.size(), '0');
+  return r;
+}
+
+// The first `count` decimals, padded with zeros.
+std::string FractionDigits(const DecimalDigits& d, int count) {
+  std::string r;
+  for (int i = 0; i < count; ++i) {
+    int idx = d.Exponent + i;
+    r.push_back(idx >= 0 && idx < static_cast<int>(d.Digits.size())
+                    ? d.Digits[static_cast<size_t>(idx)]
+                    : '0');
+  }
+  return r;
+}
+
+std::string Group(const std::string& digits, char sep) {
+  if (sep == '\0') return digits;
+  std::string r;
+  size_t n = digits.size();
+  for (size_t i = 0; i < n; ++i) {
+    r.push_back(digits[i]);
+    size_t left = n - 1 - i;
+    if (left > 0 && left % 3 == 0) r.push_back(sep);
+  }
+  return r;
+}
+
+std::string ExponentText(int exp, bool plusSign, int minDigits) {
+  std::string digits = std::to_string(exp < 0 ? -exp : exp);
+  if (static_cast<int>(digits.size()) < minDigits)
+    digits.insert(0, static_cast<size_t>(minDigits) - digits.size(), '0');
+  std::string r = "E";
+  if (exp < 0)
+    r += '-';
+  else if (plusSign)
+    r += '+';
+  return r + digits;
+}
+
+std::string RenderGeneral(DecimalDigits d, int precision, int expDigits, const FormatSettings& fs) {
+  detail::RoundToPrecision(d, precision);
+  if (d.IsZero()) return "0";
+  std::string r = d.Negative ? "-" : "";
+  if (d.Exponent > precision || d.Exponent < -3) {
+    r += d.Digits[0];
+    if (d.Digits.size() > 1) {
+      r += fs.DecimalSeparator;
+      r += d.Digits.substr(1);
+    }
+    return r + ExponentText(d.Exponent - 1, false, expDigits);
+  }
+  r += IntegerDigits(d);
+  int decimals = static_cast<int>(d.Digits.size()) - d.Exponent;
+  if (decimals > 0) {
+    r += fs.DecimalSeparator;
+    r += FractionDigits(d, decimals);
+  }
+  return r;
+}
+
+std::string RenderExponent(DecimalDigits d, int precision, int expDigits,
+                           const FormatSettings& fs) {
+  detail::RoundToPrecision(d, precision);
+  std::string r = d.Negative ? "-" : "";
+  std::string digits = d.Digits;
+  digits.resize(static_cast<size_t>(precision), '0');
+  r += digits[0];
+  if (precision > 1) {
+    r += fs.DecimalSeparator;
+    r += digits.substr(1);
+  }
+  return r + ExponentText(d.IsZero() ? 0 : d.Exponent - 1, true, expDigits);
+}
+
+std::string CurrencyText(const std::string& amount, bool negative, const FormatSettings& fs) {
+  const std::string& c = fs.CurrencyString;
+  const std::string& n = amount;
+  if (!negative) {
+    switch (fs.CurrencyFormat) {
+      case 0:
+        return c + n;
+      case 1:
+        return n + c;
+      case 3:
+        return n + " " + c;
+      default:
+        return c + " " + n;
+    }
+  }
+  switch (fs.NegCurrFormat) {
+    case 0:
+      return "(" + c + n + ")";
+    case 1:
+      return "-" + c + n;
+    case 2:
+      return c + "-" + n;
+    case 3:
+      return c + n + "-";
+    case 4:
+      return "(" + n + c + ")";
+    case 5:
+      return "-" + n + c;
+    case 6:
+      return n + "-" + c;
+    case 7:
+      return n + c + "-";
+    case 8:
+      return "-" + n + " " + c;
+    case 9:
+      return "-" + c + " " + n;
+    case 10:
+      return n + " " + c + "-";
+    case 11:
+      return c + " " + n + "-";
+    case 13:
+      return n + "- " + c;
+    case 14:
+      return "(" + c + " " + n + ")";
+    case 15:
+      return "(" + n + " " + c + ")";
+    default:
+      return c + " -" + n;
+  }
+}
+
+// ffFixed, ffNumber, ffCurrency (and the fallback to the general form for big numbers).
+std::string RenderFixed(DecimalDigits d, TFloatFormat format, int precision, int digits,
+                        const FormatSettings& fs) {
+  if (d.Exponent + digits < precision)
+    detail::RoundToDecimals(d, digits);
+  else
+    detail::RoundToPrecision(d, precision);
+  if (d.Exponent > precision) return RenderGeneral(d, precision, 0, fs);
+  std::string intPart = IntegerDigits(d);
+  if (format != TFloatFormat::ffFixed) intPart = Group(intPart, fs.ThousandSeparator);
+  std::string amount = intPart;
+  if (digits > 0) {
+    amount += fs.DecimalSeparator;
+    amount += FractionDigits(d, digits);
+  }
+  if (format == TFloatFormat::ffCurrency) return CurrencyText(amount, d.Negative, fs);
+  return d.Negative ? "-" + amount : amount;
+}
+
+DecimalDigits CurrencyDigits(Currency c) {
+  DecimalDigits d;
+  if (c.Scaled == 0) return d;
+  d.Negative = c.Scaled < 0;
+  uint64_t mag = d.Negative ? 0 - static_cast<uint64_t>(c.Scaled) : static_cast<uint64_t>(c.Scaled);
+  d.Digits = std::to_string(mag);
+  d.Exponent = static_cast<int>(d.Digits.size()) - 4;
+  d.Digits.erase(d.Digits.find_last_not_of('0') + 1);
+  return d;
+}
+
+int ClampPrecision(int p) {
+  return std::clamp(p, 1, 15);
+}
+
+}  // namespace
+
+// ---- Floats to text --------------------------------------------------------------------------
+
+std::string FloatToStr(double v) {
+  return FloatToStr(v, CurrentFormatSettings());
+}
+
+std::string FloatToStr(double v, const FormatSettings& fs) {
+  return FloatToStrF(v, TFloatFormat::ffGeneral, 15, 0, fs);
+}
+
+std::string CurrToStr(Currency c) {
+  return CurrToStr(c, CurrentFormatSettings());
+}
+
+std::string CurrToStr(Currency c, const FormatSettings& fs) {
+  return RenderGeneral(CurrencyDigits(c), 19, 0, fs);
+}
+
+std::string FloatToStrF(double v, TFloatFormat format, int precision, int digits) {
+  return FloatToStrF(v, format, precision, digits, CurrentFormatSettings());
+}
+
+std::string FloatToStrF(double v, TFloatFormat format, int precision, int digits,
+                        const FormatSettings& fs) {
+  if (!std::isfinite(v)) return NonFinite(v);
+  precision = ClampPrecision(precision);
+  DecimalDigits d = detail::ToDecimal(v, 15);
+  switch (format) {
+    case TFloatFormat::ffGeneral:
+      return RenderGeneral(d, precision, std::clamp(digits, 0, 4), fs);
+    case TFloatFormat::ffExponent:
+      return RenderExponent(d, precision, std::clamp(digits, 0, 4), fs);
+    default:
+      return RenderFixed(d, format, precision, std::clamp(digits, 0, 18), fs);
+  }
+}
+
+std::string CurrToStrF(Currency c, TFloatFormat format, int digits) {
+  return CurrToStrF(c, format, digits, CurrentFormatSettings());
+}
+
+std::string CurrToStrF(Currency c, TFloatFormat format, int digits, const FormatSettings& fs) {
+  DecimalDigits d = CurrencyDigits(c);
+  switch (format) {
+    case TFloatFormat::ffGeneral:
+      return RenderGeneral(d, 19, 0, fs);
+    case TFloatFormat::ffExponent:
+      return RenderExponent(d, 19, 3, fs);
+    default:
+      return RenderFixed(d, format, 19, std::clamp(digits, 0, 4), fs);
+  }
+}
+
+// ---- Numeric patterns -------------------------------------------------------------------------
+
+namespace {
+
+struct Section {
+  std::string_view Text;
+  int IntPlaceholders = 0;  // "0" and "#" before the decimal point
+  int IntMandatory = 0;     // placeholders from the first "0" on
+  int DecMin = 0;           // decimals up to the last "0"
+  int DecMax = 0;           // all decimal placeholders
+  bool HasPoint = false;
+  bool Thousands = false;
+  bool Scientific = false;
+  int ExpDigits = 0;
+};
+
+std::vector<std::string_view> SplitSections(std::string_view pattern) {
+  std::vector<std::string_view> out;
+  size_t start = 0;
+  char quote = 0;
+  for (size_t i = 0; i < pattern.size(); ++i) {
+    char c = pattern[i];
+    if (quote) {
+      if (c == quote) quote = 0;
+    } else if (c == '"' || c == '\'') {
+      quote = c;
+    } else if (c == ';') {
+      out.push_back(pattern.substr(start, i - start));
+      start = i + 1;
+    }
+  }
+  out.push_back(pattern.substr(start));
+  return out;
+}
+
+Section AnalyseSection(std::string_view text) {
+  Section s;
+  s.Text = text;
+  char quote = 0;
+  bool firstZeroSeen = false;
+  bool anyPlaceholder = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (quote) {
+      if (c == quote) quote = 0;
+      continue;
+    }
+    if (c == '"' || c == '\'') {
+      quote = c;
+      continue;
+    }
+    if (s.Scientific) continue;
+    if ((c == 'E' || c == 'e') && i + 1 < text.size() &&
+        (text[i + 1] == '+' || text[i + 1] == '-')) {
+      s.Scientific = true;
+      size_t j = i + 2;
+      while (j < text.size() && text[j] == '0') {
+        ++s.ExpDigits;
+        ++j;
+      }
+      continue;
+    }
+    if (c == '0' || c == '#') {
+      anyPlaceholder = true;
+      if (s.HasPoint) {
+        ++s.DecMax;
+        if (c == '0') s.DecMin = s.DecMax;
+      } else {
+        ++s.IntPlaceholders;
+        if (c == '0') firstZeroSeen = true;
+        if (firstZeroSeen) ++s.IntMandatory;
+      }
+    } else if (c == '.' && !s.HasPoint) {
+      s.HasPoint = true;
+    } else if (c == ',' && !s.HasPoint && anyPlaceholder) {
+      s.Thousands = true;
+    }
+  }
+  return s;
+}
+
+DecimalDigits RoundForSection(double v, const Section& s) {
+  DecimalDigits d = detail::ToDecimal(v, 15);
+  if (s.Scientific) {
+    int sig = std::max(1, s.IntPlaceholders) + s.DecMax;
+    detail::RoundToPrecision(d, std::min(sig, 15));
+  } else {
+    detail::RoundToDecimals(d, s.DecMax);
+  }
+  return d;
+}
+
+std::string ApplySection(const Section& s, DecimalDigits d, bool withMinus,
+                         const FormatSettings& fs) {
+  std::string out;
+  if (withMinus && !d.IsZero()) out += '-';
+
+  std::string intDigits;  // padded to the mandatory count, no leading zeros otherwise
+  std::string decDigits;
+  int expValue = 0;
+  if (s.Scientific) {
+    int intCount = std::max(1, s.IntPlaceholders);
+    expValue = d.IsZero() ? 0 : d.Exponent - intCount;
+    std::string all = d.Digits;
+    all.resize(static_cast<size_t>(intCount + s.DecMax), '0');
+    intDigits = all.substr(0, static_cast<size_t>(intCount));
+    size_t nz = intDigits.find_first_not_of('0');
+    intDigits = nz == std::string::npos ? "" : intDigits.substr(nz);
+    decDigits = all.substr(static_cast<size_t>(intCount));
+  } else {
+    intDigits = d.Exponent > 0 ? IntegerDigits(d) : "";
+    decDigits = FractionDigits(d, std::max(0, static_cast<int>(d.Digits.size()) - d.Exponent));
+  }
+  while (!decDigits.empty() && static_cast<int>(decDigits.size()) > s.DecMin &&
+         decDigits.back() == '0')
+    decDigits.pop_back();
+  if (static_cast<int>(decDigits.size()) < s.DecMin)
+    decDigits.append(static_cast<size_t>(s.DecMin) - decDigits.size(), '0');
+  if (static_cast<int>(intDigits.size()) < s.IntMandatory)
+    intDigits.insert(0, static_cast<size_t>(s.IntMandatory) - intDigits.size(), '0');
+  int width = static_cast<int>(intDigits.size());
+  bool group = s.Thousands && !s.Scientific;
+
+  auto emitDigit = [&](int pos) {  // pos: 0 = units
+    out += intDigits[static_cast<size_t>(width - 1 - pos)];
+    if (group && pos > 0 && pos % 3 == 0 && fs.ThousandSeparator != '\0')
+      out += fs.ThousandSeparator;
+  };
+
+  int intSeen = 0;
+  int decSeen = 0;
+  bool inDecimals = false;
+  bool expDone = false;
+  char quote = 0;
+  const std::string_view t = s.Text;
+  for (size_t i = 0; i < t.size(); ++i) {
+    char c = t[i];
+    if (quote) {
+      if (c == quote)
+        quote = 0;
+      else
+        out += c;
+      continue;
+    }
+    if (c == '"' || c == '\'') {
+      quote = c;
+      continue;
+    }
+    if (s.Scientific && !expDone && (c == 'E' || c == 'e') && i + 1 < t.size() &&
+        (t[i + 1] == '+' || t[i + 1] == '-')) {
+      out += ExponentText(expValue, t[i + 1] == '+', s.ExpDigits);
+      i += 1;
+      while (i + 1 < t.size() && t[i + 1] == '0') ++i;
+      expDone = true;
+      continue;
+    }
+    if (expDone) {
+      if (c != '0' && c != '#' && c != ',' && c != '.') out += c;
+      continue;
+    }
+    if (c == '0' || c == '#') {
+      if (!inDecimals) {
+        int pos = s.IntPlaceholders - 1 - intSeen;  // digit position this placeholder stands for
+        if (intSeen == 0) {
+          for (int p = width - 1; p > pos; --p) emitDigit(p);
+        }
+        if (pos < width) emitDigit(pos);
+        ++intSeen;
+      } else {
+        if (decSeen < static_cast<int>(decDigits.size()))
+          out += decDigits[static_cast<size_t>(decSeen)];
+        ++decSeen;
+      }
+      continue;
+    }
+    if (c == '.' && !inDecimals) {
+      if (intSeen == 0) {  // a pattern without integer placeholders still shows the whole part
+        for (int p = width - 1; p >= 0; --p) emitDigit(p);
+      }
+      inDecimals = true;
+      if (!decDigits.empty()) out += fs.DecimalSeparator;
+      continue;
+    }
+    if (c == ',' && !inDecimals) continue;  // grouping is placed by digit position
+    if (c == '.' || c == ',') continue;
+    out += c;
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string FormatFloat(std::string_view pattern, double v) {
+  return FormatFloat(pattern, v, CurrentFormatSettings());
+}
+
+std::string FormatFloat(std::string_view pattern, double v, const FormatSettings& fs) {
+  if (!std::isfinite(v)) return NonFinite(v);
+  std::vector<std::string_view> sections = SplitSections(pattern);
+  if (sections[0].empty() && sections.size() == 1) return FloatToStr(v, fs);
+  // Beyond 18 integer digits the original gives up the pattern for the general form.
+  if (std::fabs(v) >= 1e18) return FloatToStr(v, fs);
+
+  size_t idx = 0;
+  if (v < 0 && sections.size() >= 2 && !sections[1].empty())
+    idx = 1;
+  else if (v == 0 && sections.size() >= 3 && !sections[2].empty())
+    idx = 2;
+  Section s = AnalyseSection(sections[idx]);
+  DecimalDigits d = RoundForSection(v, s);
+  if (d.IsZero() && idx != 2 && sections.size() >= 3 && !sections[2].empty()) {
+    idx = 2;
+    s = AnalyseSection(sections[2]);
+    d = RoundForSection(0.0, s);
+  }
+  return ApplySection(s, d, idx == 0 && v < 0, fs);
+}
+
+std::string FormatCurr(std::string_view pattern, Currency c) {
+  return FormatFloat(pattern, c.ToDouble());
+}
+
+// ---- Format ------------------------------------------------------------------------------------
+
+namespace {
+
+[[noreturn]] void BadFormat(std::string_view fmt) {
+  throw EConvertError("Format '" + std::string(fmt) + "' invalid or incompatible with argument");
+}
+
+bool ArgAsInt(const FormatArg& a, int64_t& out, bool& isUnsigned, uint64_t& uout) {
+  if (auto p = std::get_if<int64_t>(&a.value())) {
+    out = *p;
+    isUnsigned = false;
+    return true;
+  }
+  if (auto p = std::get_if<uint64_t>(&a.value())) {
+    uout = *p;
+    isUnsigned = true;
+    return true;
+  }
+  return false;
+}
+
+bool ArgAsFloat(const FormatArg& a, double& out, bool& isCurrency, Currency& cur) {
+  if (auto p = std::get_if<double>(&a.value())) {
+    out = *p;
+    isCurrency = false;
+    return true;
+  }
+  if (auto p = std::get_if<Currency>(&a.value())) {
+    cur = *p;
+    out = p->ToDouble();
+    isCurrency = true;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string FormatV(std::string_view fmt, std::initializer_list<FormatArg> argsList,
+                    const FormatSettings& fs) {
+  std::vector<const FormatArg*> args;
+  for (const FormatArg& a : argsList) args.push_back(&a);
+  std::string out;
+  size_t argIndex = 0;
+  size_t i = 0;
+  auto nextArg = [&]() -> const FormatArg& {
+    if (argIndex >= args.size())
+      throw EConvertError("No argument for format '" + std::string(fmt) + "'");
+    return *args[argIndex++];
+  };
+  auto readNumber = [&](int& value, bool allowStar) -> bool {  // digits or "*"
+    if (allowStar && i < fmt.size() && fmt[i] == '*') {
+      ++i;
+      int64_t v = 0;
+      bool u = false;
+      uint64_t uv = 0;
+      if (!ArgAsInt(nextArg(), v, u, uv)) BadFormat(fmt);
+      value = static_cast<int>(u ? static_cast<int64_t>(uv) : v);
+      return true;
+    }
+    bool any = false;
+    value = 0;
+    while (i < fmt.size() && fmt[i] >= '0' && fmt[i] <= '9') {
+      value = value * 10 + (fmt[i] - '0');
+      if (value > 100000) BadFormat(fmt);
+      ++i;
+      any = true;
+    }
+    return any;
+  };
+
+  while (i < fmt.size()) {
+    char c = fmt[i];
+    if (c != '%') {
+      out += c;
+      ++i;
+      continue;
+    }
+    ++i;
+    if (i < fmt.size() && fmt[i] == '%') {
+      out += '%';
+      ++i;
+      continue;
+    }
+    // [index:]
+    size_t save = i;
+    int num = 0;
+    if (readNumber(num, false) && i < fmt.size() && fmt[i] == ':') {
+      ++i;
+      argIndex = static_cast<size_t>(num);
+    } else {
+      i = save;
+    }
+    bool left = false;
+    if (i < fmt.size() && fmt[i] == '-') {
+      left = true;
+      ++i;
+    }
+    int width = -1;
+    {
+      int w = 0;
+      if (readNumber(w, true)) width = w;
+    }
+    int prec = -1;
+    if (i < fmt.size() && fmt[i] == '.') {
+      ++i;
+      int p = 0;
+      readNumber(p, true);
+      prec = p;
+    }
+    if (i >= fmt.size()) BadFormat(fmt);
+    char type = LowerAscii(fmt[i]);
+    ++i;
+    std::string text;
+    switch (type) {
+      case 'd':
+      case 'u':
+      case 'x': {
+        int64_t v = 0;
+        uint64_t uv = 0;
+        bool isU = false;
+        if (!ArgAsInt(nextArg(), v, isU, uv)) BadFormat(fmt);
+        bool neg = false;
+        std::string digits;
+        if (type == 'x') {
+          uint64_t bits = isU ? uv
+                          : (v >= std::numeric_limits<int32_t>::min() && v < 0)
+                              ? static_cast<uint32_t>(static_cast<int32_t>(v))
+                              : static_cast<uint64_t>(v);
+          digits = IntToHex(static_cast<int64_t>(bits), 0);
+        } else if (type == 'u') {
+          uint64_t bits = isU ? uv
+                          : (v >= std::numeric_limits<int32_t>::min() && v < 0)
+                              ? static_cast<uint32_t>(static_cast<int32_t>(v))
+                              : static_cast<uint64_t>(v);
+          digits = std::to_string(bits);
+        } else if (isU) {
+          digits = std::to_string(uv);
+        } else {
+          neg = v < 0;
+          digits = neg ? std::to_string(0 - static_cast<uint64_t>(v)) : std::to_string(v);
+        }
+        if (prec > 0 && static_cast<int>(digits.size()) < prec)
+          digits.insert(0, static_cast<size_t>(prec) - digits.size(), '0');
+        text = neg ? "-" + digits : digits;
+        break;
+      }
+      case 'e':
+      case 'f':
+      case 'g':
+      case 'n':
+      case 'm': {
+        double v = 0;
+        bool isCur = false;
+        Currency cur;
+        if (!ArgAsFloat(nextArg(), v, isCur, cur)) BadFormat(fmt);
+        TFloatFormat ff = type == 'e'   ? TFloatFormat::ffExponent
+                          : type == 'f' ? TFloatFormat::ffFixed
+                          : type == 'g' ? TFloatFormat::ffGeneral
+                          : type == 'n' ? TFloatFormat::ffNumber
+                                        : TFloatFormat::ffCurrency;
+        int precision = 15, digits = 2;
+        if (type == 'e') {
+          precision = prec >= 0 ? prec : 15;
+          digits = 3;
+        } else if (type == 'g') {
+          precision = prec >= 0 ? prec : 15;
+          digits = 3;
+        } else if (type == 'm') {
+          digits = prec >= 0 ? prec : fs.CurrencyDecimals;
+        } else {
+          digits = prec >= 0 ? prec : 2;
+        }
+        if (isCur && ff != TFloatFormat::ffExponent && ff != TFloatFormat::ffGeneral && digits <= 4)
+          text = CurrToStrF(cur, ff, digits, fs);
+        else
+          text = FloatToStrF(v, ff, precision, digits, fs);
+        break;
+      }
+      case 's': {
+        const FormatArg& a = nextArg();
+        auto p = std::get_if<std::string>(&a.value());
+        if (!p) BadFormat(fmt);
+        text = prec >= 0 ? Utf8Prefix(*p, static_cast<size_t>(prec)) : *p;
+        break;
+      }
+      case 'p': {
+        const FormatArg& a = nextArg();
+        auto p = std::get_if<const void*>(&a.value());
+        if (!p) BadFormat(fmt);
+        text = IntToHex(static_cast<int64_t>(reinterpret_cast<uintptr_t>(*p)), 16);
+        break;
+      }
+      default:
+        BadFormat(fmt);
+    }
+    size_t len = Utf8Length(text);
+    if (width > 0 && len < static_cast<size_t>(width)) {
+      std::string pad(static_cast<size_t>(width) - len, ' ');
+      text = left ? text + pad : pad + text;
+    }
+    out += text;
+  }
+  return out;
+}
+
+// ---- Date-time patterns -------------------------------------------------------------------------
+
+namespace {
+
+bool PatternHasAmPm(std::string_view p) {
+  char quote = 0;
+  for (size_t i = 0; i < p.size(); ++i) {
+    char c = p[i];
+    if (quote) {
+      if (c == quote) quote = 0;
+      continue;
+    }
+    if (c == '"' || c == '\'') {
+      quote = c;
+      continue;
+    }
+    if (StartsWithNoCase(p, i, "am/pm") || StartsWithNoCase(p, i, "a/p") ||
+        StartsWithNoCase(p, i, "ampm"))
+      return true;
+  }
+  return false;
+}
+
+std::string Pad2(int v) {
+  std::string s = std::to_string(v);
+  return s.size() < 2 ? "0" + s : s;
+}
+
+void FormatDateTimeInto(std::string& out, std::string_view p, TDateTime dt,
+                        const FormatSettings& fs, int depth) {
+  if (depth > 3) return;  // a settings pattern that names itself
+  int y, mo, d, h, mi, s, ms;
+  DecodeDateTime(dt, y, mo, d, h, mi, s, ms);
+  bool twelve = PatternHasAmPm(p);
+  char lastToken = 0;
+  size_t i = 0;
+  while (i < p.size()) {
+    char c = p[i];
+    char lc = LowerAscii(c);
+    size_t run = 1;
+    while (i + run < p.size() && LowerAscii(p[i + run]) == lc) ++run;
+    switch (lc) {
+      case '"':
+      case '\'': {
+        size_t end = p.find(c, i + 1);
+        if (end == std::string_view::npos) end = p.size();
+        out.append(p.substr(i + 1, end - i - 1));
+        i = end + 1;
+        continue;
+      }
+      case 'c':
+        FormatDateTimeInto(out, fs.ShortDateFormat, dt, fs, depth + 1);
+        if (h != 0 || mi != 0 || s != 0 || ms != 0) {
+          out += ' ';
+          FormatDateTimeInto(out, fs.LongTimeFormat, dt, fs, depth + 1);
+        }
+        i += 1;
+        lastToken = 'c';
+        continue;
+      case 'd':
+        if (run == 1)
+          out += std::to_string(d);
+        else if (run == 2)
+          out += Pad2(d);
+        else if (run == 3)
+          out += fs.ShortDayNames[static_cast<size_t>(DayOfWeek(dt) - 1)];
+        else if (run == 4)
+          out += fs.LongDayNames[static_cast<size_t>(DayOfWeek(dt) - 1)];
+        else if (run == 5)
+          FormatDateTimeInto(out, fs.ShortDateFormat, dt, fs, depth + 1);
+        else
+          FormatDateTimeInto(out, fs.LongDateFormat, dt, fs, depth + 1);
+        i += run;
+        lastToken = 'd';
+        continue;
+      case 'm':
+        if (lastToken == 'h' && run <= 2) {
+          out += run == 1 ? std::to_string(mi) : Pad2(mi);
+          lastToken = 'n';
+        } else {
+          if (run == 1)
+            out += std::to_string(mo);
+          else if (run == 2)
+            out += Pad2(mo);
+          else if (run == 3)
+            out += fs.ShortMonthNames[static_cast<size_t>(mo - 1)];
+          else
+            out += fs.LongMonthNames[static_cast<size_t>(mo - 1)];
+          lastToken = 'm';
+        }
+        i += run;
+        continue;
+      case 'y': {
+        if (run <= 2) {
+          out += Pad2(y % 100);
+        } else {
+          std::string ys = std::to_string(y);
+          if (ys.size() < 4) ys.insert(0, 4 - ys.size(), '0');
+          out += ys;
+        }
+        i += run;
+        lastToken = 'y';
+        continue;
+      }
+      case 'h': {
+        int hh = h;
+        if (twelve) {
+          hh = h % 12;
+          if (hh == 0) hh = 12;
+        }
+        out += run == 1 ? std::to_string(hh) : Pad2(hh);
+        i += run;
+        lastToken = 'h';
+        continue;
+      }
+      case 'n':
+        out += run == 1 ? std::to_string(mi) : Pad2(mi);
+        i += run;
+        lastToken = 'n';
+        continue;
+      case 's':
+        out += run == 1 ? std::to_string(s) : Pad2(s);
+        i += run;
+        lastToken = 's';
+        continue;
+      case 'z': {
+        if (run == 1) {
+          out += std::to_string(ms);
+        } else {
+          std::string z = std::to_string(ms);
+          out += std::string(3 - z.size(), '0') + z;
+        }
+        i += run;
+        lastToken = 'z';
+        continue;
+      }
+      case 't':
+        FormatDateTimeInto(out, run == 1 ? fs.ShortTimeFormat : fs.LongTimeFormat, dt, fs,
+                           depth + 1);
+        i += run;
+        lastToken = 't';
+        continue;
+      case 'a':
+        if (StartsWithNoCase(p, i, "am/pm")) {
+          std::string_view spec = p.substr(i, 5);
+          // The marker keeps the case of the pattern's letters: "AM/PM" gives "PM".
+          std::string_view src = h < 12 ? spec.substr(0, 2) : spec.substr(3, 2);
+          out.append(src);
+          i += 5;
+        } else if (StartsWithNoCase(p, i, "a/p")) {
+          out += h < 12 ? p[i] : p[i + 2];
+          i += 3;
+        } else if (StartsWithNoCase(p, i, "ampm")) {
+          out += h < 12 ? fs.TimeAMString : fs.TimePMString;
+          i += 4;
+        } else {
+          out += c;
+          i += 1;
+        }
+        continue;
+      case '/':
+        out += fs.DateSeparator;
+        i += 1;
+        continue;
+      case ':':
+        out += fs.TimeSeparator;
+        i += 1;
+        continue;
+      default:
+        out += c;
+        i += 1;
+        continue;
+    }
+  }
+}
+
+}  // namespace
+
+std::string FormatDateTime(std::string_view pattern, TDateTime d) {
+  return FormatDateTime(pattern, d, CurrentFormatSettings());
+}
+
+std::string FormatDateTime(std::string_view pattern, TDateTime d, const FormatSettings& fs) {
+  std::string out;
+  if (pattern.empty()) pattern = "c";
+  FormatDateTimeInto(out, pattern, d, fs, 0);
+  return out;
+}
+
+std::string DateToStr(TDateTime d) {
+  return DateToStr(d, CurrentFormatSettings());
+}
+std::string DateToStr(TDateTime d, const FormatSettings& fs) {
+  return FormatDateTime(fs.ShortDateFormat, d, fs);
+}
+std::string TimeToStr(TDateTime d) {
+  return TimeToStr(d, CurrentFormatSettings());
+}
+std::string TimeToStr(TDateTime d, const FormatSettings& fs) {
+  return FormatDateTime(fs.LongTimeFormat, d, fs);
+}
+std::string DateTimeToStr(TDateTime d) {
+  return DateTimeToStr(d, CurrentFormatSettings());
+}
+std::string DateTimeToStr(TDateTime d, const FormatSettings& fs) {
+  return FormatDateTime("c", d, fs);
+}
+
+// ---- Integers
+// ------------------------------------------------------------------------------------
+
+std::string IntToStr(int64_t v) {
+  return std::to_string(v);
+}
+std::string UIntToStr(uint64_t v) {
+  return std::to_string(v);
+}
+
+std::string IntToHex(int64_t v, int digits) {
+  static const char kHex[] = "0123456789ABCDEF";
+  uint64_t u = static_cast<uint64_t>(v);
+  std::string r;
+  do {
+    r.insert(r.begin(), kHex[u & 0xF]);
+    u >>= 4;
+  } while (u != 0);
+  if (digits > 16) digits = 16;
+  if (static_cast<int>(r.size()) < digits) r.insert(0, static_cast<size_t>(digits) - r.size(), '0');
+  return r;
+}
+
+// ---- Parsing
+// -------------------------------------------------------------------------------------
+
+namespace {
+
+[[noreturn]] void NotValid(std::string_view s, const char* what) {
+  throw EConvertError("'" + std::string(s) + "' is not a valid " + what);
+}
+
+bool ParseInt(std::string_view s, int64_t lo, int64_t hi, int64_t& out) {
+  size_t i = 0;
+  while (i < s.size() && s[i] == ' ') ++i;
+  bool neg = false;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
+    neg = s[i] == '-';
+    ++i;
+  }
+  int base = 10;
+  if (i < s.size() && s[i] == '$') {
+    base = 16;
+    ++i;
+  } else if (i + 1 < s.size() && s[i] == '0' && (s[i + 1] == 'x' || s[i + 1] == 'X')) {
+    base = 16;
+    i += 2;
+  }
+  if (i >= s.size()) return false;
+  uint64_t mag = 0;
+  auto [ptr, ec] = std::from_chars(s.data() + i, s.data() + s.size(), mag, base);
+  if (ec != std::errc() || ptr != s.data() + s.size()) return false;
+  if (base == 16 && !neg) {
+    // Hexadecimal takes the bit pattern of the type: $FFFFFFFF is -1 as a 32-bit integer.
+    if (hi == std::numeric_limits<int32_t>::max()) {
+      if (mag > 0xFFFFFFFFull) return false;
+      out = static_cast<int32_t>(static_cast<uint32_t>(mag));
+    } else {
+      out = static_cast<int64_t>(mag);
+    }
+    return true;
+  }
+  if (neg) {
+    if (mag > static_cast<uint64_t>(hi) + 1 || (mag > 0 && -static_cast<int64_t>(mag - 1) - 1 < lo))
+      return false;
+    out = mag == 0 ? 0 : -static_cast<int64_t>(mag - 1) - 1;
+  } else {
+    if (mag > static_cast<uint64_t>(hi)) return false;
+    out = static_cast<int64_t>(mag);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool TryStrToInt(std::string_view s, int32_t& out) {
+  int64_t v = 0;
+  if (!ParseInt(s, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max(), v))
+    return false;
+  out = static_cast<int32_t>(v);
+  return true;
+}
+
+bool TryStrToInt64(std::string_view s, int64_t& out) {
+  return ParseInt(s, std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max(), out);
+}
+
+int32_t StrToInt(std::string_view s) {
+  int32_t v = 0;
+  if (!TryStrToInt(s, v)) NotValid(s, "integer value");
+  return v;
+}
+
+int64_t StrToInt64(std::string_view s) {
+  int64_t v = 0;
+  if (!TryStrToInt64(s, v)) NotValid(s, "integer value");
+  return v;
+}
+
+int32_t StrToIntDef(std::string_view s, int32_t def) {
+  int32_t v = 0;
+  return TryStrToInt(s, v) ? v : def;
+}
+
+int64_t StrToInt64Def(std::string_view s, int64_t def) {
+  int64_t v = 0;
+  return TryStrToInt64(s, v) ? v : def;
+}
+
+bool TryStrToFloat(std::string_view s, double& out) {
+  return TryStrToFloat(s, out, CurrentFormatSettings());
+}
+
+bool TryStrToFloat(std::string_view text, double& out, const FormatSettings& fs) {
+  std::string_view s = TrimBlanks(text);
+  // Rewrite into the C locale's form, refusing anything but sign, digits, one decimal
+  // separator and an exponent.
+  std::string norm;
+  size_t i = 0;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
+    if (s[i] == '-') norm += '-';
+    ++i;
+  }
+  bool digits = false, point = false;
+  for (; i < s.size(); ++i) {
+    char c = s[i];
+    if (c >= '0' && c <= '9') {
+      norm += c;
+      digits = true;
+    } else if (c == fs.DecimalSeparator && !point) {
+      norm += '.';
+      point = true;
+    } else {
+      break;
+    }
+  }
+  if (!digits) return false;
+  if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+    norm += 'e';
+    ++i;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) norm += s[i++];
+    bool expDigits = false;
+    for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i) {
+      norm += s[i];
+      expDigits = true;
+    }
+    if (!expDigits) return false;
+  }
+  if (i != s.size()) return false;
+  double v = 0;
+  auto [ptr, ec] = std::from_chars(norm.data(), norm.data() + norm.size(), v);
+  if (ptr != norm.data() + norm.size()) return false;
+  if (ec == std::errc::result_out_of_range) {
+    // Underflow reads as zero; overflow is refused. Tell them apart by the decimal magnitude.
+    size_t e = norm.find('e');
+    std::string_view mant(norm.data(), e == std::string::npos ? norm.size() : e);
+    long exp = 0;
+    if (e != std::string::npos) {
+      std::string_view ex(norm.data() + e + 1, norm.size() - e - 1);
+      bool neg = !ex.empty() && ex[0] == '-';
+      if (!ex.empty() && (ex[0] == '-' || ex[0] == '+')) ex.remove_prefix(1);
+      for (char c : ex) exp = std::min(exp * 10 + (c - '0'), 100000L);
+      if (neg) exp = -exp;
+    }
+    size_t pointPos = mant.find('.');
+    if (pointPos == std::string_view::npos) pointPos = mant.size();
+    size_t first = mant.find_first_of("123456789");
+    long magnitude = exp + (first < pointPos ? static_cast<long>(pointPos - first)
+                                             : -static_cast<long>(first - pointPos - 1));
+    if (magnitude > 0) return false;
+    v = 0.0;
+  } else if (ec != std::errc()) {
+    return false;
+  }
+  if (!std::isfinite(v)) return false;
+  out = v;
+  return true;
+}
+
+double StrToFloat(std::string_view s) {
+  return StrToFloat(s, CurrentFormatSettings());
+}
+
+double StrToFloat(std::string_view s, const FormatSettings& fs) {
+  double v = 0;
+  if (!TryStrToFloat(s, v, fs)) NotValid(s, "floating point value");
+  return v;
+}
+
+double StrToFloatDef(std::string_view s, double def) {
+  return StrToFloatDef(s, def, CurrentFormatSettings());
+}
+
+double StrToFloatDef(std::string_view s, double def, const FormatSettings& fs) {
+  double v = 0;
+  return TryStrToFloat(s, v, fs) ? v : def;
+}
+
+bool TryStrToCurr(std::string_view s, Currency& out, const FormatSettings& fs) {
+  double v = 0;
+  if (!TryStrToFloat(s, v, fs)) return false;
+  if (std::fabs(v) >= 922337203685477.5) return false;
+  out = Currency::FromDouble(v);
+  return true;
+}
+
+Currency StrToCurr(std::string_view s) {
+  return StrToCurr(s, CurrentFormatSettings());
+}
+
+Currency StrToCurr(std::string_view s, const FormatSettings& fs) {
+  Currency c;
+  if (!TryStrToCurr(s, c, fs)) NotValid(s, "floating point value");
+  return c;
+}
+
+namespace {
+
+struct Scanner {
+  std::string_view s;
+  size_t pos = 0;
+  void SkipBlanks() {
+    while (pos < s.size() && s[pos] == ' ') ++pos;
+  }
+  bool Number(int& value, int& digits) {
+    SkipBlanks();
+    value = 0;
+    digits = 0;
+    while (pos < s.size() && s[pos] >= '0' && s[pos] <= '9') {
+      if (digits >= 5) return false;
+      value = value * 10 + (s[pos] - '0');
+      ++pos;
+      ++digits;
+    }
+    return digits > 0;
+  }
+  bool Char(char c) {
+    SkipBlanks();
+    if (pos < s.size() && s[pos] == c) {
+      ++pos;
+      return true;
+    }
+    return false;
+  }
+  bool Text(std::string_view t) {
+    SkipBlanks();
+    if (!t.empty() && StartsWithNoCase(s, pos, t)) {
+      pos += t.size();
+      return true;
+    }
+    return false;
+  }
+  bool AtEnd() {
+    SkipBlanks();
+    return pos >= s.size();
+  }
+};
+
+enum class DateOrder { DMY, MDY, YMD };
+
+DateOrder OrderOf(std::string_view fmt) {
+  for (char c : fmt) {
+    char l = LowerAscii(c);
+    if (l == 'd') return DateOrder::DMY;
+    if (l == 'm') return DateOrder::MDY;
+    if (l == 'y') return DateOrder::YMD;
+  }
+  return DateOrder::DMY;
+}
+
+bool ScanDate(Scanner& sc, TDateTime& out, const FormatSettings& fs) {
+  int n1, n2, n3 = 0, d1, d2, d3 = 0;
+  if (!sc.Number(n1, d1) || !sc.Char(fs.DateSeparator) || !sc.Number(n2, d2)) return false;
+  bool three = false;
+  if (sc.Char(fs.DateSeparator)) {
+    if (!sc.Number(n3, d3)) return false;
+    three = true;
+  }
+  int y, m, d, yDigits;
+  DateOrder order = OrderOf(fs.ShortDateFormat);
+  if (!three) {
+    y = YearOf(Now());
+    yDigits = 4;
+    if (order == DateOrder::MDY) {
+      m = n1;
+      d = n2;
+    } else if (order == DateOrder::DMY) {
+      d = n1;
+      m = n2;
+    } else {
+      m = n1;
+      d = n2;
+    }
+  } else if (order == DateOrder::DMY) {
+    d = n1, m = n2, y = n3, yDigits = d3;
+  } else if (order == DateOrder::MDY) {
+    m = n1, d = n2, y = n3, yDigits = d3;
+  } else {
+    y = n1, m = n2, d = n3, yDigits = d1;
+  }
+  if (yDigits <= 2) {
+    int current = YearOf(Now());
+    int threshold = current - fs.TwoDigitYearCenturyWindow;
+    y += (threshold / 100) * 100;
+    if (fs.TwoDigitYearCenturyWindow > 0 && y < threshold) y += 100;
+  }
+  return TryEncodeDate(y, m, d, out);
+}
+
+bool ScanTime(Scanner& sc, TDateTime& out, const FormatSettings& fs) {
+  int h, mi = 0, s = 0, ms = 0, dh, dmi, ds, dms;
+  if (!sc.Number(h, dh)) return false;
+  bool haveMinutes = false;
+  if (sc.Char(fs.TimeSeparator)) {
+    if (!sc.Number(mi, dmi)) return false;
+    haveMinutes = true;
+    if (sc.Char(fs.TimeSeparator)) {
+      if (!sc.Number(s, ds)) return false;
+      if (sc.Char(fs.DecimalSeparator)) {
+        if (!sc.Number(ms, dms) || dms > 3) return false;
+        for (int k = dms; k < 3; ++k) ms *= 10;
+      }
+    }
+  }
+  int ampm = 0;  // 1 am, 2 pm
+  if (sc.Text(fs.TimeAMString) || sc.Text("AM") || sc.Text("A")) {
+    ampm = 1;
+  } else if (sc.Text(fs.TimePMString) || sc.Text("PM") || sc.Text("P")) {
+    ampm = 2;
+  }
+  if (!haveMinutes && ampm == 0) return false;
+  if (ampm != 0) {
+    if (h < 1 || h > 12) return false;
+    if (ampm == 1 && h == 12) h = 0;
+    if (ampm == 2 && h < 12) h += 12;
+  }
+  return TryEncodeTime(h, mi, s, ms, out);
+}
+
+}  // namespace
+
+bool TryStrToDate(std::string_view s, TDateTime& out) {
+  return TryStrToDate(s, out, CurrentFormatSettings());
+}
+
+bool TryStrToDate(std::string_view s, TDateTime& out, const FormatSettings& fs) {
+  Scanner sc{s};
+  TDateTime v;
+  if (!ScanDate(sc, v, fs) || !sc.AtEnd()) return false;
+  out = v;
+  return true;
+}
+
+TDateTime StrToDate(std::string_view s) {
+  return StrToDate(s, CurrentFormatSettings());
+}
+
+TDateTime StrToDate(std::string_view s, const FormatSettings& fs) {
+  TDateTime v;
+  if (!TryStrToDate(s, v, fs)) NotValid(s, "date");
+  return v;
+}
+
+bool TryStrToTime(std::string_view s, TDateTime& out, const FormatSettings& fs) {
+  Scanner sc{s};
+  TDateTime v;
+  if (!ScanTime(sc, v, fs) || !sc.AtEnd()) return false;
+  out = v;
+  return true;
+}
+
+TDateTime StrToTime(std::string_view s) {
+  return StrToTime(s, CurrentFormatSettings());
+}
+
+TDateTime StrToTime(std::string_view s, const FormatSettings& fs) {
+  TDateTime v;
+  if (!TryStrToTime(s, v, fs)) NotValid(s, "time");
+  return v;
+}
+
+bool TryStrToDateTime(std::string_view s, TDateTime& out) {
+  return TryStrToDateTime(s, out, CurrentFormatSettings());
+}
+
+bool TryStrToDateTime(std::string_view s, TDateTime& out, const FormatSettings& fs) {
+  Scanner sc{s};
+  TDateTime date;
+  if (!ScanDate(sc, date, fs)) return TryStrToTime(s, out, fs);
+  if (sc.AtEnd()) {
+    out = date;
+    return true;
+  }
+  TDateTime time;
+  if (!ScanTime(sc, time, fs) || !sc.AtEnd()) return false;
+  out = TDateTime(date < 0 ? date - time : date + time);
+  return true;
+}
+
+TDateTime StrToDateTime(std::string_view s) {
+  return StrToDateTime(s, CurrentFormatSettings());
+}
+
+TDateTime StrToDateTime(std::string_view s, const FormatSettings& fs) {
+  TDateTime v;
+  if (!TryStrToDateTime(s, v, fs)) NotValid(s, "date and time");
+  return v;
+}
+
+// ---- Booleans
+// ------------------------------------------------------------------------------------
+
+std::string BoolToStr(bool b, bool useBoolStrs) {
+  if (useBoolStrs) return b ? "True" : "False";
+  return b ? "-1" : "0";
+}
+
+bool TryStrToBool(std::string_view text, bool& out) {
+  std::string_view s = TrimBlanks(text);
+  if (s.size() == 4 && StartsWithNoCase(s, 0, "true")) {
+    out = true;
+    return true;
+  }
+  if (s.size() == 5 && StartsWithNoCase(s, 0, "false")) {
+    out = false;
+    return true;
+  }
+  FormatSettings c;  // numbers in the C form as well as the regional one
+  double v = 0;
+  if (TryStrToFloat(s, v, CurrentFormatSettings()) || TryStrToFloat(s, v, c)) {
+    out = v != 0.0;
+    return true;
+  }
+  return false;
+}
+
+bool StrToBool(std::string_view s) {
+  bool b = false;
+  if (!TryStrToBool(s, b)) NotValid(s, "boolean value");
+  return b;
+}
+
+}  // namespace rtl

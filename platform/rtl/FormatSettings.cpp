@@ -1,0 +1,177 @@
+#include "platform/rtl/FormatSettings.h"
+
+#include <INIReader.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+
+#include "platform/rtl/Exception.h"
+
+namespace rtl {
+namespace {
+
+std::optional<std::string>& PathOverride() {
+  static std::optional<std::string> path;
+  return path;
+}
+
+// One object for the life of the program, so that references to it stay valid when tests or
+// the host replace its contents.
+struct CurrentSettings {
+  FormatSettings Value;
+  bool Loaded = false;
+};
+
+CurrentSettings& Current() {
+  static CurrentSettings current;
+  return current;
+}
+
+std::string Trimmed(const std::string& s) {
+  size_t b = s.find_first_not_of(" \t\r\n");
+  if (b == std::string::npos) return "";
+  size_t e = s.find_last_not_of(" \t\r\n");
+  return s.substr(b, e - b + 1);
+}
+
+template <size_t N>
+void ReadNames(const INIReader& ini, const char* key, std::array<std::string, N>& names) {
+  if (!ini.HasValue("Regional", key)) return;
+  std::string list = ini.Get("Regional", key, "");
+  std::array<std::string, N> out;
+  size_t count = 0, start = 0;
+  while (true) {
+    size_t comma = list.find(',', start);
+    std::string item =
+        Trimmed(list.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+    if (count >= N) {
+      count = N + 1;
+      break;
+    }
+    out[count++] = item;
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  if (count != N) {
+    throw EConvertError(std::string("Regional setting ") + key + " must list " + std::to_string(N) +
+                        " names separated by commas");
+  }
+  names = out;
+}
+
+void ReadChar(const INIReader& ini, const char* key, char& c, bool allowEmpty) {
+  if (!ini.HasValue("Regional", key)) return;
+  std::string v = ini.Get("Regional", key, "");
+  // A blank separator must be quoted in the file: " ".
+  if (v.size() == 3 && v.front() == '"' && v.back() == '"') v = v.substr(1, 1);
+  if (v.empty() && allowEmpty) {
+    c = '\0';
+    return;
+  }
+  if (v.size() != 1 || static_cast<unsigned char>(v[0]) >= 0x80) {
+    throw EConvertError(std::string("Regional setting ") + key +
+                        " must be a single ASCII character, not '" + v + "'");
+  }
+  c = v[0];
+}
+
+void ReadText(const INIReader& ini, const char* key, std::string& s) {
+  if (ini.HasValue("Regional", key)) s = ini.Get("Regional", key, "");
+}
+
+void ReadNumber(const INIReader& ini, const char* key, int lo, int hi, int& out) {
+  if (!ini.HasValue("Regional", key)) return;
+  std::string v = Trimmed(ini.Get("Regional", key, ""));
+  char* end = nullptr;
+  long n = std::strtol(v.c_str(), &end, 10);
+  if (v.empty() || *end != '\0' || n < lo || n > hi) {
+    throw EConvertError(std::string("Regional setting ") + key + " must be a number from " +
+                        std::to_string(lo) + " to " + std::to_string(hi) + ", not '" + v + "'");
+  }
+  out = static_cast<int>(n);
+}
+
+}  // namespace
+
+std::string DefaultFormatSettingsPath() {
+  if (const char* env = std::getenv("VESPRO_REGIONAL_SETTINGS"); env && *env) return env;
+  std::string base;
+  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg) {
+    base = xdg;
+  } else if (const char* home = std::getenv("HOME"); home && *home) {
+    base = std::string(home) + "/.config";
+  } else {
+    base = ".config";
+  }
+  return base + "/vespro/regional.ini";
+}
+
+void SetFormatSettingsPath(const std::string& path) {
+  if (path.empty())
+    PathOverride().reset();
+  else
+    PathOverride() = path;
+  Current().Loaded = false;  // read again on next use
+}
+
+std::string FormatSettingsPath() {
+  return PathOverride() ? *PathOverride() : DefaultFormatSettingsPath();
+}
+
+FormatSettings LoadFormatSettings(const std::string& path) {
+  FormatSettings fs;
+  std::ifstream probe(path);
+  if (!probe) return fs;
+  probe.close();
+  INIReader ini(path);
+  if (ini.ParseError() != 0) {
+    throw EConvertError("The regional settings file " + path + " is malformed (line " +
+                        std::to_string(ini.ParseError()) + ")");
+  }
+  ReadText(ini, "CurrencyString", fs.CurrencyString);
+  int n = fs.CurrencyFormat;
+  ReadNumber(ini, "CurrencyFormat", 0, 3, n);
+  fs.CurrencyFormat = static_cast<uint8_t>(n);
+  n = fs.NegCurrFormat;
+  ReadNumber(ini, "NegCurrFormat", 0, 15, n);
+  fs.NegCurrFormat = static_cast<uint8_t>(n);
+  n = fs.CurrencyDecimals;
+  ReadNumber(ini, "CurrencyDecimals", 0, 4, n);
+  fs.CurrencyDecimals = static_cast<uint8_t>(n);
+  ReadChar(ini, "DecimalSeparator", fs.DecimalSeparator, false);
+  ReadChar(ini, "ThousandSeparator", fs.ThousandSeparator, true);
+  ReadChar(ini, "DateSeparator", fs.DateSeparator, false);
+  ReadChar(ini, "TimeSeparator", fs.TimeSeparator, false);
+  if (fs.DecimalSeparator == fs.ThousandSeparator) {
+    throw EConvertError("Regional settings: the decimal and thousands separators are the same");
+  }
+  ReadText(ini, "ShortDateFormat", fs.ShortDateFormat);
+  ReadText(ini, "LongDateFormat", fs.LongDateFormat);
+  ReadText(ini, "ShortTimeFormat", fs.ShortTimeFormat);
+  ReadText(ini, "LongTimeFormat", fs.LongTimeFormat);
+  ReadText(ini, "TimeAMString", fs.TimeAMString);
+  ReadText(ini, "TimePMString", fs.TimePMString);
+  ReadNumber(ini, "TwoDigitYearCenturyWindow", 0, 99, fs.TwoDigitYearCenturyWindow);
+  ReadNames(ini, "ShortMonthNames", fs.ShortMonthNames);
+  ReadNames(ini, "LongMonthNames", fs.LongMonthNames);
+  ReadNames(ini, "ShortDayNames", fs.ShortDayNames);
+  ReadNames(ini, "LongDayNames", fs.LongDayNames);
+  return fs;
+}
+
+const FormatSettings& CurrentFormatSettings() {
+  CurrentSettings& cur = Current();
+  if (!cur.Loaded) {
+    cur.Loaded = true;  // a malformed file raises once, then the defaults stand
+    cur.Value = LoadFormatSettings(FormatSettingsPath());
+  }
+  return cur.Value;
+}
+
+void SetCurrentFormatSettings(const FormatSettings& fs) {
+  Current().Value = fs;
+  Current().Loaded = true;
+}
+
+}  // namespace rtl

@@ -1,0 +1,618 @@
+#include "platform/rtl/Variant.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+#include "platform/rtl/Exception.h"
+#include "platform/rtl/Format.h"
+
+namespace rtl {
+namespace {
+
+using VarArray = std::vector<Variant>;
+
+// Half to even, as the original's conversion of reals to integers.
+double RoundHalfEven(double v) {
+  return std::nearbyint(v);
+}
+
+[[noreturn]] void CastError(VarType from, VarType to, const std::string* text = nullptr) {
+  std::string msg = "Could not convert variant of type (" + VarTypeName(from) + ") into type (" +
+                    VarTypeName(to) + ")";
+  if (text) msg += ": '" + *text + "'";
+  throw EVariantTypeCastError(msg);
+}
+
+[[noreturn]] void Overflow(VarType from, VarType to) {
+  throw EVariantOverflowError("Overflow while converting variant of type (" + VarTypeName(from) +
+                              ") into type (" + VarTypeName(to) + ")");
+}
+
+}  // namespace
+
+Variant::Variant(const Variant& other) : v_(other.v_) {
+  if (auto p = std::get_if<std::shared_ptr<VarArray>>(&v_)) *p = std::make_shared<VarArray>(**p);
+}
+
+Variant& Variant::operator=(const Variant& other) {
+  if (this != &other) {
+    Variant copy(other);
+    *this = std::move(copy);
+  }
+  return *this;
+}
+
+Variant::Variant(int16_t v) : v_(v) {}
+Variant::Variant(int32_t v) : v_(v) {}
+Variant::Variant(int64_t v) : v_(v) {}
+Variant::Variant(uint8_t v) : v_(v) {}
+Variant::Variant(uint16_t v) : v_(v) {}
+Variant::Variant(uint32_t v) : v_(v) {}
+Variant::Variant(uint64_t v) : v_(v) {}
+Variant::Variant(float v) : v_(v) {}
+Variant::Variant(double v) : v_(v) {}
+Variant::Variant(Currency v) : v_(v) {}
+Variant::Variant(bool v) : v_(v) {}
+Variant::Variant(TDateTime v) : v_(v) {}
+Variant::Variant(std::string v) : v_(std::move(v)) {}
+Variant::Variant(std::vector<Variant> elements)
+    : v_(std::make_shared<VarArray>(std::move(elements))) {}
+
+Variant Variant::Null() {
+  Variant v;
+  v.v_ = NullTag{};
+  return v;
+}
+
+Variant Variant::Array(size_t n) {
+  return Variant(std::vector<Variant>(n));
+}
+
+VarType Variant::Type() const {
+  return static_cast<VarType>(v_.index());
+}
+
+bool Variant::IsNumeric() const {
+  switch (Type()) {
+    case VarType::SmallInt:
+    case VarType::Integer:
+    case VarType::Int64:
+    case VarType::Byte:
+    case VarType::Word:
+    case VarType::LongWord:
+    case VarType::UInt64:
+    case VarType::Single:
+    case VarType::Double:
+    case VarType::Currency:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool Variant::IsOrdinal() const {
+  switch (Type()) {
+    case VarType::SmallInt:
+    case VarType::Integer:
+    case VarType::Int64:
+    case VarType::Byte:
+    case VarType::Word:
+    case VarType::LongWord:
+    case VarType::UInt64:
+    case VarType::Boolean:
+      return true;
+    default:
+      return false;
+  }
+}
+
+namespace {
+
+// The integer kinds read as one signed or unsigned 64-bit value.
+bool SignedValue(const Variant& v, int64_t& out) {
+  switch (v.Type()) {
+    case VarType::SmallInt:
+    case VarType::Integer:
+    case VarType::Int64:
+    case VarType::Byte:
+    case VarType::Word:
+    case VarType::LongWord:
+      out = v.AsInt64();
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+std::string Variant::AsString() const {
+  return std::visit(
+      [this](const auto& x) -> std::string {
+        using T = std::decay_t<decltype(x)>;
+        if constexpr (std::is_same_v<T, std::monostate>) {
+          return "";
+        } else if constexpr (std::is_same_v<T, NullTag>) {
+          CastError(VarType::Null, VarType::String);
+        } else if constexpr (std::is_same_v<T, bool>) {
+          return x ? "True" : "False";
+        } else if constexpr (std::is_same_v<T, float>) {
+          return FloatToStrF(x, TFloatFormat::ffGeneral, 7, 0);
+        } else if constexpr (std::is_same_v<T, double>) {
+          return FloatToStr(x);
+        } else if constexpr (std::is_same_v<T, Currency>) {
+          return CurrToStr(x);
+        } else if constexpr (std::is_same_v<T, TDateTime>) {
+          return DateTimeToStr(x);
+        } else if constexpr (std::is_same_v<T, std::string>) {
+          return x;
+        } else if constexpr (std::is_same_v<T, std::shared_ptr<VarArray>>) {
+          CastError(Type(), VarType::String);
+        } else {
+          return std::to_string(x);
+        }
+      },
+      v_);
+}
+
+int64_t Variant::AsInt64() const {
+  return std::visit(
+      [this](const auto& x) -> int64_t {
+        using T = std::decay_t<decltype(x)>;
+        if constexpr (std::is_same_v<T, std::monostate>) {
+          return 0;
+        } else if constexpr (std::is_same_v<T, NullTag> ||
+                             std::is_same_v<T, std::shared_ptr<VarArray>>) {
+          CastError(Type(), VarType::Int64);
+        } else if constexpr (std::is_same_v<T, bool>) {
+          return x ? -1 : 0;
+        } else if constexpr (std::is_same_v<T, float> || std::is_same_v<T, double> ||
+                             std::is_same_v<T, TDateTime>) {
+          double r = RoundHalfEven(static_cast<double>(x));
+          if (!(r >= -9223372036854775808.0 && r < 9223372036854775808.0))
+            Overflow(Type(), VarType::Int64);
+          return static_cast<int64_t>(r);
+        } else if constexpr (std::is_same_v<T, Currency>) {
+          int64_t whole = x.Scaled / 10000;
+          int64_t rest = x.Scaled % 10000;  // sign of Scaled
+          if (rest > 5000 || (rest == 5000 && (whole & 1))) ++whole;
+          if (rest < -5000 || (rest == -5000 && (whole & 1))) --whole;
+          return whole;
+        } else if constexpr (std::is_same_v<T, std::string>) {
+          int64_t i = 0;
+          if (TryStrToInt64(x, i)) return i;
+          double d = 0;
+          if (TryStrToFloat(x, d)) {
+            double r = RoundHalfEven(d);
+            if (!(r >= -9223372036854775808.0 && r < 9223372036854775808.0))
+              Overflow(Type(), VarType::Int64);
+            return static_cast<int64_t>(r);
+          }
+          CastError(VarType::String, VarType::Int64, &x);
+        } else if constexpr (std::is_same_v<T, uint64_t>) {
+          if (x > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()))
+            Overflow(Type(), VarType::Int64);
+          return static_cast<int64_t>(x);
+        } else {
+          return static_cast<int64_t>(x);
+        }
+      },
+      v_);
+}
+
+uint64_t Variant::AsUInt64() const {
+  if (auto p = std::get_if<uint64_t>(&v_)) return *p;
+  if (Type() == VarType::String) {
+    const std::string& s = std::get<std::string>(v_);
+    size_t i = s.find_first_not_of(' ');
+    if (i != std::string::npos && s[i] >= '0' && s[i] <= '9') {
+      uint64_t u = 0;
+      auto [ptr, ec] = std::from_chars(s.data() + i, s.data() + s.size(), u);
+      if (ec == std::errc() && ptr == s.data() + s.size()) return u;
+    }
+  }
+  int64_t v = 0;
+  try {
+    v = AsInt64();
+  } catch (const EVariantOverflowError&) {
+    if (Type() == VarType::Double || Type() == VarType::Single) {
+      double r = RoundHalfEven(AsDouble());
+      if (r >= 0 && r < 18446744073709551616.0) return static_cast<uint64_t>(r);
+    }
+    Overflow(Type(), VarType::UInt64);
+  }
+  if (v < 0) Overflow(Type(), VarType::UInt64);
+  return static_cast<uint64_t>(v);
+}
+
+int32_t Variant::AsInteger() const {
+  if (IsString()) {
+    int32_t i = 0;
+    if (TryStrToInt(std::get<std::string>(v_), i)) return i;
+  }
+  int64_t v = 0;
+  try {
+    v = AsInt64();
+  } catch (const EVariantOverflowError&) {
+    Overflow(Type(), VarType::Integer);
+  } catch (const EVariantTypeCastError&) {
+    if (IsString()) CastError(VarType::String, VarType::Integer, &std::get<std::string>(v_));
+    CastError(Type(), VarType::Integer);
+  }
+  if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max())
+    Overflow(Type(), VarType::Integer);
+  return static_cast<int32_t>(v);
+}
+
+double Variant::AsDouble() const {
+  return std::visit(
+      [this](const auto& x) -> double {
+        using T = std::decay_t<decltype(x)>;
+        if constexpr (std::is_same_v<T, std::monostate>) {
+          return 0.0;
+        } else if constexpr (std::is_same_v<T, NullTag> ||
+                             std::is_same_v<T, std::shared_ptr<VarArray>>) {
+          CastError(Type(), VarType::Double);
+        } else if constexpr (std::is_same_v<T, bool>) {
+          return x ? -1.0 : 0.0;
+        } else if constexpr (std::is_same_v<T, Currency>) {
+          return x.ToDouble();
+        } else if constexpr (std::is_same_v<T, TDateTime>) {
+          return x.Val;
+        } else if constexpr (std::is_same_v<T, std::string>) {
+          double d = 0;
+          if (TryStrToFloat(x, d)) return d;
+          CastError(VarType::String, VarType::Double, &x);
+        } else {
+          return static_cast<double>(x);
+        }
+      },
+      v_);
+}
+
+Currency Variant::AsCurrency() const {
+  int64_t i = 0;
+  if (SignedValue(*this, i)) {
+    if (i > 922337203685477 || i < -922337203685477) Overflow(Type(), VarType::Currency);
+    return Currency::FromInt(i);
+  }
+  switch (Type()) {
+    case VarType::Currency:
+      return std::get<Currency>(v_);
+    case VarType::String: {
+      Currency c;
+      if (TryStrToCurr(std::get<std::string>(v_), c, CurrentFormatSettings())) return c;
+      double d = 0;
+      if (TryStrToFloat(std::get<std::string>(v_), d)) Overflow(VarType::String, VarType::Currency);
+      CastError(VarType::String, VarType::Currency, &std::get<std::string>(v_));
+    }
+    case VarType::Null:
+    case VarType::Array:
+      CastError(Type(), VarType::Currency);
+    default: {
+      double d = AsDouble();
+      if (!std::isfinite(d) || std::fabs(d) >= 922337203685477.5)
+        Overflow(Type(), VarType::Currency);
+      return Currency::FromDouble(d);
+    }
+  }
+}
+
+bool Variant::AsBoolean() const {
+  switch (Type()) {
+    case VarType::Empty:
+      return false;
+    case VarType::Boolean:
+      return std::get<bool>(v_);
+    case VarType::String: {
+      bool b = false;
+      if (TryStrToBool(std::get<std::string>(v_), b)) return b;
+      CastError(VarType::String, VarType::Boolean, &std::get<std::string>(v_));
+    }
+    case VarType::Null:
+    case VarType::Array:
+      CastError(Type(), VarType::Boolean);
+    case VarType::Currency:
+      return std::get<Currency>(v_).Scaled != 0;
+    default:
+      return AsDouble() != 0.0;
+  }
+}
+
+TDateTime Variant::AsDateTime() const {
+  switch (Type()) {
+    case VarType::Empty:
+      return TDateTime(0.0);
+    case VarType::Date:
+      return std::get<TDateTime>(v_);
+    case VarType::String: {
+      TDateTime d;
+      if (TryStrToDateTime(std::get<std::string>(v_), d)) return d;
+      CastError(VarType::String, VarType::Date, &std::get<std::string>(v_));
+    }
+    case VarType::Null:
+    case VarType::Array:
+      CastError(Type(), VarType::Date);
+    default: {
+      double d = AsDouble();
+      // Beyond the years 1..9999 no date can be encoded, nor decoded later.
+      if (!(d > -693594.0 && d < 2958466.0)) Overflow(Type(), VarType::Date);
+      return TDateTime(d);
+    }
+  }
+}
+
+Variant Variant::AsType(VarType t) const {
+  VarType from = Type();
+  if (from == t && t != VarType::Array) return *this;
+  if (t == VarType::Empty) {
+    if (from == VarType::Empty) return Variant();
+    CastError(from, t);
+  }
+  if (from == VarType::Null) {
+    if (t == VarType::Null) return Null();
+    CastError(from, t);
+  }
+  if (t == VarType::Null) CastError(from, t);
+  if (from == VarType::Array || t == VarType::Array) {
+    if (from == VarType::Array && t == VarType::Array) return *this;
+    CastError(from, t);
+  }
+  auto ranged = [&](int64_t lo, int64_t hi) {
+    int64_t v = AsInt64();
+    if (v < lo || v > hi) Overflow(from, t);
+    return v;
+  };
+  switch (t) {
+    case VarType::SmallInt:
+      return Variant(static_cast<int16_t>(ranged(-32768, 32767)));
+    case VarType::Integer:
+      return Variant(AsInteger());
+    case VarType::Int64:
+      return Variant(AsInt64());
+    case VarType::Byte:
+      return Variant(static_cast<uint8_t>(ranged(0, 255)));
+    case VarType::Word:
+      return Variant(static_cast<uint16_t>(ranged(0, 65535)));
+    case VarType::LongWord:
+      return Variant(static_cast<uint32_t>(ranged(0, 4294967295LL)));
+    case VarType::UInt64: {
+      if (from == VarType::UInt64) return *this;
+      return Variant(AsUInt64());
+    }
+    case VarType::Single: {
+      double d = AsDouble();
+      if (std::fabs(d) > std::numeric_limits<float>::max()) Overflow(from, t);
+      return Variant(static_cast<float>(d));
+    }
+    case VarType::Double:
+      return Variant(AsDouble());
+    case VarType::Currency:
+      return Variant(AsCurrency());
+    case VarType::Boolean:
+      return Variant(AsBoolean());
+    case VarType::Date:
+      return Variant(AsDateTime());
+    case VarType::String:
+      return Variant(AsString());
+    default:
+      CastError(from, t);
+  }
+}
+
+std::string Variant::ToStringOr(std::string def) const {
+  if (IsEmptyOrNull()) return def;
+  return AsString();
+}
+
+size_t Variant::ArrayLength() const {
+  if (auto p = std::get_if<std::shared_ptr<VarArray>>(&v_)) return (*p)->size();
+  return 0;
+}
+
+int Variant::ArrayHighBound() const {
+  return static_cast<int>(ArrayLength()) - 1;
+}
+
+const std::vector<Variant>& Variant::Elements() const {
+  if (auto p = std::get_if<std::shared_ptr<VarArray>>(&v_)) return **p;
+  throw EVariantError("Variant of type (" + VarTypeName(Type()) + ") is not an array");
+}
+
+const Variant& Variant::operator[](size_t i) const {
+  const std::vector<Variant>& e = Elements();
+  if (i >= e.size()) {
+    throw EVariantError("Variant array index " + std::to_string(i) + " out of bounds 0.." +
+                        std::to_string(static_cast<long long>(e.size()) - 1));
+  }
+  return e[i];
+}
+
+Variant& Variant::operator[](size_t i) {
+  return const_cast<Variant&>(static_cast<const Variant&>(*this)[i]);
+}
+
+void Variant::ArrayResize(size_t n) {
+  Elements();  // raises when not an array
+  std::get<std::shared_ptr<VarArray>>(v_)->resize(n);
+}
+
+// ---- Comparison -------------------------------------------------------------------------------
+
+namespace {
+
+enum class Kind { Empty, Null, Integer, Real, Currency, Boolean, Date, String, Array };
+
+Kind KindOf(const Variant& v) {
+  switch (v.Type()) {
+    case VarType::Empty:
+      return Kind::Empty;
+    case VarType::Null:
+      return Kind::Null;
+    case VarType::Single:
+    case VarType::Double:
+      return Kind::Real;
+    case VarType::Currency:
+      return Kind::Currency;
+    case VarType::Boolean:
+      return Kind::Boolean;
+    case VarType::Date:
+      return Kind::Date;
+    case VarType::String:
+      return Kind::String;
+    case VarType::Array:
+      return Kind::Array;
+    default:
+      return Kind::Integer;
+  }
+}
+
+template <typename T>
+int Sign(T a, T b) {
+  return a < b ? -1 : (a > b ? 1 : 0);
+}
+
+// Exact comparison of two integer kinds (an unsigned 64-bit value may exceed int64).
+int CompareIntegers(const Variant& a, const Variant& b) {
+  bool ua = a.Type() == VarType::UInt64, ub = b.Type() == VarType::UInt64;
+  if (!ua && !ub) return Sign(a.AsInt64(), b.AsInt64());
+  if (ua && ub) return Sign(a.AsUInt64(), b.AsUInt64());
+  const Variant& u = ua ? a : b;
+  const Variant& s = ua ? b : a;
+  int64_t sv = s.AsInt64();
+  int r = sv < 0 ? -1 : Sign(static_cast<uint64_t>(sv), u.AsUInt64());
+  return ua ? -r : r;
+}
+
+// Compares two variants that are not Null, Empty or arrays; `ok` false when text does not
+// convert to the other side's kind.
+int CompareValues(const Variant& a, const Variant& b, bool& ok) {
+  ok = true;
+  Kind ka = KindOf(a), kb = KindOf(b);
+  if (ka == Kind::String && kb == Kind::String) {
+    return Sign(a.AsString().compare(b.AsString()), 0);
+  }
+  if (ka == Kind::String || kb == Kind::String) {
+    const Variant& text = ka == Kind::String ? a : b;
+    const Variant& other = ka == Kind::String ? b : a;
+    Kind ko = KindOf(other);
+    Variant converted;
+    try {
+      if (ko == Kind::Boolean)
+        converted = Variant(text.AsBoolean());
+      else if (ko == Kind::Date)
+        converted = Variant(text.AsDateTime());
+      else
+        converted = Variant(text.AsDouble());
+    } catch (const EVariantError&) {
+      ok = false;
+      return 0;
+    }
+    int r = CompareValues(converted, other, ok);
+    return ka == Kind::String ? r : -r;
+  }
+  if (ka == Kind::Integer && kb == Kind::Integer) return CompareIntegers(a, b);
+  if ((ka == Kind::Currency || ka == Kind::Integer) &&
+      (kb == Kind::Currency || kb == Kind::Integer)) {
+    return Sign(a.AsCurrency().Scaled, b.AsCurrency().Scaled);
+  }
+  if (ka == Kind::Boolean && kb == Kind::Boolean) return Sign(a.AsBoolean(), b.AsBoolean()) * -1;
+  return Sign(a.AsDouble(), b.AsDouble());
+}
+
+// Empty stands for the zero of the other side's kind.
+Variant ZeroLike(const Variant& other) {
+  switch (KindOf(other)) {
+    case Kind::String:
+      return Variant(std::string());
+    case Kind::Boolean:
+      return Variant(false);
+    case Kind::Date:
+      return Variant(TDateTime(0.0));
+    default:
+      return Variant(int32_t{0});
+  }
+}
+
+}  // namespace
+
+bool operator==(const Variant& a, const Variant& b) {
+  Kind ka = KindOf(a), kb = KindOf(b);
+  if (ka == Kind::Null || kb == Kind::Null) return ka == kb;
+  if (ka == Kind::Empty && kb == Kind::Empty) return true;
+  if (ka == Kind::Array || kb == Kind::Array) {
+    if (ka != kb) return false;
+    return a.Elements() == b.Elements();
+  }
+  if (ka == Kind::Empty) return ZeroLike(b) == b;
+  if (kb == Kind::Empty) return a == ZeroLike(a);
+  bool ok = true;
+  int r = CompareValues(a, b, ok);
+  return ok && r == 0;
+}
+
+int Variant::Compare(const Variant& a, const Variant& b) {
+  Kind ka = KindOf(a), kb = KindOf(b);
+  if (ka == Kind::Null || kb == Kind::Null) return Sign(ka != Kind::Null, kb != Kind::Null);
+  if (ka == Kind::Array || kb == Kind::Array) {
+    throw EVariantError("Variants of type (" + VarTypeName(a.Type()) + ") and (" +
+                        VarTypeName(b.Type()) + ") cannot be compared");
+  }
+  if (ka == Kind::Empty && kb == Kind::Empty) return 0;
+  if (ka == Kind::Empty) return Compare(ZeroLike(b), b);
+  if (kb == Kind::Empty) return Compare(a, ZeroLike(a));
+  bool ok = true;
+  int r = CompareValues(a, b, ok);
+  if (!ok) {
+    const Variant& text = ka == Kind::String ? a : b;
+    const Variant& other = ka == Kind::String ? b : a;
+    std::string s = text.AsString();
+    CastError(VarType::String, other.Type(), &s);
+  }
+  return r;
+}
+
+Variant VarArrayOf(std::vector<Variant> elements) {
+  return Variant(std::move(elements));
+}
+
+std::string VarTypeName(VarType t) {
+  switch (t) {
+    case VarType::Empty:
+      return "Empty";
+    case VarType::Null:
+      return "Null";
+    case VarType::SmallInt:
+      return "SmallInt";
+    case VarType::Integer:
+      return "Integer";
+    case VarType::Int64:
+      return "Int64";
+    case VarType::Byte:
+      return "Byte";
+    case VarType::Word:
+      return "Word";
+    case VarType::LongWord:
+      return "LongWord";
+    case VarType::UInt64:
+      return "UInt64";
+    case VarType::Single:
+      return "Single";
+    case VarType::Double:
+      return "Double";
+    case VarType::Currency:
+      return "Currency";
+    case VarType::Boolean:
+      return "Boolean";
+    case VarType::Date:
+      return "Date";
+    case VarType::String:
+      return "String";
+    case VarType::Array:
+      return "Array Variant";
+  }
+  return "Unknown";
+}
+
+}  // namespace rtl
