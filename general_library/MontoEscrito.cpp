@@ -8,8 +8,11 @@
 #include "platform/data/ClientDataSet.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/SClientDataSet.h"
+#include "platform/host_packages/SDatabase.h"
 #include "platform/rtl/Exception.h"
+#include "platform/rtl/IniFile.h"
 #include "platform/rtl/Paths.h"
+#include "platform/rtl/Strings.h"
 
 namespace MontoEscrito {
 
@@ -18,14 +21,6 @@ int16_t gSmTextoMonto = 0;
 namespace {
 
 constexpr const char* kArchivoTextos = "c:\\Vespro\\Version\\textos.ini";
-
-struct TTextosMonto {
-  std::string Unidad;     // singular currency word
-  std::string Unidades;   // plural currency word
-  std::string Centavos;   // cents word
-  std::string Terminal;   // closing word
-  std::string FormatoCentavo;
-};
 
 TTextosMonto gTextos;
 std::array<rStUnidades, 9> gUnidades;
@@ -112,8 +107,10 @@ void LeerDeDataset(int32_t codEmpr, data::TDataSet* ds) {
     if (cds->Params().FindParam("PSM_COD_EMPR") == nullptr) cds->Params().RebuildFromText(kConsulta);
     cds->Params().ParamByName("PSM_COD_EMPR").SetAsInteger(codEmpr);
   } else {
-    if (!AsignarSQL(ds, "SQL", kConsulta))
+    auto* q = dynamic_cast<hostpkg::SQuery*>(ds);
+    if (q == nullptr || !AsignarSQL(ds, "SQL", kConsulta))
       throw rtl::EDatabaseError("No se pudo asignar la consulta de textos del monto");
+    q->ParamByName("PSM_COD_EMPR").SetAsInteger(codEmpr);
   }
   ds->Open();
   gTextos.Unidad = LeerCampoTexto(ds, "UNI_DADE", "PESO");
@@ -124,9 +121,8 @@ void LeerDeDataset(int32_t codEmpr, data::TDataSet* ds) {
 }
 
 void LeerDeArchivo() {
-  const std::string archivo = rtl::MapPath(kArchivoTextos);
-  if (!rtl::FileExists(archivo)) return;
-  rtl::TIniFile ini(archivo);
+  if (!rtl::FileExists(kArchivoTextos)) return;
+  rtl::TIniFile ini(kArchivoTextos);
   const std::string seccion =
       gSmTextoMonto == 1 ? std::string("MONTO") : "MONTO" + std::to_string(gSmTextoMonto);
   gTextos.Unidad = ini.ReadString(seccion, "unidad", "PESO");
@@ -139,6 +135,8 @@ void LeerDeArchivo() {
 std::string Digitos(uint64_t n) { return std::to_string(n); }
 
 }  // namespace
+
+const TTextosMonto& TextosMonto() { return gTextos; }
 
 void CargarTextosMonto(int32_t pInCodEmpr, data::TDataSet* pDataSet) {
   bool leido = false;
@@ -229,10 +227,21 @@ std::string MontoEnLetras(long double pExMonto) {
 
 bool AsignarSQL(data::TDataSet* pDataSet, const std::string& pStPropiedad,
                 const std::string& pStTexto) {
-  (void)pDataSet;
-  (void)pStPropiedad;
-  (void)pStTexto;
-  return false;
+  // The text-list properties named "SQL" that the datasets of this system publish.
+  try {
+    if (pDataSet == nullptr || !rtl::SameText(pStPropiedad, "SQL")) return false;
+    if (auto* q = dynamic_cast<hostpkg::SQuery*>(pDataSet)) {
+      q->SetSQL(pStTexto);
+      return true;
+    }
+    if (auto* c = dynamic_cast<hostpkg::SClientDataSet*>(pDataSet)) {
+      c->SQL().SetText(pStTexto);
+      return true;
+    }
+    return false;
+  } catch (const std::exception&) {
+    return false;
+  }
 }
 
 std::string LeerCampoTexto(data::TDataSet* pDataSet, const std::string& pStCampo,

@@ -28,6 +28,18 @@ struct rStUnidades {
   std::string lStcentena;
 };
 
+// The five configured words.
+struct TTextosMonto {
+  std::string Unidad;    // singular currency word (loaded and kept; the text writes the plural)
+  std::string Unidades;  // plural currency word
+  std::string Centavos;  // cents word
+  std::string Terminal;  // closing word
+  std::string FormatoCentavo;
+};
+
+// The words in force (as the last load left them).
+const TTextosMonto& TextosMonto();
+
 // Selects the section of "textos.ini"; 0 at start.
 extern int16_t gSmTextoMonto;
 

@@ -27,14 +27,12 @@
 #include "platform/data/ClientDataSet.h"
 #include "platform/data/RemoteServer.h"
 #include "platform/data/SClientDataSet.h"
+#include "platform/host_packages/SDatabase.h"
 #include "platform/rtl/Component.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Variant.h"
 #include "platform/vcl/Forms.h"
 
-namespace hostpkg {
-class SQuery;
-}
 namespace vcl {
 class TDBGrid;
 }
@@ -136,6 +134,10 @@ class TDtmGnLibre : public vcl::TDataModule {
   void ReConsultar(hostpkg::SClientDataSet* pQry, const std::vector<rtl::Variant>& pVrValores);
   void ReConsultar(hostpkg::SClientDataSet* pQry, const std::vector<rtl::Variant>& pVrValores,
                    bool pBoForzar);
+  // The direct-query forms (the host's SQuery).
+  void ReConsultar(hostpkg::SQuery* pQry, const std::vector<rtl::Variant>& pVrValores);
+  void ReConsultar(hostpkg::SQuery* pQry, const std::vector<rtl::Variant>& pVrValores,
+                   bool pBoForzar);
 
   // ---- rounding, numbers, formatting, text
   static long double RedondearFloat(long double pExNumero, int16_t pSmPotenciaDiez);
@@ -155,8 +157,16 @@ class TDtmGnLibre : public vcl::TDataModule {
                                       char pChJustificacion);
   static TArrayPalabras SepararPalabras(const std::string& pStFrase);
   static std::string SentenciaWhere(const hostpkg::SClientDataSet* pQry);
+  // Re-opens the query ordered by pStFiltro, a column list chosen by the program (never a
+  // user's value: it becomes part of the SQL text).
+  static void VerOrden(hostpkg::SQuery* pQuery, const std::string& pStFiltro);
   static int16_t VersionMSSQL();
+  // The dataset of the same name in the application's component named as pDataset's owner, when
+  // that name holds "_"; else pDataset. Raises when the component or the dataset is missing.
   static data::TDataSet* BuscarDataset(data::TDataSet* pDataset);
+  // The position (from 0) of the first column in force whose field name is NomCampo exactly;
+  // EListError when none.
+  static int32_t NumeroColumna(const vcl::TDBGrid* Grilla, const std::string& NomCampo);
   static bool ArchivoenUso(const std::string& pStFileName);
   static std::string GenerarSecuenciaArchivo(const std::string& pStFileName, bool pBoUseExist);
   static void GenerarSecuenciaArchivo(const std::string& pStFileName,

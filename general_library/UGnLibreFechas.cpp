@@ -7,6 +7,7 @@
 
 #include "general_library/UGnLibre.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/IniFile.h"
 #include "platform/rtl/Paths.h"
 
 namespace {
@@ -237,9 +238,8 @@ rtl::TDateTime TDtmGnLibre::GetTiempoCronometro(uint8_t pByCronometro) {
 
 std::string TDtmGnLibre::FechaServidor(rtl::TDateTime pDTFecha) {
   std::string formato;
-  const std::string archivo = rtl::MapPath(kArchivoTextos);
-  if (rtl::FileExists(archivo)) {
-    rtl::TIniFile ini(archivo);
+  if (rtl::FileExists(kArchivoTextos)) {
+    rtl::TIniFile ini{std::string(kArchivoTextos)};
     formato = ini.ReadString("FormatoFechaServidor", "Formato", "");
   }
   if (formato.empty())

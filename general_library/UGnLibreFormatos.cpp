@@ -10,7 +10,9 @@
 #include <string>
 
 #include "general_library/UGnLibre.h"
+#include "platform/vcl/DBGrids.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/IniFile.h"
 #include "platform/rtl/Paths.h"
 #include "platform/rtl/Strings.h"
 
@@ -31,7 +33,7 @@ bool AbrirSinCompartir(const std::string& ruta, int flags) {
   return libre;
 }
 
-bool Existe(const std::string& nombre) { return rtl::FileExists(rtl::MapPath(nombre)); }
+bool Existe(const std::string& nombre) { return rtl::FileExists(nombre); }
 
 struct PartesNombre {
   std::string Carpeta, Base, Extension;
@@ -204,23 +206,54 @@ std::string TDtmGnLibre::SentenciaWhere(const hostpkg::SClientDataSet* pQry) {
   return condicion;
 }
 
+void TDtmGnLibre::VerOrden(hostpkg::SQuery* pQuery, const std::string& pStFiltro) {
+  pQuery->Close();
+  const std::string& texto = pQuery->SQLText();
+  const size_t orden = rtl::UpperCase(texto).find("ORDER BY");
+  if (orden != std::string::npos) pQuery->SetSQL(texto.substr(0, orden));
+  if (!rtl::Trim(pStFiltro).empty()) pQuery->SQLAdd(" ORDER BY " + pStFiltro);
+  pQuery->Open();
+}
+
 // ---------------------------------------------------------------- settings
 
 int16_t TDtmGnLibre::VersionMSSQL() {
   std::string valor = "65";
-  const std::string archivo = rtl::MapPath(kArchivoTextos);
-  if (rtl::FileExists(archivo)) valor = rtl::TIniFile(archivo).ReadString("VERSION", "MSSQL", "65");
+  if (rtl::FileExists(kArchivoTextos))
+    valor = rtl::TIniFile(std::string(kArchivoTextos)).ReadString("VERSION", "MSSQL", "65");
   int32_t version = 0;
   if (!rtl::TryStrToInt(valor, version)) return 65;
   return static_cast<int16_t>(version);
 }
 
+// ---------------------------------------------------------------- lookups
+
+data::TDataSet* TDtmGnLibre::BuscarDataset(data::TDataSet* pDataset) {
+  const rtl::TComponent* duenio = pDataset->Owner();
+  if (duenio == nullptr || duenio->Name().find('_') == std::string::npos) return pDataset;
+  rtl::TComponent* contenedor = vcl::Application().FindComponent(duenio->Name());
+  if (contenedor == nullptr)
+    throw rtl::Exception("No existe el componente " + duenio->Name() + " en la aplicación");
+  auto* encontrado = dynamic_cast<data::TDataSet*>(contenedor->FindComponent(pDataset->Name()));
+  if (encontrado == nullptr)
+    throw rtl::Exception("El componente " + duenio->Name() + " no tiene el conjunto de datos " +
+                         pDataset->Name());
+  return encontrado;
+}
+
+int32_t TDtmGnLibre::NumeroColumna(const vcl::TDBGrid* Grilla, const std::string& NomCampo) {
+  const std::vector<vcl::TColumn> columnas = Grilla->EffectiveColumns();
+  for (size_t i = 0; i < columnas.size(); ++i)
+    if (columnas[i].FieldName == NomCampo) return static_cast<int32_t>(i);
+  throw rtl::EListError("Índice de lista fuera de límites (" + std::to_string(columnas.size()) +
+                        ")");
+}
+
 // ---------------------------------------------------------------- files
 
 bool TDtmGnLibre::ArchivoenUso(const std::string& pStFileName) {
-  const std::string ruta = rtl::MapPath(pStFileName);
-  if (!rtl::FileExists(ruta)) return false;
-  return !AbrirSinCompartir(ruta, O_RDWR);
+  if (!rtl::FileExists(pStFileName)) return false;
+  return !AbrirSinCompartir(rtl::ResolvePath(pStFileName), O_RDWR);
 }
 
 std::string TDtmGnLibre::GenerarSecuenciaArchivo(const std::string& pStFileName,
@@ -253,8 +286,9 @@ void TDtmGnLibre::GenerarSecuenciaArchivo(const std::string& pStFileName,
   int n = numero(azar);
   pStArchivoError = construir(n);
   for (;;) {
-    const std::string ruta = rtl::MapPath(pStArchivoError);
-    if (!rtl::FileExists(ruta) || AbrirSinCompartir(ruta, O_WRONLY)) return;
+    if (!rtl::FileExists(pStArchivoError) ||
+        AbrirSinCompartir(rtl::ResolvePath(pStArchivoError), O_WRONLY))
+      return;
     probados.insert(n);
     if (probados.size() == 100)
       throw rtl::EInOutError("No hay un nombre libre para el archivo " + pStFileName + "###." +

@@ -103,3 +103,12 @@ void TDtmGnLibre::ReConsultar(hostpkg::SClientDataSet* pQry,
                               const std::vector<rtl::Variant>& pVrValores, bool pBoForzar) {
   ReConsultarConsulta(pQry, pQry->Params(), pVrValores, pBoForzar);
 }
+
+void TDtmGnLibre::ReConsultar(hostpkg::SQuery* pQry, const std::vector<rtl::Variant>& pVrValores) {
+  ReConsultar(pQry, pVrValores, false);
+}
+
+void TDtmGnLibre::ReConsultar(hostpkg::SQuery* pQry, const std::vector<rtl::Variant>& pVrValores,
+                              bool pBoForzar) {
+  ReConsultarConsulta(pQry, pQry->Params(), pVrValores, pBoForzar);
+}

@@ -1,38 +1,19 @@
 #include "host/Modulo.h"
 
 #include <dlfcn.h>
-#include <unistd.h>
 
 #include <filesystem>
+
+#include "platform/rtl/Strings.h"
 
 namespace host {
 
 namespace {
 
-// The session texts are UTF-8; the module takes wide text.
+// The session texts are UTF-8; the module takes wide text (one code point per wchar_t here).
 std::wstring Ancho(const std::string& s) {
-  std::wstring out;
-  out.reserve(s.size());
-  size_t i = 0;
-  while (i < s.size()) {
-    const auto b = static_cast<unsigned char>(s[i]);
-    const int n = b < 0x80 ? 0 : (b >> 5) == 0x6 ? 1 : (b >> 4) == 0xE ? 2 : (b >> 3) == 0x1E ? 3 : -1;
-    bool ok = n >= 0 && i + static_cast<size_t>(n) < s.size();
-    char32_t c = n <= 0 ? b : n == 1 ? (b & 0x1F) : n == 2 ? (b & 0x0F) : (b & 0x07);
-    for (int k = 1; ok && k <= n; ++k) {
-      const auto bk = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
-      ok = (bk & 0xC0) == 0x80;
-      c = (c << 6) | (bk & 0x3F);
-    }
-    if (!ok) {
-      out += static_cast<wchar_t>(0xFFFD);
-      ++i;
-      continue;
-    }
-    out += static_cast<wchar_t>(c);
-    i += static_cast<size_t>(n) + 1;
-  }
-  return out;
+  const std::u32string u = rtl::Utf8ToUtf32(s);
+  return std::wstring(u.begin(), u.end());
 }
 
 }  // namespace

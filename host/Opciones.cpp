@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
-#include <sstream>
+
+#include "platform/rtl/Exception.h"
+#include "platform/vcl/ScriptedBackend.h"
 
 namespace host {
 
@@ -51,6 +53,22 @@ void ExigirPrivado(const std::string& path) {
                           " contiene la clave y otros usuarios pueden leerlo; restrinja sus "
                           "permisos (chmod 600 " +
                           path + ")");
+}
+
+// An answer line in the scripted back-end's own grammar, checked now so that a typo is reported
+// before the module is loaded.
+std::string Respuesta(const std::string& linea, const std::string& origen) {
+  try {
+    vcl::TScriptedBackend prueba;
+    prueba.LoadScript(linea);
+  } catch (const rtl::Exception& e) {
+    throw EOpcionInvalida(origen + ": respuesta no válida '" + linea + "': " + e.what());
+  }
+  return Trim(linea);
+}
+
+bool EsRespuesta(const std::string& orden) {
+  return orden == "messagebox" || orden == "inputbox" || orden == "date" || orden == "modal";
 }
 
 }  // namespace
@@ -121,7 +139,7 @@ TPaso PasoDeOpcion(const std::string& opcion, const std::string& valor) {
     p.Control = Trim(valor);
   } else {
     p.Accion = TAccion::Responder;
-    p.Valor = valor;
+    p.Valor = Respuesta(valor, opcion);
   }
   return p;
 }
@@ -150,12 +168,12 @@ std::vector<TPaso> LeerGuion(std::istream& in, const std::string& nombre) {
         throw EOpcionInvalida(origen + ": click espera el nombre de un control");
       p.Accion = TAccion::Pulsar;
       p.Control = resto;
-    } else if (orden == "answer") {
-      if (resto.empty()) throw EOpcionInvalida(origen + ": answer espera una respuesta");
+    } else if (EsRespuesta(orden)) {
       p.Accion = TAccion::Responder;
-      p.Valor = SinComillas(resto);
+      p.Valor = Respuesta(t, origen);
     } else {
-      throw EOpcionInvalida(origen + ": orden '" + orden + "' desconocida (set, click, answer)");
+      throw EOpcionInvalida(origen + ": orden '" + orden +
+                            "' desconocida (set, click, messagebox, inputbox, date, modal)");
     }
     pasos.push_back(std::move(p));
   }
@@ -246,9 +264,11 @@ const char* TextoAyuda() {
          "  --demo                   prepara la base de demostración y carga el módulo en ella\n"
          "  --database ARCHIVO       la base de demostración\n"
          "  --batch | --gui          sin ventana (pasos por nombre de control) o con ventana\n"
-         "  --script ARCHIVO         pasos: set CONTROL VALOR | click CONTROL | answer RESPUESTA\n"
-         "  --set CONTROL=VALOR --click CONTROL --answer RESPUESTA\n"
-         "                           respuestas: ok, cancel, yes, no, text:VALOR\n"
+         "  --script ARCHIVO         pasos, uno por línea: set CONTROL VALOR | click CONTROL |\n"
+         "                           una respuesta para el próximo diálogo:\n"
+         "                           messagebox IDOK | inputbox \"texto\" | inputbox cancel |\n"
+         "                           date 2020-12-31 | modal FORMA: set C V; click C\n"
+         "  --set CONTROL=VALOR --click CONTROL --answer \"RESPUESTA\"\n"
          "  --previews CARPETA       donde se escriben las vistas previas (PDF) en lote\n"
          "  --width N --height N     tamaño de la forma del módulo\n";
 }

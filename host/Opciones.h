@@ -22,17 +22,19 @@
 //   --script FILE           [Host] Guion: batch steps, one per line (below)
 //   --set CONTROL=VALUE     batch step: set a control's value
 //   --click CONTROL         batch step: click a control
-//   --answer ANSWER         batch step: answer for the next dialog (ok, cancel, yes, no, or
-//                           text:VALUE for an input box)
+//   --answer ANSWER         batch step: an answer line (below) for a coming dialog
 //   --previews DIR          [Host] Vistas: where batch previews are written (PDF)
 //   --width N --height N    [Host] Ancho, Alto: size of the embedded form
 //   --help
 // Arguments that are not options become the process's command line as the module sees it
 // (the module reads its fourth argument as the host's employee filter).
 //
-// A script line is "set CONTROL VALUE", "click CONTROL" or "answer ANSWER"; blank lines and
-// lines starting with "#" are skipped; VALUE is the rest of the line, double quotes around it
-// are removed.
+// A script line is "set CONTROL VALUE" or "click CONTROL" (on the main form; VALUE is the rest
+// of the line, double quotes around it are removed), or an answer in the scripted back-end's
+// grammar, queued when the step is reached and used by the next dialog of its kind:
+// "messagebox IDOK", "inputbox \"text\"", "inputbox cancel", "date 2020-12-31",
+// "modal FrmMenu: set RadioGroup1 1; click BitBtn1". Blank lines and lines starting with "#"
+// are skipped.
 #pragma once
 
 #include <istream>
@@ -65,7 +67,7 @@ enum class TAccion { Fijar, Pulsar, Responder };
 struct TPaso {
   TAccion Accion = TAccion::Pulsar;
   std::string Control;  // Fijar and Pulsar
-  std::string Valor;    // Fijar: the value; Responder: the answer
+  std::string Valor;    // Fijar: the value; Responder: the answer line
   std::string Origen;   // "script.txt:3" or "--click" for messages
 };
 

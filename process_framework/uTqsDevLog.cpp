@@ -1,32 +1,25 @@
 #include "process_framework/uTqsDevLog.h"
 
 #include <exception>
-#include <filesystem>
 #include <memory>
 
 #include "platform/data/ClientDataSet.h"
 #include "platform/data/Param.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/Paths.h"
+#include "platform/rtl/Strings.h"
 #include "platform/vcl/Menus.h"
 #include "process_framework/uTqsHelpers_System.h"
 #include "process_framework/uTqsUtils.h"
 
-namespace fs = std::filesystem;
-
 namespace {
 
 std::string Recortar(const std::string& s) {
-  size_t b = 0, e = s.size();
-  while (b < e && static_cast<unsigned char>(s[b]) <= 32) ++b;
-  while (e > b && static_cast<unsigned char>(s[e - 1]) <= 32) --e;
-  return s.substr(b, e - b);
+  return rtl::Trim(s);
 }
-
-std::string Mayusculas(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return s;
+std::string Mayusculas(const std::string& s) {
+  return rtl::UpperCase(s);
 }
 
 std::string Repetir(const std::string& s, int veces) {
@@ -41,11 +34,7 @@ const char* kLogFileCaption = "Log File";
 }  // namespace
 
 std::string CambiarExtension(const std::string& pArchivo, const std::string& pExtension) {
-  size_t sep = pArchivo.find_last_of("\\/");
-  size_t punto = pArchivo.find_last_of('.');
-  if (punto == std::string::npos || (sep != std::string::npos && punto < sep))
-    return pArchivo + pExtension;
-  return pArchivo.substr(0, punto) + pExtension;
+  return rtl::ChangeFileExt(pArchivo, pExtension);
 }
 
 // =============================================================================== TqsLogErrores
@@ -127,8 +116,7 @@ void TqsLogErrores::AgregarRegistro(const std::string& pTipo, const std::string&
 }
 
 TqsLogErrores& TqsLogErrores::AddError(const std::string& pMensaje, const std::string& pClave,
-                                       const std::string& pParametros,
-                                       const std::string& pModulo) {
+                                       const std::string& pParametros, const std::string& pModulo) {
   AgregarRegistro("ERROR", pMensaje, pClave, pParametros, pModulo);
   return *this;
 }
@@ -182,8 +170,12 @@ bool TqsLogErrores::HayTipo(const std::string& pTipo) {
   return hay;
 }
 
-bool TqsLogErrores::HayErrores() { return HayTipo("ERROR"); }
-bool TqsLogErrores::HayWarnings() { return HayTipo("WARNING"); }
+bool TqsLogErrores::HayErrores() {
+  return HayTipo("ERROR");
+}
+bool TqsLogErrores::HayWarnings() {
+  return HayTipo("WARNING");
+}
 
 std::string TqsLogErrores::GetXMLErrors() const {
   if (!HayErrorOAviso()) return {};
@@ -247,21 +239,18 @@ TqsLogErrores& TqsLogErrores::ShowErrors(const std::string& pNombreArchivo,
       return *this;
     }
     std::string archivo;
-    if (!pNombreArchivo.empty())
+    if (!pNombreArchivo.empty() && rtl::ExtractFilePath(pNombreArchivo).empty())
+      archivo = RutaAplicacion("\\Tmp\\", true) + pNombreArchivo;  // a bare name: the Tmp folder
+    else if (!pNombreArchivo.empty())
       archivo = RutaNativa(pNombreArchivo);
     else if (FqsDevLog && !FqsDevLog->Archivo().empty())
       archivo = CambiarExtension(FqsDevLog->Archivo(), ".ERR");
     else
-      archivo = RutaAplicacion("\\Tmp\\ERRORS_" + FechaHoraATexto(rtl::Now(), false, true, true) +
-                                   ".ERR",
-                               true);
-    const fs::path carpeta = fs::path(archivo).parent_path();
-    std::error_code ec;
-    if (!carpeta.empty() && !fs::is_directory(carpeta, ec)) {
-      fs::create_directories(carpeta, ec);
-      if (ec || !fs::is_directory(carpeta))
-        throw rtl::EInOutError("No se pudo crear la carpeta \"" + carpeta.string() + "\"");
-    }
+      archivo = RutaAplicacion(
+          "\\Tmp\\ERRORS_" + FechaHoraATexto(rtl::Now(), false, true, true) + ".ERR", true);
+    const std::string carpeta = rtl::ExtractFileDir(archivo);
+    if (!carpeta.empty() && !rtl::DirectoryExists(carpeta) && !rtl::ForceDirectories(carpeta))
+      throw rtl::EInOutError("No se pudo crear la carpeta \"" + RutaNativa(carpeta) + "\"");
     std::vector<std::string> lineas;
     for (FcdsErrores->First(); !FcdsErrores->Eof(); FcdsErrores->Next())
       lineas.push_back(FormatearRegistro(true));
@@ -287,7 +276,9 @@ TqsDevLog::~TqsDevLog() {
   FqsLogErrores = nullptr;
 }
 
-std::string TqsDevLog::FmtValor(double pValor) { return rtl::FormatFloat("#,##0.##", pValor); }
+std::string TqsDevLog::FmtValor(double pValor) {
+  return rtl::FormatFloat("#,##0.##", pValor);
+}
 
 std::string TqsDevLog::getCarcaterProfundidad() const {
   return std::string(static_cast<size_t>(FProfundidad) * 2, FCaracterProfundidad);
@@ -392,7 +383,7 @@ TqsDevLog& TqsDevLog::AddBreak(const std::string& pSeparador, int32_t pVeces, bo
       veces = 1;
     } else {
       const std::string& ultima = FlstLOG.back();
-      const int32_t largo = LongitudTexto(ultima);
+      const int32_t largo = static_cast<int32_t>(rtl::Length(ultima));
       if (!ultima.empty() && ultima[0] == '[') {
         // Lines up under the text that follows a stamp and the indentation.
         veces = largo - 15 - 2 * FProfundidad;
@@ -461,12 +452,15 @@ TqsDevLog& TqsDevLog::PrintOleVariant(const rtl::Variant& pParams, const std::st
 }
 
 TqsDevLog& TqsDevLog::PrintCurrentRecord(data::TDataSet* pDataset) {
-  if (!pDataset || !pDataset->Active() || pDataset->IsEmpty()) return Add(" < DataSet sin registros >");
+  if (!pDataset || !pDataset->Active() || pDataset->IsEmpty())
+    return Add(" < DataSet sin registros >");
   for (data::TField* f : pDataset->Fields().Items()) Add(f->FieldName, f->Value());
   return *this;
 }
 
-TqsDevLog& TqsDevLog::Entra(const std::string& pModulo) { return Add("Entra a: [" + pModulo + "]"); }
+TqsDevLog& TqsDevLog::Entra(const std::string& pModulo) {
+  return Add("Entra a: [" + pModulo + "]");
+}
 
 TqsDevLog& TqsDevLog::Sale(const std::string& pModulo) {
   return Add("Sale de: [" + (pModulo.empty() ? std::string("<Módulo no Especificado>") : pModulo) +
@@ -483,9 +477,13 @@ TqsDevLog& TqsDevLog::SetProfundidad(int32_t pValor) {
   return *this;
 }
 
-TqsDevLog& TqsDevLog::SubirProfundidad(int32_t pValor) { return SetProfundidad(FProfundidad + pValor); }
+TqsDevLog& TqsDevLog::SubirProfundidad(int32_t pValor) {
+  return SetProfundidad(FProfundidad + pValor);
+}
 
-TqsDevLog& TqsDevLog::BajarProfundidad(int32_t pValor) { return SetProfundidad(FProfundidad - pValor); }
+TqsDevLog& TqsDevLog::BajarProfundidad(int32_t pValor) {
+  return SetProfundidad(FProfundidad - pValor);
+}
 
 TqsDevLog& TqsDevLog::SetCaracterProfundidad(char pValor) {
   FCaracterProfundidad = pValor;
@@ -520,10 +518,9 @@ TqsDevLog& TqsDevLog::setRutaArchivo(const std::string& pStCodProg) {
 
 TqsDevLog& TqsDevLog::CheckDebugRequest() {
   if (Recortar(FArchivo).empty()) return *this;
-  const std::string interruptor = RutaNativa(CambiarExtension(FArchivo, ".bgr"));
+  const std::string interruptor = CambiarExtension(FArchivo, ".bgr");
   if (ExisteArchivo(interruptor)) {
-    std::error_code ec;
-    fs::remove(interruptor, ec);
+    rtl::DeleteFile(interruptor);
     SetDebugMode(true);
   }
   return *this;
@@ -532,8 +529,8 @@ TqsDevLog& TqsDevLog::CheckDebugRequest() {
 TqsDevLog& TqsDevLog::GuardarLog(const std::string& pStCodProg) {
   if (!FDebugMode || FlstLOG.empty()) return *this;
   if (!pStCodProg.empty())
-    FArchivo = GuardarArchivoTexto(GetLog(), "\\Wrk\\" + Recortar(pStCodProg) + ".log", false, true,
-                                   true);
+    FArchivo =
+        GuardarArchivoTexto(GetLog(), "\\Wrk\\" + Recortar(pStCodProg) + ".log", false, true, true);
   else if (!FArchivo.empty())
     GuardarArchivoTexto(GetLog(), FArchivo, false, true, false);
   return *this;
@@ -583,7 +580,8 @@ void TqsDevLog::MenuLogFileClick(rtl::TComponent* Sender) {
     AbrirArchivo(ruta, false);
     return;
   }
-  throw rtl::Exception("No se ha definido nombre de archivo o no existe archivo en la ruta especificada");
+  throw rtl::Exception(
+      "No se ha definido nombre de archivo o no existe archivo en la ruta especificada");
 }
 
 // ---- errors, forwarded
@@ -605,10 +603,18 @@ TqsDevLog& TqsDevLog::AppendErrors(const std::string& pXML) {
   return *this;
 }
 
-std::string TqsDevLog::GetXMLErrors() const { return FqsLogErrores->GetXMLErrors(); }
-bool TqsDevLog::HayErrorOAviso() const { return FqsLogErrores->HayErrorOAviso(); }
-bool TqsDevLog::HayErrores() { return FqsLogErrores->HayErrores(); }
-bool TqsDevLog::HayWarnings() { return FqsLogErrores->HayWarnings(); }
+std::string TqsDevLog::GetXMLErrors() const {
+  return FqsLogErrores->GetXMLErrors();
+}
+bool TqsDevLog::HayErrorOAviso() const {
+  return FqsLogErrores->HayErrorOAviso();
+}
+bool TqsDevLog::HayErrores() {
+  return FqsLogErrores->HayErrores();
+}
+bool TqsDevLog::HayWarnings() {
+  return FqsLogErrores->HayWarnings();
+}
 
 TqsDevLog& TqsDevLog::ShowErrors(const std::string& pNombreArchivo, const std::string& pTipo) {
   FqsLogErrores->ShowErrors(pNombreArchivo, pTipo);

@@ -10,8 +10,8 @@
 //   log->AddBreak("-", 0, true);               // frames the last line with dashes
 //   log->setRutaArchivo("VZudaver");           // <product folder>/Wrk/VZudaver.log
 //   log->GuardarLog("VZudaver");               // writes the lines, UTF-8 with BOM, CR LF
-//   log->CheckDebugRequest();                  // a VZudaver.bgr beside the log: debug on, file gone
-//   log->ConfigurarMenuDebug(menu);            // "Opciones" > "Debug", "Log File"
+//   log->CheckDebugRequest();                  // a VZudaver.bgr beside the log: debug on, file
+//   gone log->ConfigurarMenuDebug(menu);            // "Opciones" > "Debug", "Log File"
 //   log->AddError("Sin datos", "123", "", "Calculo");   // forwarded to the error table
 //   std::string xml = log->GetXMLErrors();     // the table as an XML data packet ("" when empty)
 //   other->AppendErrors(xml);                  // merged into another log's table

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "process_framework/uTqsUtils.h"  // LongitudTexto
+#include "platform/rtl/Strings.h"
 
 namespace {
 
@@ -15,7 +15,8 @@ std::string DosDigitos(int v) {
 
 }  // namespace
 
-std::string FechaHoraATexto(rtl::TDateTime pFechaHora, bool pConSeparadores, bool pFecha, bool pHora) {
+std::string FechaHoraATexto(rtl::TDateTime pFechaHora, bool pConSeparadores, bool pFecha,
+                            bool pHora) {
   int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0, ms = 0;
   rtl::DecodeDateTime(pFechaHora, y, mo, d, h, mi, s, ms);
   std::string r;
@@ -65,7 +66,7 @@ std::string TiempoTranscurrido(rtl::TDateTime pInicio, bool pConMilisegundos, rt
 }
 
 std::string RellenarCeros(const std::string& pTexto, int pAncho) {
-  const int largo = LongitudTexto(pTexto);
+  const int largo = static_cast<int>(rtl::Length(pTexto));
   if (largo >= pAncho) return pTexto;
   return std::string(static_cast<size_t>(pAncho - largo), '0') + pTexto;
 }
@@ -75,6 +76,10 @@ int CantidadElementos(const rtl::Variant& v) {
   return v.ArrayHighBound() + 1;
 }
 
-bool TieneElementos(const rtl::Variant& v) { return CantidadElementos(v) > 0; }
+bool TieneElementos(const rtl::Variant& v) {
+  return CantidadElementos(v) > 0;
+}
 
-bool EsVacio(const rtl::Variant& v) { return v.IsEmptyOrNull(); }
+bool EsVacio(const rtl::Variant& v) {
+  return v.IsEmptyOrNull();
+}

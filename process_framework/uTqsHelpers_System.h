@@ -21,7 +21,8 @@
 inline constexpr std::array<std::string_view, 4> PalabrasSi = {"SI", "S", "TRUE", "VERDADERO"};
 inline constexpr std::array<std::string_view, 4> PalabrasNo = {"NO", "N", "FALSE", "FALSO"};
 
-std::string FechaHoraATexto(rtl::TDateTime pFechaHora, bool pConSeparadores, bool pFecha, bool pHora);
+std::string FechaHoraATexto(rtl::TDateTime pFechaHora, bool pConSeparadores, bool pFecha,
+                            bool pHora);
 std::string TiempoTranscurrido(rtl::TDateTime pInicio, bool pConMilisegundos, rtl::TDateTime pFin);
 std::string DiferenciaTiempo(rtl::TDateTime pInicio, uint16_t& pHoras, uint16_t& pMinutos,
                              uint16_t& pSegundos, uint16_t& pMilisegundos, bool pConMilisegundos,

@@ -47,42 +47,60 @@ rtl::Variant CrearArregloVariant(int n) {
 
 // ---- TqsParametro ---------------------------------------------------------------------------
 
-void TqsParametro::SetValor(const rtl::Variant& v) { FValor = CopiaProfunda(v); }
+void TqsParametro::SetValor(const rtl::Variant& v) {
+  FValor = CopiaProfunda(v);
+}
 
 std::string TqsParametro::AsString() const {
   return Leer<std::string>(FValor, {}, [](const rtl::Variant& v) { return v.AsString(); });
 }
-void TqsParametro::SetAsString(const std::string& v) { FValor = rtl::Variant(v); }
+void TqsParametro::SetAsString(const std::string& v) {
+  FValor = rtl::Variant(v);
+}
 
 int32_t TqsParametro::AsInteger() const {
   return Leer<int32_t>(FValor, 0, [](const rtl::Variant& v) { return v.AsInteger(); });
 }
-void TqsParametro::SetAsInteger(int32_t v) { FValor = rtl::Variant(v); }
+void TqsParametro::SetAsInteger(int32_t v) {
+  FValor = rtl::Variant(v);
+}
 
 double TqsParametro::AsFloat() const {
   return Leer<double>(FValor, 0.0, [](const rtl::Variant& v) { return v.AsDouble(); });
 }
-void TqsParametro::SetAsFloat(double v) { FValor = rtl::Variant(v); }
+void TqsParametro::SetAsFloat(double v) {
+  FValor = rtl::Variant(v);
+}
 
 bool TqsParametro::AsBoolean() const {
   return Leer<bool>(FValor, false, [](const rtl::Variant& v) { return v.AsBoolean(); });
 }
-void TqsParametro::SetAsBoolean(bool v) { FValor = rtl::Variant(v); }
+void TqsParametro::SetAsBoolean(bool v) {
+  FValor = rtl::Variant(v);
+}
 
 rtl::TDateTime TqsParametro::AsDate() const {
   return Leer<rtl::TDateTime>(FValor, rtl::TDateTime(0.0),
                               [](const rtl::Variant& v) { return v.AsDateTime(); });
 }
-void TqsParametro::SetAsDate(rtl::TDateTime v) { FValor = rtl::Variant(v.Val); }
+void TqsParametro::SetAsDate(rtl::TDateTime v) {
+  FValor = rtl::Variant(v.Val);
+}
 
-rtl::TDateTime TqsParametro::AsDateTime() const { return AsDate(); }
-void TqsParametro::SetAsDateTime(rtl::TDateTime v) { FValor = rtl::Variant(v); }
+rtl::TDateTime TqsParametro::AsDateTime() const {
+  return AsDate();
+}
+void TqsParametro::SetAsDateTime(rtl::TDateTime v) {
+  FValor = rtl::Variant(v);
+}
 
 // ---- TqsParametros --------------------------------------------------------------------------
 
 TqsParametros::TqsParametros(rtl::TComponent* AOwner) : rtl::TComponent(AOwner) {}
 
-TqsParametros::~TqsParametros() { Clear(); }
+TqsParametros::~TqsParametros() {
+  Clear();
+}
 
 TqsParametros& TqsParametros::Clear() {
   while (!FLista.empty()) FLista.pop_back();  // last to first

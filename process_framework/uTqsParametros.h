@@ -32,7 +32,8 @@ inline constexpr std::string_view kMarcaParametros = "<%PARAMETROS%>";
 class TqsParametro {
  public:
   TqsParametro() = default;
-  explicit TqsParametro(std::string nombre) : FNombre(std::move(nombre)), FValor(rtl::Variant::Null()) {}
+  explicit TqsParametro(std::string nombre)
+      : FNombre(std::move(nombre)), FValor(rtl::Variant::Null()) {}
 
   const std::string& Nombre() const { return FNombre; }
   void SetNombre(std::string v) { FNombre = std::move(v); }

@@ -1,211 +1,74 @@
 #include "process_framework/uTqsUtils.h"
 
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <system_error>
 
 #include "platform/data/DataSet.h"
 #include "platform/rtl/Exception.h"
+#include "platform/rtl/Paths.h"
+#include "platform/rtl/Strings.h"
+#include "platform/rtl/TextFile.h"
 #include "platform/vcl/Forms.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
-bool EsSeparador(char c) { return c == '\\' || c == '/'; }
-
-// Byte offset of the character `n` (0-based) of a UTF-8 text; the text's size past its end.
-size_t OffsetCaracter(std::string_view s, int n) {
-  size_t i = 0;
-  for (int k = 0; k < n && i < s.size(); ++k) {
-    ++i;
-    while (i < s.size() && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) ++i;
-  }
-  return i;
+bool EsSeparador(char c) {
+  return c == '\\' || c == '/';
 }
 
-// Windows-1252 bytes 0x80..0x9F; 0 marks the five bytes the code page leaves undefined.
-constexpr char32_t kCp1252Alto[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-
-void AgregarUTF8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
+// Creates the folder and its parents; a folder that cannot be created raises.
+void CrearCarpetas(const std::string& carpeta) {
+  if (carpeta.empty() || rtl::DirectoryExists(carpeta)) return;
+  if (!rtl::ForceDirectories(carpeta))
+    throw rtl::EInOutError("No se pudo crear la carpeta \"" + rtl::MapPath(carpeta) + "\"");
 }
 
-// Decodes one code point; an invalid sequence gives U+FFFD and advances one byte.
-char32_t SiguienteUTF8(std::string_view s, size_t& i) {
-  const auto b0 = static_cast<unsigned char>(s[i]);
-  int extra = 0;
-  char32_t c = 0;
-  if (b0 < 0x80) {
-    ++i;
-    return b0;
-  } else if ((b0 & 0xE0) == 0xC0) {
-    extra = 1;
-    c = b0 & 0x1F;
-  } else if ((b0 & 0xF0) == 0xE0) {
-    extra = 2;
-    c = b0 & 0x0F;
-  } else if ((b0 & 0xF8) == 0xF0) {
-    extra = 3;
-    c = b0 & 0x07;
-  } else {
-    ++i;
-    return 0xFFFD;
+rtl::TextEncoding Codificacion(TCodificacion c) {
+  switch (c) {
+    case TCodificacion::ANSI:
+      return rtl::TextEncoding::Ansi;
+    case TCodificacion::UTF8:
+      return rtl::TextEncoding::Utf8NoBom;
+    case TCodificacion::UTF8BOM:
+      return rtl::TextEncoding::Utf8;
+    case TCodificacion::UTF16LE:
+      return rtl::TextEncoding::Utf16LE;
+    case TCodificacion::UTF16BE:
+      return rtl::TextEncoding::Utf16BE;
   }
-  if (i + static_cast<size_t>(extra) >= s.size()) {
-    ++i;
-    return 0xFFFD;
-  }
-  for (int k = 1; k <= extra; ++k) {
-    const auto b = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
-    if ((b & 0xC0) != 0x80) {
-      ++i;
-      return 0xFFFD;
-    }
-    c = (c << 6) | (b & 0x3F);
-  }
-  i += static_cast<size_t>(extra) + 1;
-  return c;
+  return rtl::TextEncoding::Ansi;
 }
 
-std::string DesdeAnsi(std::string_view bytes) {
-  std::string out;
-  out.reserve(bytes.size());
-  for (char ch : bytes) {
-    const auto b = static_cast<unsigned char>(ch);
-    char32_t c = b;
-    if (b >= 0x80 && b <= 0x9F) c = kCp1252Alto[b - 0x80] ? kCp1252Alto[b - 0x80] : b;
-    AgregarUTF8(out, c);
+TCodificacion Codificacion(rtl::TextEncoding c) {
+  switch (c) {
+    case rtl::TextEncoding::Ansi:
+      return TCodificacion::ANSI;
+    case rtl::TextEncoding::Utf8NoBom:
+      return TCodificacion::UTF8;
+    case rtl::TextEncoding::Utf8:
+      return TCodificacion::UTF8BOM;
+    case rtl::TextEncoding::Utf16LE:
+      return TCodificacion::UTF16LE;
+    case rtl::TextEncoding::Utf16BE:
+      return TCodificacion::UTF16BE;
   }
-  return out;
-}
-
-std::string HaciaAnsi(std::string_view s) {
-  std::string out;
-  out.reserve(s.size());
-  size_t i = 0;
-  while (i < s.size()) {
-    const char32_t c = SiguienteUTF8(s, i);
-    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
-      out += static_cast<char>(c);
-      continue;
-    }
-    char sustituto = '?';
-    for (int k = 0; k < 32; ++k)
-      if (kCp1252Alto[k] == c && c != 0) sustituto = static_cast<char>(0x80 + k);
-    out += sustituto;
-  }
-  return out;
-}
-
-std::string DesdeUTF16(std::string_view bytes, bool bigEndian) {
-  std::string out;
-  auto unidad = [&](size_t i) -> char32_t {
-    const auto a = static_cast<unsigned char>(bytes[i]);
-    const auto b = static_cast<unsigned char>(bytes[i + 1]);
-    return bigEndian ? static_cast<char32_t>((a << 8) | b) : static_cast<char32_t>((b << 8) | a);
-  };
-  for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
-    char32_t c = unidad(i);
-    if (c >= 0xD800 && c <= 0xDBFF && i + 3 < bytes.size()) {
-      const char32_t d = unidad(i + 2);
-      if (d >= 0xDC00 && d <= 0xDFFF) {
-        c = 0x10000 + ((c - 0xD800) << 10) + (d - 0xDC00);
-        i += 2;
-      }
-    }
-    AgregarUTF8(out, c);
-  }
-  return out;
-}
-
-std::string HaciaUTF16(std::string_view s, bool bigEndian) {
-  std::string out;
-  auto poner = [&](char32_t u) {
-    const char hi = static_cast<char>((u >> 8) & 0xFF), lo = static_cast<char>(u & 0xFF);
-    if (bigEndian) {
-      out += hi;
-      out += lo;
-    } else {
-      out += lo;
-      out += hi;
-    }
-  };
-  size_t i = 0;
-  while (i < s.size()) {
-    char32_t c = SiguienteUTF8(s, i);
-    if (c >= 0x10000) {
-      c -= 0x10000;
-      poner(0xD800 + (c >> 10));
-      poner(0xDC00 + (c & 0x3FF));
-    } else {
-      poner(c);
-    }
-  }
-  return out;
-}
-
-void CrearCarpetas(const fs::path& carpeta) {
-  if (carpeta.empty()) return;
-  std::error_code ec;
-  if (fs::is_directory(carpeta, ec)) return;
-  fs::create_directories(carpeta, ec);
-  if (ec || !fs::is_directory(carpeta))
-    throw rtl::EInOutError("No se pudo crear la carpeta \"" + carpeta.string() +
-                           "\": " + (ec ? ec.message() : std::string("no es una carpeta")));
+  return TCodificacion::ANSI;
 }
 
 }  // namespace
 
 // ---- characters ----------------------------------------------------------------------------
 
-int LongitudTexto(std::string_view s) {
-  int n = 0;
-  for (char c : s)
-    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
-  return n;
-}
-
-std::string CopiaTexto(std::string_view s, int desde, int cuantos) {
-  if (desde < 0) desde = 0;
-  if (cuantos <= 0) return {};
-  const size_t a = OffsetCaracter(s, desde);
-  const size_t b = OffsetCaracter(s.substr(a), cuantos);
-  return std::string(s.substr(a, b));
-}
-
 std::string RellenarIzquierda(const std::string& pTexto, int pAncho, char pCaracter) {
   if (pAncho <= 0) return {};
   const std::string todo = std::string(static_cast<size_t>(pAncho), pCaracter) + pTexto;
-  const int largo = LongitudTexto(todo);
-  return CopiaTexto(todo, largo - pAncho, pAncho);
+  return rtl::RightStr(todo, pAncho);
 }
 
 std::string TruncarTexto(const std::string& pTexto, int pLongitud) {
-  const int largo = LongitudTexto(pTexto);
-  if (largo <= pLongitud) return pTexto;
+  if (static_cast<int64_t>(rtl::Length(pTexto)) <= pLongitud) return pTexto;
   if (pLongitud <= 0) return {};
   const int puntos = pLongitud < 3 ? pLongitud : 3;
-  return CopiaTexto(pTexto, 0, pLongitud - puntos) + std::string(static_cast<size_t>(puntos), '.');
+  return rtl::LeftStr(pTexto, pLongitud - puntos) + std::string(static_cast<size_t>(puntos), '.');
 }
 
 // ---- paths ---------------------------------------------------------------------------------
@@ -238,42 +101,31 @@ std::string NormalizarRuta(const std::string& pRuta) {
 }
 
 std::string RutaNativa(const std::string& pRuta) {
-  std::string r = pRuta;
-  for (char& c : r)
-    if (c == '\\') c = '/';
-  return r;
+  return rtl::MapPath(pRuta);
 }
 
 bool ExisteArchivo(const std::string& pRuta) {
-  std::error_code ec;
-  return !pRuta.empty() && fs::is_regular_file(fs::path(RutaNativa(pRuta)), ec);
+  return !pRuta.empty() && rtl::FileExists(pRuta);
 }
 
 std::string CarpetaEspecial(int pCarpeta, bool pCrear) {
-  const char* home = std::getenv("HOME");
-  const std::string casa = home && *home ? home : "/tmp";
-  auto xdg = [&](const char* var, const char* def) {
-    const char* v = std::getenv(var);
-    return (v && *v == '/') ? std::string(v) : casa + def;
-  };
   std::string r;
   switch (pCarpeta) {
     case CSIDL_LOCAL_APPDATA:
-      r = xdg("XDG_DATA_HOME", "/.local/share");
+      r = rtl::GetLocalAppDataFolder();
       break;
     case CSIDL_APPDATA:
-      r = xdg("XDG_CONFIG_HOME", "/.config");
+      r = rtl::GetUserConfigFolder();
       break;
-    case CSIDL_PERSONAL:
-      r = casa;
+    case CSIDL_PERSONAL: {
+      const char* home = std::getenv("HOME");
+      r = home && *home ? home : rtl::GetLocalAppDataFolder();
       break;
+    }
     default:
-      return {};
+      return {};  // a folder this platform does not have: the empty path, as the shell gives
   }
-  if (pCrear) {
-    std::error_code ec;
-    fs::create_directories(r, ec);
-  }
+  if (pCrear) rtl::ForceDirectories(r);
   return r;
 }
 
@@ -285,9 +137,12 @@ std::string RutaCarpetaEspecial(int pCarpeta, const std::string& pSubRuta, bool 
   }
   ruta = NormalizarRuta(ruta);
   if (pCrear) {
-    const fs::path carpeta = fs::path(ruta).parent_path();
-    std::error_code ec;
-    if (!carpeta.empty() && !fs::is_directory(carpeta, ec)) fs::create_directories(carpeta, ec);
+    try {
+      const std::string carpeta = rtl::ExtractFileDir(ruta);
+      if (!carpeta.empty() && !rtl::DirectoryExists(carpeta)) rtl::ForceDirectories(carpeta);
+    } catch (const std::exception&) {
+      // The folder is the caller's to need; this routine only names it.
+    }
   }
   return ruta;
 }
@@ -327,61 +182,17 @@ std::vector<std::string> PartirLineas(std::string_view pTexto) {
 
 std::vector<std::string> LeerLineas(const std::string& pRuta, bool pForzarUTF8,
                                     TCodificacion& pEncontrada) {
-  std::ifstream in(RutaNativa(pRuta), std::ios::binary);
-  if (!in) throw rtl::EInOutError("No se pudo leer el archivo \"" + pRuta + "\"");
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) throw rtl::EInOutError("No se pudo leer el archivo \"" + pRuta + "\"");
-  std::string texto;
-  const bool bomUtf8 = bytes.rfind("\xEF\xBB\xBF", 0) == 0;
-  if (pForzarUTF8) {
-    pEncontrada = bomUtf8 ? TCodificacion::UTF8BOM : TCodificacion::UTF8;
-    texto = bomUtf8 ? bytes.substr(3) : bytes;
-  } else if (bomUtf8) {
-    pEncontrada = TCodificacion::UTF8BOM;
-    texto = bytes.substr(3);
-  } else if (bytes.rfind("\xFF\xFE", 0) == 0) {
-    pEncontrada = TCodificacion::UTF16LE;
-    texto = DesdeUTF16(std::string_view(bytes).substr(2), false);
-  } else if (bytes.rfind("\xFE\xFF", 0) == 0) {
-    pEncontrada = TCodificacion::UTF16BE;
-    texto = DesdeUTF16(std::string_view(bytes).substr(2), true);
-  } else {
-    pEncontrada = TCodificacion::ANSI;
-    texto = DesdeAnsi(bytes);
-  }
+  const std::string bytes = rtl::ReadFileBytes(pRuta);
+  rtl::TextEncoding encontrada = rtl::TextEncoding::Ansi;
+  const std::string texto = rtl::DecodeText(
+      bytes, &encontrada, pForzarUTF8 ? rtl::TextEncoding::Utf8NoBom : rtl::TextEncoding::Ansi);
+  pEncontrada = Codificacion(encontrada);
   return PartirLineas(texto);
 }
 
 void EscribirLineas(const std::string& pRuta, const std::vector<std::string>& pLineas,
                     TCodificacion pCodificacion) {
-  std::string texto;
-  for (const std::string& l : pLineas) {
-    texto += l;
-    texto += "\r\n";
-  }
-  std::string bytes;
-  switch (pCodificacion) {
-    case TCodificacion::ANSI:
-      bytes = HaciaAnsi(texto);
-      break;
-    case TCodificacion::UTF8:
-      bytes = texto;
-      break;
-    case TCodificacion::UTF8BOM:
-      bytes = "\xEF\xBB\xBF" + texto;
-      break;
-    case TCodificacion::UTF16LE:
-      bytes = "\xFF\xFE" + HaciaUTF16(texto, false);
-      break;
-    case TCodificacion::UTF16BE:
-      bytes = "\xFE\xFF" + HaciaUTF16(texto, true);
-      break;
-  }
-  std::ofstream out(RutaNativa(pRuta), std::ios::binary | std::ios::trunc);
-  if (!out) throw rtl::EInOutError("No se pudo escribir el archivo \"" + pRuta + "\"");
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  if (!out) throw rtl::EInOutError("No se pudo escribir el archivo \"" + pRuta + "\"");
+  rtl::WriteLines(pRuta, pLineas, Codificacion(pCodificacion));
 }
 
 std::string GuardarArchivoTexto(const std::string& pTexto, const std::string& pNombreArchivo,
@@ -396,7 +207,7 @@ std::string GuardarArchivoTexto(const std::string& pTexto, const std::string& pN
     ruta = nombre;
   }
   ruta = NormalizarRuta(ruta);
-  CrearCarpetas(fs::path(ruta).parent_path());
+  CrearCarpetas(rtl::ExtractFileDir(ruta));
 
   TCodificacion codificacion = pUTF8 ? TCodificacion::UTF8BOM : TCodificacion::ANSI;
   std::string contenido;
@@ -419,13 +230,7 @@ std::string GuardarArchivoTexto(const std::string& pTexto, const std::string& pN
 namespace {
 
 std::string ClaveCampo(std::string_view s) {
-  size_t b = 0, e = s.size();
-  while (b < e && static_cast<unsigned char>(s[b]) <= 32) ++b;
-  while (e > b && static_cast<unsigned char>(s[e - 1]) <= 32) --e;
-  std::string r(s.substr(b, e - b));
-  for (char& c : r)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return r;
+  return rtl::UpperCase(rtl::Trim(s));
 }
 
 bool EsCampoExcluido(const std::string& pCampo, const std::vector<std::string>& pExcluidos) {

@@ -49,10 +49,8 @@ void CopiarDataSet(data::TDataSet* pDestino, data::TDataSet* pOrigen,
                    const std::vector<std::string>& pExcluidos);
 void CopiarDataSet(data::TDataSet* pDestino, data::TDataSet* pOrigen);
 
-// Helpers of this port: character counts and cuts of UTF-8 texts, the Windows form of a path
-// mapped to this platform, and the text-file reading and writing behind GuardarArchivoTexto.
-int LongitudTexto(std::string_view s);
-std::string CopiaTexto(std::string_view s, int desde, int cuantos);  // 0-based, in characters
+// Helpers of this port: the Windows form of a path mapped to this platform, and the text-file
+// reading and writing behind GuardarArchivoTexto.
 std::string RutaNativa(const std::string& pRuta);
 bool ExisteArchivo(const std::string& pRuta);
 

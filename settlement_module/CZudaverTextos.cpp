@@ -5,6 +5,7 @@
 #include <cctype>
 #include <fstream>
 
+#include "platform/appserver/ServerRegistry.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Strings.h"
 
@@ -94,8 +95,9 @@ TVersionCliente SepararVersion(std::string_view text) {
 
 TIdentidadServidor IdentidadPorOmision() {
   TIdentidadServidor id;
-  id.ServerGUID = "{5B8C1E2A-7D43-4F6B-9A21-3C0E8D4F7B16}";
-  id.ServerName = "VZudaver.VZudaverDmr";
+  // The GUID under which the application server registers the module's server object.
+  id.ServerGUID = appserver::kZudaverServerGuid;
+  id.ServerName = appserver::kZudaverServerName;
   id.ServerGUIDNet = "{A4E97C30-2B18-4D5E-8F63-91B7C2D0E548}";
   id.ServerNameNet = "VZudaverBD.VZudaver";
   id.PublicKeyToken = "3f9a1c7e5b2d8046";

@@ -14,13 +14,12 @@ std::string UpperAscii(std::string_view s) {
 
 namespace {
 
-bool IsNameStart(char c) {
-  return std::isalpha(static_cast<unsigned char>(c)) || c == '_' ||
-         std::isdigit(static_cast<unsigned char>(c));
-}
+// Names as the client datasets read them: letters, digits, '_' and any non-ASCII character.
 bool IsNameChar(char c) {
-  return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$' || c == '#';
+  return std::isalnum(static_cast<unsigned char>(c)) || c == '_' ||
+         static_cast<unsigned char>(c) >= 0x80;
 }
+bool IsNameStart(char c) { return IsNameChar(c); }
 
 // A marker is "{" ... "}" whose inside, blanks squeezed and upper-cased, is "IF <NAME>" or "FI".
 struct Marker {

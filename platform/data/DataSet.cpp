@@ -39,8 +39,7 @@ std::vector<std::string> SplitNames(std::string_view list) {
 enum class Family { Text, Number, Date, Boolean, Binary, Any };
 
 Family FamilyOf(TFieldType t) {
-  if (IsTextType(t) || t == TFieldType::ftMemo || t == TFieldType::ftWideMemo)
-    return Family::Text;
+  if (IsTextType(t) || t == TFieldType::ftMemo || t == TFieldType::ftWideMemo) return Family::Text;
   if (IsNumericType(t)) return Family::Number;
   if (IsDateType(t)) return Family::Date;
   if (t == TFieldType::ftBoolean) return Family::Boolean;
@@ -116,8 +115,7 @@ bool TDataSet::HasPersistentDataFields() const {
 }
 
 void TDataSet::ResetSlots() {
-  for (size_t i = 0; i < fields_.items_.size(); ++i)
-    fields_.items_[i]->slot_ = static_cast<int>(i);
+  for (size_t i = 0; i < fields_.items_.size(); ++i) fields_.items_[i]->slot_ = static_cast<int>(i);
 }
 
 void TDataSet::AttachField(TField* f) {
@@ -168,7 +166,9 @@ void TDataSet::Notification(rtl::TComponent* component, rtl::TOperation operatio
   rtl::TComponent::Notification(component, operation);
 }
 
-std::string TDataSet::DisplayNameForErrors() const { return Name().empty() ? ClassName() : Name(); }
+std::string TDataSet::DisplayNameForErrors() const {
+  return Name().empty() ? ClassName() : Name();
+}
 
 void TDataSet::DatabaseError(const std::string& message) const {
   throw rtl::EDatabaseError(DisplayNameForErrors() + ": " + message);
@@ -179,7 +179,8 @@ void TDataSet::CheckActive() const {
 }
 
 void TDataSet::CheckInactive() const {
-  if (Active()) DatabaseError("No se puede realizar esta operación en un conjunto de datos abierto");
+  if (Active())
+    DatabaseError("No se puede realizar esta operación en un conjunto de datos abierto");
 }
 
 TField& TDataSet::FieldByName(std::string_view name) const {
@@ -246,7 +247,8 @@ void TDataSet::OpenWith(const std::vector<ColumnDef>& columns,
     r->id = next_id_++;
     r->values.assign(nfields, Variant::Null());
     for (const auto& [slot, c] : map)
-      r->values[static_cast<size_t>(slot)] = fields_.items_[static_cast<size_t>(slot)]->Convert(row[c]);
+      r->values[static_cast<size_t>(slot)] =
+          fields_.items_[static_cast<size_t>(slot)]->Convert(row[c]);
     recs.push_back(std::move(r));
   }
   std::unique_ptr<TBoundFilter> bound;
@@ -295,7 +297,8 @@ void TDataSet::ClearRecords() {
 std::vector<ColumnDef> TDataSet::ColumnsOfFields() const {
   std::vector<ColumnDef> cols;
   for (TField* f : fields_.items_)
-    if (!f->IsCalculated()) cols.push_back(ColumnDef{f->FieldName, f->DataType(), f->Size, f->Required});
+    if (!f->IsCalculated())
+      cols.push_back(ColumnDef{f->FieldName, f->DataType(), f->Size, f->Required});
   return cols;
 }
 
@@ -317,7 +320,8 @@ std::vector<std::vector<Variant>> TDataSet::RowsOfFields() const {
 int64_t TDataSet::DataSize() const {
   int64_t size = 0;
   for (const auto& r : records_)
-    for (const Variant& v : r->values) size += v.IsString() ? static_cast<int64_t>(v.AsString().size()) + 4 : 8;
+    for (const Variant& v : r->values)
+      size += v.IsString() ? static_cast<int64_t>(v.AsString().size()) + 4 : 8;
   return size;
 }
 
@@ -454,8 +458,12 @@ void TDataSet::Last() {
   NotifyDataChange();
 }
 
-void TDataSet::Next() { MoveBy(1); }
-void TDataSet::Prior() { MoveBy(-1); }
+void TDataSet::Next() {
+  MoveBy(1);
+}
+void TDataSet::Prior() {
+  MoveBy(-1);
+}
 
 int TDataSet::MoveBy(int distance) {
   CheckActive();
@@ -492,8 +500,12 @@ int TDataSet::MoveBy(int distance) {
   return moved;
 }
 
-bool TDataSet::Eof() const { return !Active() || eof_; }
-bool TDataSet::Bof() const { return !Active() || bof_; }
+bool TDataSet::Eof() const {
+  return !Active() || eof_;
+}
+bool TDataSet::Bof() const {
+  return !Active() || bof_;
+}
 
 bool TDataSet::IsEmpty() const {
   if (!Active()) return true;
@@ -501,7 +513,8 @@ bool TDataSet::IsEmpty() const {
 }
 
 int TDataSet::RecordCount() const {
-  if (!Active()) DatabaseError("No se puede realizar esta operación en un conjunto de datos cerrado");
+  if (!Active())
+    DatabaseError("No se puede realizar esta operación en un conjunto de datos cerrado");
   return static_cast<int>(view_.size());
 }
 
@@ -670,8 +683,10 @@ void TDataSet::SetState(TDataSetState s) {
 void TDataSet::CheckBrowseMode() {
   CheckActive();
   if (!IsEditState(state_)) return;
-  if (modified_) Post();
-  else Cancel();
+  if (modified_)
+    Post();
+  else
+    Cancel();
 }
 
 void TDataSet::Append() {
@@ -795,7 +810,8 @@ void TDataSet::Delete() {
     Cancel();
     return;
   }
-  if (view_.empty()) DatabaseError("No se puede realizar esta operación en un conjunto de datos vacío");
+  if (view_.empty())
+    DatabaseError("No se puede realizar esta operación en un conjunto de datos vacío");
   CheckBrowseMode();
   Fire(BeforeDelete);
   Fire(BeforeScroll);
@@ -813,7 +829,9 @@ void TDataSet::Delete() {
 
 // ------------------------------------------------------------------ controls
 
-void TDataSet::DisableControls() { ++disable_count_; }
+void TDataSet::DisableControls() {
+  ++disable_count_;
+}
 
 void TDataSet::EnableControls() {
   if (disable_count_ == 0) return;
@@ -881,8 +899,10 @@ void TDataSet::SetFiltered(bool v) {
   if (v && filter_expr_ && !filter_expr_->Empty()) bound = BindFilter(*filter_expr_);
   CheckBrowseMode();
   filtered_ = v;
-  if (v) ApplyFilter(std::move(bound));
-  else RebuildView();
+  if (v)
+    ApplyFilter(std::move(bound));
+  else
+    RebuildView();
   First();
 }
 
@@ -919,7 +939,9 @@ bool TDataSet::AcceptRecord(Record& r) {
   return true;
 }
 
-void TDataSet::InvalidateIndexes() { indexes_.clear(); }
+void TDataSet::InvalidateIndexes() {
+  indexes_.clear();
+}
 
 const TDataSet::FieldIndex& TDataSet::IndexFor(int slot, bool numeric) {
   const int64_t key = static_cast<int64_t>(slot) * 2 + (numeric ? 1 : 0);

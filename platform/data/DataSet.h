@@ -33,13 +33,13 @@
 // AfterClose, BeforeScroll, AfterScroll, OnCalcFields, OnNewRecord, BeforeInsert, AfterInsert,
 // BeforeEdit, AfterEdit, BeforePost, AfterPost, BeforeCancel, AfterCancel, BeforeDelete,
 // AfterDelete; OnFilterRecord is `void(TDataSet*, bool& Accept)`.
-//   Open: BeforeOpen, AfterOpen, AfterScroll.  First/Last/Next/Prior/Locate/GotoBookmark: BeforeScroll,
-//   AfterScroll (Next at the end and Prior at the start do not scroll). Append/Insert:
-//   BeforeInsert, BeforeScroll, OnNewRecord, AfterInsert, AfterScroll. Delete: BeforeDelete,
-//   BeforeScroll, AfterDelete, AfterScroll. A new filter goes to the first record with scroll events.
-//   OnCalcFields runs for each record the cursor reaches (after lookup fields were filled), for
-//   a record being edited when one of its fields changes, and for each record a filter tests
-//   when the filter reads a calculated or lookup field.
+//   Open: BeforeOpen, AfterOpen, AfterScroll.  First/Last/Next/Prior/Locate/GotoBookmark:
+//   BeforeScroll, AfterScroll (Next at the end and Prior at the start do not scroll).
+//   Append/Insert: BeforeInsert, BeforeScroll, OnNewRecord, AfterInsert, AfterScroll. Delete:
+//   BeforeDelete, BeforeScroll, AfterDelete, AfterScroll. A new filter goes to the first record
+//   with scroll events. OnCalcFields runs for each record the cursor reaches (after lookup fields
+//   were filled), for a record being edited when one of its fields changes, and for each record a
+//   filter tests when the filter reads a calculated or lookup field.
 //
 // Errors are rtl::EDatabaseError with the dataset's name: "QryEmpleado: Campo 'X' no encontrado",
 // "QryEmpleado: El conjunto de datos no está abierto", "...no está en modo de edición o inserción",
@@ -67,7 +67,15 @@ namespace data {
 
 class TDataSource;
 
-enum class TDataSetState { dsInactive, dsBrowse, dsEdit, dsInsert, dsCalcFields, dsFilter, dsOpening };
+enum class TDataSetState {
+  dsInactive,
+  dsBrowse,
+  dsEdit,
+  dsInsert,
+  dsCalcFields,
+  dsFilter,
+  dsOpening
+};
 
 using TDataSetNotifyEvent = std::function<void(class TDataSet* DataSet)>;
 using TFilterRecordEvent = std::function<void(class TDataSet* DataSet, bool& Accept)>;
@@ -141,7 +149,7 @@ class TDataSet : public rtl::TComponent {
                       std::string_view resultFields);
 
   // ---- bookmarks
-  TBookmark GetBookmark() const;  // 0 when there is no current record
+  TBookmark GetBookmark() const;   // 0 when there is no current record
   void GotoBookmark(TBookmark b);  // raises "<ds>: Registro no encontrado" when not valid
   bool BookmarkValid(TBookmark b) const;
   void FreeBookmark(TBookmark) {}
@@ -255,8 +263,8 @@ class TDataSet : public rtl::TComponent {
   TDataSetState state_ = TDataSetState::dsInactive;
 
   std::vector<std::unique_ptr<Record>> records_;  // every record, in order
-  std::vector<Record*> view_;                      // the visible ones
-  size_t cur_ = 0;                                 // index into view_
+  std::vector<Record*> view_;                     // the visible ones
+  size_t cur_ = 0;                                // index into view_
   bool bof_ = true, eof_ = true;
   uint64_t next_id_ = 1;
 
@@ -293,8 +301,8 @@ class TDataSource : public rtl::TComponent {
   bool Enabled = true;
   TDataSetState State() const;
 
-  TDataChangeEvent OnDataChange;       // the current record or the data changed
-  rtl::TNotifyEvent OnStateChange;     // the dataset's state changed
+  TDataChangeEvent OnDataChange;    // the current record or the data changed
+  rtl::TNotifyEvent OnStateChange;  // the dataset's state changed
 
  protected:
   void ReadProperties(rtl::StreamNode& props, rtl::StreamLoader& loader) override;

@@ -15,7 +15,8 @@ using rtl::Variant;
 
 // ------------------------------------------------------------------ TField
 
-TField::TField(rtl::TComponent* owner, TFieldType type) : rtl::TComponent(owner), data_type_(type) {}
+TField::TField(rtl::TComponent* owner, TFieldType type)
+    : rtl::TComponent(owner), data_type_(type) {}
 
 TField::~TField() {
   if (dataset_) dataset_->DetachField(this);
@@ -72,7 +73,9 @@ int TField::GetDisplayWidth() const {
   return 10;
 }
 
-std::string TField::MessageName() const { return FieldName.empty() ? Name() : FieldName; }
+std::string TField::MessageName() const {
+  return FieldName.empty() ? Name() : FieldName;
+}
 
 Variant TField::Value() const {
   if (!dataset_) return Variant::Null();
@@ -85,7 +88,9 @@ void TField::SetValue(const Variant& v) {
   dataset_->SetFieldValue(*this, v);
 }
 
-bool TField::IsNull() const { return Value().IsEmptyOrNull(); }
+bool TField::IsNull() const {
+  return Value().IsEmptyOrNull();
+}
 
 std::string TField::AsString() const {
   const Variant v = Value();
@@ -158,9 +163,13 @@ Variant TField::Convert(const Variant& v) const {
   return v;
 }
 
-std::string TField::FormatValue(const Variant& stored, bool) const { return TextOf(stored); }
+std::string TField::FormatValue(const Variant& stored, bool) const {
+  return TextOf(stored);
+}
 
-std::string TField::TextOf(const Variant& stored) const { return stored.AsString(); }
+std::string TField::TextOf(const Variant& stored) const {
+  return stored.AsString();
+}
 
 void TField::ReadProperties(rtl::StreamNode& props, rtl::StreamLoader& loader) {
   rtl::TComponent::ReadProperties(props, loader);
@@ -175,7 +184,8 @@ void TField::ReadProperties(rtl::StreamNode& props, rtl::StreamLoader& loader) {
   EditFormat = props.String("EditFormat", EditFormat);
   if (props.Has("FieldKind")) {
     const std::string k = props.String("FieldKind");
-    if (!TryFieldKindFromName(k, FieldKind)) props.Fail("FieldKind", "tipo de campo desconocido '" + k + "'");
+    if (!TryFieldKindFromName(k, FieldKind))
+      props.Fail("FieldKind", "tipo de campo desconocido '" + k + "'");
   }
   KeyFields = props.String("KeyFields", KeyFields);
   LookupKeyFields = props.String("LookupKeyFields", LookupKeyFields);
@@ -183,15 +193,17 @@ void TField::ReadProperties(rtl::StreamNode& props, rtl::StreamLoader& loader) {
   if (props.Has("LookupDataSet"))
     loader.Reference(props, "LookupDataSet", [this, ctx = props.Context()](rtl::TComponent* c) {
       auto* ds = dynamic_cast<TDataSet*>(c);
-      if (!ds) throw rtl::EParserError(ctx + ", propiedad LookupDataSet: " + c->Describe() +
-                                       " no es un conjunto de datos");
+      if (!ds)
+        throw rtl::EParserError(ctx + ", propiedad LookupDataSet: " + c->Describe() +
+                                " no es un conjunto de datos");
       SetLookupDataSet(ds);
     });
   if (props.Has("DataSet"))
     loader.Reference(props, "DataSet", [this, ctx = props.Context()](rtl::TComponent* c) {
       auto* ds = dynamic_cast<TDataSet*>(c);
-      if (!ds) throw rtl::EParserError(ctx + ", propiedad DataSet: " + c->Describe() +
-                                       " no es un conjunto de datos");
+      if (!ds)
+        throw rtl::EParserError(ctx + ", propiedad DataSet: " + c->Describe() +
+                                " no es un conjunto de datos");
       SetDataSet(ds);
     });
   loader.BindEvent(props, "OnGetText", OnGetText);
@@ -337,7 +349,8 @@ void TFloatField::ReadProperties(rtl::StreamNode& props, rtl::StreamLoader& load
   Precision = props.Int("Precision", Precision);
 }
 
-TCurrencyField::TCurrencyField(rtl::TComponent* owner) : TFloatField(owner, TFieldType::ftCurrency) {
+TCurrencyField::TCurrencyField(rtl::TComponent* owner)
+    : TFloatField(owner, TFieldType::ftCurrency) {
   Currency = true;
 }
 
@@ -350,7 +363,8 @@ Variant TBooleanField::Convert(const Variant& v) const {
   if (v.IsString() && !DisplayValues.empty()) {
     const size_t semi = DisplayValues.find(';');
     const std::string t = DisplayValues.substr(0, semi);
-    const std::string f = semi == std::string::npos ? std::string() : DisplayValues.substr(semi + 1);
+    const std::string f =
+        semi == std::string::npos ? std::string() : DisplayValues.substr(semi + 1);
     const std::string s = v.AsString();
     if (detail::SameText(s, t)) return Variant(true);
     if (!f.empty() && detail::SameText(s, f)) return Variant(false);

@@ -161,11 +161,12 @@ class TIntegerFieldBase : public TField {
   int64_t min_, max_;
 };
 
-#define VESPRO_DATA_INT_FIELD(Class, Type)                                                        \
-  class Class : public TIntegerFieldBase {                                                        \
-   public:                                                                                        \
-    explicit Class(rtl::TComponent* owner = nullptr) : TIntegerFieldBase(owner, TFieldType::Type) {} \
-    std::string ClassName() const override { return #Class; }                                    \
+#define VESPRO_DATA_INT_FIELD(Class, Type)                    \
+  class Class : public TIntegerFieldBase {                    \
+   public:                                                    \
+    explicit Class(rtl::TComponent* owner = nullptr)          \
+        : TIntegerFieldBase(owner, TFieldType::Type) {}       \
+    std::string ClassName() const override { return #Class; } \
   };
 VESPRO_DATA_INT_FIELD(TShortintField, ftShortint)
 VESPRO_DATA_INT_FIELD(TByteField, ftByte)
@@ -263,8 +264,7 @@ class TGraphicField : public TBlobField {
 // Any variant as it comes (columns of unknown type).
 class TVariantField : public TField {
  public:
-  explicit TVariantField(rtl::TComponent* owner = nullptr)
-      : TField(owner, TFieldType::ftVariant) {}
+  explicit TVariantField(rtl::TComponent* owner = nullptr) : TField(owner, TFieldType::ftVariant) {}
   std::string ClassName() const override { return "TVariantField"; }
 };
 

@@ -18,19 +18,32 @@ bool SameText(std::string_view a, std::string_view b) {
 }
 
 constexpr std::array<std::pair<TFieldType, const char*>, 26> kFieldTypes{{
-    {TFieldType::ftUnknown, "ftUnknown"},     {TFieldType::ftString, "ftString"},
-    {TFieldType::ftFixedChar, "ftFixedChar"}, {TFieldType::ftWideString, "ftWideString"},
-    {TFieldType::ftSmallint, "ftSmallint"},   {TFieldType::ftInteger, "ftInteger"},
-    {TFieldType::ftWord, "ftWord"},           {TFieldType::ftLargeint, "ftLargeint"},
-    {TFieldType::ftAutoInc, "ftAutoInc"},     {TFieldType::ftBoolean, "ftBoolean"},
-    {TFieldType::ftFloat, "ftFloat"},         {TFieldType::ftCurrency, "ftCurrency"},
-    {TFieldType::ftBCD, "ftBCD"},             {TFieldType::ftFMTBcd, "ftFMTBcd"},
-    {TFieldType::ftDate, "ftDate"},           {TFieldType::ftTime, "ftTime"},
-    {TFieldType::ftDateTime, "ftDateTime"},   {TFieldType::ftTimeStamp, "ftTimeStamp"},
-    {TFieldType::ftMemo, "ftMemo"},           {TFieldType::ftWideMemo, "ftWideMemo"},
-    {TFieldType::ftBlob, "ftBlob"},           {TFieldType::ftGraphic, "ftGraphic"},
-    {TFieldType::ftVariant, "ftVariant"},     {TFieldType::ftShortint, "ftShortint"},
-    {TFieldType::ftByte, "ftByte"},           {TFieldType::ftLongWord, "ftLongWord"},
+    {TFieldType::ftUnknown, "ftUnknown"},
+    {TFieldType::ftString, "ftString"},
+    {TFieldType::ftFixedChar, "ftFixedChar"},
+    {TFieldType::ftWideString, "ftWideString"},
+    {TFieldType::ftSmallint, "ftSmallint"},
+    {TFieldType::ftInteger, "ftInteger"},
+    {TFieldType::ftWord, "ftWord"},
+    {TFieldType::ftLargeint, "ftLargeint"},
+    {TFieldType::ftAutoInc, "ftAutoInc"},
+    {TFieldType::ftBoolean, "ftBoolean"},
+    {TFieldType::ftFloat, "ftFloat"},
+    {TFieldType::ftCurrency, "ftCurrency"},
+    {TFieldType::ftBCD, "ftBCD"},
+    {TFieldType::ftFMTBcd, "ftFMTBcd"},
+    {TFieldType::ftDate, "ftDate"},
+    {TFieldType::ftTime, "ftTime"},
+    {TFieldType::ftDateTime, "ftDateTime"},
+    {TFieldType::ftTimeStamp, "ftTimeStamp"},
+    {TFieldType::ftMemo, "ftMemo"},
+    {TFieldType::ftWideMemo, "ftWideMemo"},
+    {TFieldType::ftBlob, "ftBlob"},
+    {TFieldType::ftGraphic, "ftGraphic"},
+    {TFieldType::ftVariant, "ftVariant"},
+    {TFieldType::ftShortint, "ftShortint"},
+    {TFieldType::ftByte, "ftByte"},
+    {TFieldType::ftLongWord, "ftLongWord"},
 }};
 
 constexpr std::array<std::pair<TParamType, const char*>, 5> kParamTypes{{
@@ -71,22 +84,27 @@ bool FromName(const std::array<std::pair<E, const char*>, N>& table, std::string
 
 }  // namespace
 
-std::string FieldTypeName(TFieldType t) { return NameOf(kFieldTypes, t); }
+std::string FieldTypeName(TFieldType t) {
+  return NameOf(kFieldTypes, t);
+}
 bool TryFieldTypeFromName(std::string_view name, TFieldType& out) {
   return FromName(kFieldTypes, name, out);
 }
-std::string ParamTypeName(TParamType t) { return NameOf(kParamTypes, t); }
+std::string ParamTypeName(TParamType t) {
+  return NameOf(kParamTypes, t);
+}
 bool TryParamTypeFromName(std::string_view name, TParamType& out) {
   return FromName(kParamTypes, name, out);
 }
-std::string FieldKindName(TFieldKind k) { return NameOf(kFieldKinds, k); }
+std::string FieldKindName(TFieldKind k) {
+  return NameOf(kFieldKinds, k);
+}
 bool TryFieldKindFromName(std::string_view name, TFieldKind& out) {
   return FromName(kFieldKinds, name, out);
 }
 
 bool IsTextType(TFieldType t) {
-  return t == TFieldType::ftString || t == TFieldType::ftFixedChar ||
-         t == TFieldType::ftWideString;
+  return t == TFieldType::ftString || t == TFieldType::ftFixedChar || t == TFieldType::ftWideString;
 }
 bool IsIntegerType(TFieldType t) {
   switch (t) {
@@ -107,7 +125,9 @@ bool IsFloatType(TFieldType t) {
   return t == TFieldType::ftFloat || t == TFieldType::ftCurrency || t == TFieldType::ftBCD ||
          t == TFieldType::ftFMTBcd;
 }
-bool IsNumericType(TFieldType t) { return IsIntegerType(t) || IsFloatType(t); }
+bool IsNumericType(TFieldType t) {
+  return IsIntegerType(t) || IsFloatType(t);
+}
 bool IsDateType(TFieldType t) {
   return t == TFieldType::ftDate || t == TFieldType::ftTime || t == TFieldType::ftDateTime ||
          t == TFieldType::ftTimeStamp;

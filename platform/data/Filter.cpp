@@ -166,7 +166,9 @@ class Parser {
     }
   }
 
-  bool IsKeyword(const char* kw) const { return tok_.kind == Tok::Ident && SameText(tok_.text, kw); }
+  bool IsKeyword(const char* kw) const {
+    return tok_.kind == Tok::Ident && SameText(tok_.text, kw);
+  }
 
   void CheckDepth(int depth) const {
     if (depth > kMaxDepth) Fail("expresión demasiado anidada", tok_.pos);
@@ -385,9 +387,7 @@ struct NullEval : Eval {
   int slot;
   bool negate;
   NullEval(int s, bool n) : slot(s), negate(n) {}
-  bool Test(const rtl::Variant* rec) const override {
-    return rec[slot].IsEmptyOrNull() != negate;
-  }
+  bool Test(const rtl::Variant* rec) const override { return rec[slot].IsEmptyOrNull() != negate; }
 };
 
 struct BoolFieldEval : Eval {
@@ -541,8 +541,7 @@ class Binder {
   FilterField Resolve(const Node& n) {
     auto f = resolve_(n.name);
     if (!f) Fail("campo '" + n.name + "' no encontrado", n.pos);
-    if (std::find(slots_.begin(), slots_.end(), f->Slot) == slots_.end())
-      slots_.push_back(f->Slot);
+    if (std::find(slots_.begin(), slots_.end(), f->Slot) == slots_.end()) slots_.push_back(f->Slot);
     return *f;
   }
 
@@ -552,8 +551,8 @@ class Binder {
     // ISO form, whatever the regional settings: yyyy-mm-dd[ hh:nn[:ss]]
     int y = 0, m = 0, day = 0, h = 0, mi = 0, s = 0;
     char tail = 0;
-    const int got = std::sscanf(n.name.c_str(), "%4d-%2d-%2d %2d:%2d:%2d%c", &y, &m, &day, &h,
-                                &mi, &s, &tail);
+    const int got =
+        std::sscanf(n.name.c_str(), "%4d-%2d-%2d %2d:%2d:%2d%c", &y, &m, &day, &h, &mi, &s, &tail);
     rtl::TDateTime date, time;
     if (got >= 3 && got <= 6 && rtl::TryEncodeDate(y, m, day, date) &&
         rtl::TryEncodeTime(h, mi, s, 0, time))
@@ -580,7 +579,8 @@ class Binder {
         return std::make_unique<NullEval>(Resolve(*other).Slot, !wantNull);
       return std::make_unique<ConstEval>((other->operand == Node::Operand::Null) == wantNull);
     }
-    if (a->operand != Node::Operand::Field) return std::make_unique<ConstEval>(FoldConsts(*a, *b, op, n->pos));
+    if (a->operand != Node::Operand::Field)
+      return std::make_unique<ConstEval>(FoldConsts(*a, *b, op, n->pos));
 
     const FilterField fa = Resolve(*a);
     const Family famA = FamilyOf(fa.Type);
@@ -603,9 +603,12 @@ class Binder {
     switch (famA) {
       case Family::Variant: {
         rtl::Variant c;
-        if (b->operand == Node::Operand::Number) c = rtl::Variant(b->number);
-        else if (b->operand == Node::Operand::Text) c = rtl::Variant(b->name);
-        else c = rtl::Variant(b->boolean);
+        if (b->operand == Node::Operand::Number)
+          c = rtl::Variant(b->number);
+        else if (b->operand == Node::Operand::Text)
+          c = rtl::Variant(b->name);
+        else
+          c = rtl::Variant(b->boolean);
         return std::make_unique<VariantEval>(fa.Slot, -1, op, c);
       }
       case Family::Number:
@@ -694,6 +697,8 @@ TBoundFilter::TBoundFilter(const TFilterExpression& expr, const FilterFieldResol
 
 TBoundFilter::~TBoundFilter() = default;
 
-bool TBoundFilter::Evaluate(const rtl::Variant* record) const { return root_->Test(record); }
+bool TBoundFilter::Evaluate(const rtl::Variant* record) const {
+  return root_->Test(record);
+}
 
 }  // namespace data

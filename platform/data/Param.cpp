@@ -45,7 +45,9 @@ TFieldType TypeOfValue(const rtl::Variant& v) {
   }
 }
 
-bool IsNameChar(unsigned char c) { return std::isalnum(c) || c == '_' || c >= 0x80; }
+bool IsNameChar(unsigned char c) {
+  return std::isalnum(c) || c == '_' || c >= 0x80;
+}
 
 }  // namespace
 

@@ -22,6 +22,7 @@ class Engine : public ExprContext {
   rtl::Variant Variable(const std::string& name) override;
   rtl::Variant Field(const std::string& dataset, const std::string& field) override;
   rtl::Variant Aggregate(const ExprNode& call) override;
+  rtl::Variant Calc(const std::string& expression);
 
  private:
   struct Links {
@@ -44,6 +45,7 @@ class Engine : public ExprContext {
   struct Agg {
     TReportBand* target = nullptr;
     TReportBand* owner = nullptr;
+    std::shared_ptr<ExprNode> call;  // a copy: memo texts may be replaced while preparing
     double sum = 0, min = 0, max = 0;
     int64_t count = 0;
   };
@@ -85,7 +87,7 @@ class Engine : public ExprContext {
   std::map<TReportPage*, PageInfo> pages_;
   std::map<TReportBand*, Links> links_;
   std::set<TReportPage*> subPages_;
-  std::map<const ExprNode*, Agg> aggs_;
+  std::map<std::string, Agg> aggs_;
   std::map<const TReportObject*, Cached> cache_;
   std::map<const TReportBand*, int64_t> printedRows_;
   std::map<rtl::TComponent*, std::shared_ptr<IReportCursor>> cursors_;

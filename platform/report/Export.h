@@ -16,12 +16,12 @@ class StreamLoader;
 namespace report {
 
 struct TextExportOptions {
-  bool Frames = false;          // draw frames with - and |
-  bool EmptyLines = false;      // keep blank lines between texts
+  bool Frames = false;      // draw frames with - and |
+  bool EmptyLines = false;  // keep blank lines between texts
   bool DeleteEmptyColumns = true;
-  bool PageBreaks = true;       // a form feed between pages
-  double CharWidth = 7.0;       // pixels per column
-  double LineHeight = 15.0;     // pixels per line
+  bool PageBreaks = true;    // a form feed between pages
+  double CharWidth = 7.0;    // pixels per column
+  double LineHeight = 15.0;  // pixels per line
 };
 // Each page's texts placed on a character grid by their positions.
 std::string ExportText(const PreparedReport& r, const TextExportOptions& o = {});

@@ -204,7 +204,9 @@ bool ExprNode::IsAggregate() const {
          (text == "SUM" || text == "COUNT" || text == "AVG" || text == "MIN" || text == "MAX");
 }
 
-std::unique_ptr<ExprNode> ParseExpression(std::string_view text) { return Parser(text).Parse(); }
+std::unique_ptr<ExprNode> ParseExpression(std::string_view text) {
+  return Parser(text).Parse();
+}
 
 std::vector<MemoPiece> ParseMemoText(std::string_view text) {
   std::vector<MemoPiece> out;

@@ -28,7 +28,9 @@ std::vector<CursorAdapter>& Adapters() {
 
 // ------------------------------------------------------------------ cursors
 
-void RegisterCursorAdapter(CursorAdapter adapter) { Adapters().push_back(std::move(adapter)); }
+void RegisterCursorAdapter(CursorAdapter adapter) {
+  Adapters().push_back(std::move(adapter));
+}
 
 std::shared_ptr<IReportCursor> CursorFor(rtl::TComponent* dataset) {
   if (!dataset) throw EReportError("No hay conjunto de datos asignado");
@@ -148,7 +150,9 @@ void TReportDataSet::ReadProperties(rtl::StreamNode& props, rtl::StreamLoader& l
 
 TReportObject::~TReportObject() = default;
 
-TCustomReport* TReportObject::Report() const { return band_ ? band_->Report() : nullptr; }
+TCustomReport* TReportObject::Report() const {
+  return band_ ? band_->Report() : nullptr;
+}
 
 double TReportObject::Scale() const {
   return band_ && band_->Page() ? band_->Page()->UnitScale() : 1.0;
@@ -224,9 +228,12 @@ void TReportSysData::ReadProperties(rtl::StreamNode& props, rtl::StreamLoader& l
   TReportTextObject::ReadProperties(props, loader);
   if (props.Has("Data")) {
     static const std::vector<std::pair<std::string, TSysData>> kinds = {
-        {"PageNumber", TSysData::PageNumber}, {"Date", TSysData::Date},
-        {"Time", TSysData::Time},             {"DateTime", TSysData::DateTime},
-        {"ReportTitle", TSysData::ReportTitle}, {"DetailCount", TSysData::DetailCount}};
+        {"PageNumber", TSysData::PageNumber},
+        {"Date", TSysData::Date},
+        {"Time", TSysData::Time},
+        {"DateTime", TSysData::DateTime},
+        {"ReportTitle", TSysData::ReportTitle},
+        {"DetailCount", TSysData::DetailCount}};
     Data = ReadEnum(props, "Data", kinds);
   }
   Text = props.String("Text", Text);
@@ -260,8 +267,10 @@ void TReportShape::ReadProperties(rtl::StreamNode& props, rtl::StreamLoader& loa
   TReportObject::ReadProperties(props, loader);
   if (props.Has("Shape")) {
     static const std::vector<std::pair<std::string, TShapeKind>> kinds = {
-        {"Rectangle", TShapeKind::Rectangle}, {"Ellipse", TShapeKind::Ellipse},
-        {"HorLine", TShapeKind::HorLine},     {"VertLine", TShapeKind::VertLine},
+        {"Rectangle", TShapeKind::Rectangle},
+        {"Ellipse", TShapeKind::Ellipse},
+        {"HorLine", TShapeKind::HorLine},
+        {"VertLine", TShapeKind::VertLine},
         {"Diagonal", TShapeKind::Diagonal}};
     Shape = ReadEnum(props, "Shape", kinds);
   }
@@ -285,7 +294,9 @@ std::string BandKindName(TBandKind k) {
 
 TReportBand::~TReportBand() = default;
 
-TCustomReport* TReportBand::Report() const { return page_ ? page_->Report() : nullptr; }
+TCustomReport* TReportBand::Report() const {
+  return page_ ? page_->Report() : nullptr;
+}
 
 void TReportBand::Notification(rtl::TComponent* component, rtl::TOperation operation) {
   if (operation == rtl::TOperation::opRemove) {

@@ -51,7 +51,9 @@ class IReportCursor {
   virtual bool HasField(std::string_view name) const = 0;
   virtual rtl::Variant FieldValue(std::string_view name) const = 0;
   // The field's display text (its display-text handler and format), as a data text prints it.
-  virtual std::string FieldText(std::string_view name) const { return FieldValue(name).ToStringOr(); }
+  virtual std::string FieldText(std::string_view name) const {
+    return FieldValue(name).ToStringOr();
+  }
 };
 
 // Turns a dataset component into a cursor; the datasets layer registers one for its TDataSet.
@@ -146,7 +148,7 @@ class TReportObject : public rtl::TComponent {
   bool Visible = true;
   TFrame Frame;
   TColor Color = clNone;  // fill
-  std::function<void(TReportObject* Sender)> OnBeforePrint, OnAfterPrint;
+  std::function<void(TReportObject*Sender)> OnBeforePrint, OnAfterPrint;
 
   TReportBand* Band() const { return band_; }
   TCustomReport* Report() const;
@@ -280,10 +282,10 @@ enum class TBandKind {
   PageHeader,
   PageFooter,
   ColumnHeader,
-  Header,         // header of a data band
-  Footer,         // footer of a data band
-  MasterData,     // the detail band of a band report
-  DetailData,     // sub-detail of a band report
+  Header,      // header of a data band
+  Footer,      // footer of a data band
+  MasterData,  // the detail band of a band report
+  DetailData,  // sub-detail of a band report
   SubDetailData,
   GroupHeader,
   GroupFooter,
@@ -361,7 +363,7 @@ class TReportPage : public rtl::TComponent {
   double PaperWidth = 215.9, PaperHeight = 279.4;  // mm, portrait
   bool Landscape = false;
   double LeftMargin = 10, TopMargin = 10, RightMargin = 10, BottomMargin = 10;  // mm
-  int PaperSize = 1;  // the original's paper code, kept for the printer
+  int PaperSize = 1;              // the original's paper code, kept for the printer
   TUnits Units = TUnits::Pixels;  // unit of lengths inside the page in the stream
   bool Visible = true;            // an invisible page prints only as a subreport
 

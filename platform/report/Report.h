@@ -62,10 +62,9 @@
 //                 Text: 'Nombre: [EMPLE."nom_empl"]  [SUM(<DEVEN."val_acum">)]'
 //                 DisplayFormat: "%2.2m"
 //                 Font: {Name: Arial, Size: 8, Style: [Bold]}   # or Height: 11 (pixels)
-//                 HAlign: Right                 # Left Center Right Justify; VAlign Top Center Bottom
-//                 Frame: {Sides: [Left, Top, Right, Bottom], Width: 1, Color: 0}
-//                 Color: 15329769               # fill
-//                 Stretch: true                 # grows with its text
+//                 HAlign: Right                 # Left Center Right Justify; VAlign Top Center
+//                 Bottom Frame: {Sides: [Left, Top, Right, Bottom], Width: 1, Color: 0} Color:
+//                 15329769               # fill Stretch: true                 # grows with its text
 //                 AllowHTMLTags: true
 //                 OnBeforePrint: Memo1BeforePrint   # void(report::TReportObject*)
 //
@@ -137,6 +136,8 @@
 
 namespace report {
 
+class Engine;
+
 using TGetValueEvent = std::function<void(const std::string& VarName, rtl::Variant& Value)>;
 using TReportBeforePrint = std::function<void(TCustomReport* Sender, bool& PrintReport)>;
 
@@ -189,10 +190,15 @@ class TCustomReport : public rtl::TComponent {
   bool Print();
   void Export(TReportExportFilter& filter);
 
-  // The dataset component or report dataset a name stands for (for bands and objects);
-  // nullptr when unknown.
-  IReportCursor* ResolveCursor(std::string_view name, rtl::TComponent* component,
-                               TReportDataSet** reportDataSet = nullptr) const;
+  // While preparing (inside handlers): evaluates an expression of the memo language in the
+  // current context, e.g. Calc("SUM(<DEVEN.\"VAL_ACUM\">)") in a footer's before-print handler.
+  // Raises EReportError when the report is not being prepared.
+  rtl::Variant Calc(const std::string& expression);
+  // The dataset a band report's detail band iterates when it names none.
+  virtual rtl::TComponent* MainDataSet() const { return nullptr; }
+  // Band reports evaluate a band's before-print handler before they start the new page the band
+  // asks for; templates start the page first, so that the page header sees the new row.
+  virtual bool NewPageBeforeHandler() const { return true; }
 
   void ReadProperties(rtl::StreamNode& props, rtl::StreamLoader& loader) override;
 
@@ -207,6 +213,7 @@ class TCustomReport : public rtl::TComponent {
   PreparedReport prepared_;
   bool is_prepared_ = false;
   int page_no_ = 0;
+  Engine* engine_ = nullptr;
 };
 
 // Template report of a data module.
@@ -230,8 +237,10 @@ class TQuickRep : public TCustomReport {
 
   TReportPage& Page() { return *page_; }
   rtl::TComponent* DataSet() const { return dataset_; }
-  void SetDataSet(rtl::TComponent* dataset) { dataset_ = dataset; }
+  void SetDataSet(rtl::TComponent* dataset);
   std::string& ReportTitle() { return Title; }
+  rtl::TComponent* MainDataSet() const override { return dataset_; }
+  bool NewPageBeforeHandler() const override { return false; }
 
   // Prepares and previews; a failure while building closes the preview without a message.
   void Preview();

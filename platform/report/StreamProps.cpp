@@ -8,12 +8,12 @@ namespace {
 
 const std::vector<std::pair<std::string, TColor>>& NamedColors() {
   static const std::vector<std::pair<std::string, TColor>> colors = {
-      {"clBlack", 0x000000}, {"clMaroon", 0x000080}, {"clGreen", 0x008000},
-      {"clOlive", 0x008080}, {"clNavy", 0x800000},   {"clPurple", 0x800080},
-      {"clTeal", 0x808000},  {"clGray", 0x808080},   {"clSilver", 0xC0C0C0},
-      {"clRed", 0x0000FF},   {"clLime", 0x00FF00},   {"clYellow", 0x00FFFF},
-      {"clBlue", 0xFF0000},  {"clFuchsia", 0xFF00FF}, {"clAqua", 0xFFFF00},
-      {"clWhite", 0xFFFFFF}, {"clNone", clNone},     {"clWindow", 0xFFFFFF},
+      {"clBlack", 0x000000},  {"clMaroon", 0x000080},  {"clGreen", 0x008000},
+      {"clOlive", 0x008080},  {"clNavy", 0x800000},    {"clPurple", 0x800080},
+      {"clTeal", 0x808000},   {"clGray", 0x808080},    {"clSilver", 0xC0C0C0},
+      {"clRed", 0x0000FF},    {"clLime", 0x00FF00},    {"clYellow", 0x00FFFF},
+      {"clBlue", 0xFF0000},   {"clFuchsia", 0xFF00FF}, {"clAqua", 0xFFFF00},
+      {"clWhite", 0xFFFFFF},  {"clNone", clNone},      {"clWindow", 0xFFFFFF},
       {"clBtnFace", 0xF0F0F0}};
   return colors;
 }
@@ -119,12 +119,18 @@ TVAlign ReadVAlign(rtl::StreamNode& props, std::string_view key) {
 
 const std::vector<std::pair<std::string, TBandKind>>& BandKinds() {
   static const std::vector<std::pair<std::string, TBandKind>> kinds = {
-      {"ReportTitle", TBandKind::ReportTitle},   {"ReportSummary", TBandKind::ReportSummary},
-      {"PageHeader", TBandKind::PageHeader},     {"PageFooter", TBandKind::PageFooter},
-      {"ColumnHeader", TBandKind::ColumnHeader}, {"Header", TBandKind::Header},
-      {"Footer", TBandKind::Footer},             {"MasterData", TBandKind::MasterData},
-      {"DetailData", TBandKind::DetailData},     {"SubDetailData", TBandKind::SubDetailData},
-      {"GroupHeader", TBandKind::GroupHeader},   {"GroupFooter", TBandKind::GroupFooter},
+      {"ReportTitle", TBandKind::ReportTitle},
+      {"ReportSummary", TBandKind::ReportSummary},
+      {"PageHeader", TBandKind::PageHeader},
+      {"PageFooter", TBandKind::PageFooter},
+      {"ColumnHeader", TBandKind::ColumnHeader},
+      {"Header", TBandKind::Header},
+      {"Footer", TBandKind::Footer},
+      {"MasterData", TBandKind::MasterData},
+      {"DetailData", TBandKind::DetailData},
+      {"SubDetailData", TBandKind::SubDetailData},
+      {"GroupHeader", TBandKind::GroupHeader},
+      {"GroupFooter", TBandKind::GroupFooter},
       {"Child", TBandKind::Child}};
   return kinds;
 }

@@ -76,13 +76,19 @@ double PlainTextMeasurer::TextWidth(const TFont& font, const TFontStyle& style,
                                     std::string_view text) {
   return static_cast<double>(CodePoints(text)) * font.HeightPx() * (style.Bold ? 0.56 : 0.5);
 }
-double PlainTextMeasurer::LineHeight(const TFont& font) { return font.HeightPx() * 1.15; }
-double PlainTextMeasurer::Ascent(const TFont& font) { return font.HeightPx() * 0.9; }
+double PlainTextMeasurer::LineHeight(const TFont& font) {
+  return font.HeightPx() * 1.15;
+}
+double PlainTextMeasurer::Ascent(const TFont& font) {
+  return font.HeightPx() * 0.9;
+}
 
 void SetDefaultTextMeasurer(std::shared_ptr<ITextMeasurer> measurer) {
   DefaultSlot() = measurer ? std::move(measurer) : std::make_shared<PlainTextMeasurer>();
 }
-std::shared_ptr<ITextMeasurer> DefaultTextMeasurer() { return DefaultSlot(); }
+std::shared_ptr<ITextMeasurer> DefaultTextMeasurer() {
+  return DefaultSlot();
+}
 
 std::vector<StyledSpan> PlainRuns(std::string_view text, const TFont& base) {
   return {StyledSpan{std::string(text), base.Style, base.Color}};
@@ -184,8 +190,10 @@ std::vector<StyledSpan> ParseHtmlRuns(std::string_view text, const TFont& base) 
           unsigned cp = 0;
           bool ok = true;
           for (size_t k = 1; k < ent.size(); ++k) {
-            if (!std::isdigit(static_cast<unsigned char>(ent[k]))) ok = false;
-            else cp = cp * 10 + static_cast<unsigned>(ent[k] - '0');
+            if (!std::isdigit(static_cast<unsigned char>(ent[k])))
+              ok = false;
+            else
+              cp = cp * 10 + static_cast<unsigned>(ent[k] - '0');
           }
           if (ok && cp > 0 && cp < 0x110000) AppendUtf8(rep, cp);
         }
@@ -245,8 +253,7 @@ LaidOutText LayoutText(ITextMeasurer& m, const TFont& font, const std::vector<St
       }
       const bool sp_ = t[i] == ' ' || t[i] == '\t';
       size_t j = i;
-      while (j < t.size() && t[j] != '\n' && t[j] != '\r' &&
-             ((t[j] == ' ' || t[j] == '\t') == sp_))
+      while (j < t.size() && t[j] != '\n' && t[j] != '\r' && ((t[j] == ' ' || t[j] == '\t') == sp_))
         ++j;
       std::string piece = t.substr(i, j - i);
       if (sp_) std::replace(piece.begin(), piece.end(), '\t', ' ');

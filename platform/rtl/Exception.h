@@ -41,6 +41,11 @@ class EZeroDivide : public Exception {
 class EListError : public Exception {
   using Exception::Exception;
 };
+// A floating-point operation without a result: NaN or infinity where a number is needed, a
+// real too large for the integer it must become.
+class EInvalidOp : public Exception {
+  using Exception::Exception;
+};
 // A number too large for the type that must hold it.
 class EOverflow : public Exception {
   using Exception::Exception;

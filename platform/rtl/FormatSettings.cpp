@@ -1,12 +1,10 @@
 #include "platform/rtl/FormatSettings.h"
 
-#include <INIReader.h>
-
 #include <cstdlib>
-#include <fstream>
 #include <optional>
 
 #include "platform/rtl/Exception.h"
+#include "platform/rtl/IniFile.h"
 
 namespace rtl {
 namespace {
@@ -36,9 +34,9 @@ std::string Trimmed(const std::string& s) {
 }
 
 template <size_t N>
-void ReadNames(const INIReader& ini, const char* key, std::array<std::string, N>& names) {
-  if (!ini.HasValue("Regional", key)) return;
-  std::string list = ini.Get("Regional", key, "");
+void ReadNames(const TIniFile& ini, const char* key, std::array<std::string, N>& names) {
+  if (!ini.ValueExists("Regional", key)) return;
+  std::string list = ini.ReadString("Regional", key, "");
   std::array<std::string, N> out;
   size_t count = 0, start = 0;
   while (true) {
@@ -60,9 +58,9 @@ void ReadNames(const INIReader& ini, const char* key, std::array<std::string, N>
   names = out;
 }
 
-void ReadChar(const INIReader& ini, const char* key, char& c, bool allowEmpty) {
-  if (!ini.HasValue("Regional", key)) return;
-  std::string v = ini.Get("Regional", key, "");
+void ReadChar(const TIniFile& ini, const char* key, char& c, bool allowEmpty) {
+  if (!ini.ValueExists("Regional", key)) return;
+  std::string v = ini.ReadString("Regional", key, "");
   // A blank separator must be quoted in the file: " ".
   if (v.size() == 3 && v.front() == '"' && v.back() == '"') v = v.substr(1, 1);
   if (v.empty() && allowEmpty) {
@@ -76,13 +74,13 @@ void ReadChar(const INIReader& ini, const char* key, char& c, bool allowEmpty) {
   c = v[0];
 }
 
-void ReadText(const INIReader& ini, const char* key, std::string& s) {
-  if (ini.HasValue("Regional", key)) s = ini.Get("Regional", key, "");
+void ReadText(const TIniFile& ini, const char* key, std::string& s) {
+  if (ini.ValueExists("Regional", key)) s = ini.ReadString("Regional", key, "");
 }
 
-void ReadNumber(const INIReader& ini, const char* key, int lo, int hi, int& out) {
-  if (!ini.HasValue("Regional", key)) return;
-  std::string v = Trimmed(ini.Get("Regional", key, ""));
+void ReadNumber(const TIniFile& ini, const char* key, int lo, int hi, int& out) {
+  if (!ini.ValueExists("Regional", key)) return;
+  std::string v = Trimmed(ini.ReadString("Regional", key, ""));
   char* end = nullptr;
   long n = std::strtol(v.c_str(), &end, 10);
   if (v.empty() || *end != '\0' || n < lo || n > hi) {
@@ -121,14 +119,8 @@ std::string FormatSettingsPath() {
 
 FormatSettings LoadFormatSettings(const std::string& path) {
   FormatSettings fs;
-  std::ifstream probe(path);
-  if (!probe) return fs;
-  probe.close();
-  INIReader ini(path);
-  if (ini.ParseError() != 0) {
-    throw EConvertError("The regional settings file " + path + " is malformed (line " +
-                        std::to_string(ini.ParseError()) + ")");
-  }
+  TIniFile ini(path);
+  if (!ini.Exists()) return fs;
   ReadText(ini, "CurrencyString", fs.CurrencyString);
   int n = fs.CurrencyFormat;
   ReadNumber(ini, "CurrencyFormat", 0, 3, n);

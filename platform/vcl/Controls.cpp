@@ -65,7 +65,9 @@ int ModalResult(rtl::StreamNode& props, std::string_view key, int def) {
 
 // ---------------------------------------------------------------- TPeerLink
 
-TPeerLink::~TPeerLink() { DetachPeer(); }
+TPeerLink::~TPeerLink() {
+  DetachPeer();
+}
 
 void TPeerLink::DetachPeer() {
   if (IControlPeer* p = peer_) {
@@ -141,10 +143,11 @@ void TControl::SetFont(const TFont& f) {
 
 bool TControl::Showing() const {
   for (const TControl* c = this; c; c = c->parent_ctl_) {
+    // A form counts as shown: batch runs drive forms that no window shows.
+    if (dynamic_cast<const TCustomForm*>(c)) break;
     if (!c->visible_) return false;
     if (auto* sheet = dynamic_cast<const TTabSheet*>(c))
       if (sheet->PageControl() && sheet->PageControl()->ActivePage() != sheet) return false;
-    if (dynamic_cast<const TCustomForm*>(c)) break;  // a form counts as shown when asked
   }
   return true;
 }

@@ -10,14 +10,17 @@
 namespace vcl {
 
 namespace {
-const std::vector<std::pair<const char*, TBevelCut>> kBevels = {
-    {"bvNone", TBevelCut::bvNone}, {"bvLowered", TBevelCut::bvLowered},
-    {"bvRaised", TBevelCut::bvRaised}, {"bvSpace", TBevelCut::bvRaised}};
+const std::vector<std::pair<const char*, TBevelCut>> kBevels = {{"bvNone", TBevelCut::bvNone},
+                                                                {"bvLowered", TBevelCut::bvLowered},
+                                                                {"bvRaised", TBevelCut::bvRaised},
+                                                                {"bvSpace", TBevelCut::bvRaised}};
 }
 
 // ---------------------------------------------------------------- TPanel
 
-TPanel::TPanel(TComponent* owner) : TWinControl(owner) { SetBounds(0, 0, 185, 41); }
+TPanel::TPanel(TComponent* owner) : TWinControl(owner) {
+  SetBounds(0, 0, 185, 41);
+}
 
 void TPanel::ReadProperties(rtl::StreamNode& props, rtl::StreamLoader& loader) {
   TWinControl::ReadProperties(props, loader);
@@ -38,7 +41,9 @@ TTabSheet::~TTabSheet() {
   if (page_control_) page_control_->RemovePage(this);
 }
 
-void TTabSheet::SetPageControl(TPageControl* pc) { SetParent(pc); }
+void TTabSheet::SetPageControl(TPageControl* pc) {
+  SetParent(pc);
+}
 
 void TTabSheet::SetParent(TWinControl* parent) {
   auto* pc = dynamic_cast<TPageControl*>(parent);
@@ -80,7 +85,9 @@ void TTabSheet::ReadProperties(rtl::StreamNode& props, rtl::StreamLoader& loader
 
 // ---------------------------------------------------------------- TPageControl
 
-TPageControl::TPageControl(TComponent* owner) : TWinControl(owner) { SetBounds(0, 0, 289, 193); }
+TPageControl::TPageControl(TComponent* owner) : TWinControl(owner) {
+  SetBounds(0, 0, 289, 193);
+}
 
 TPageControl::~TPageControl() {
   DetachPeer();
@@ -122,7 +129,9 @@ void TPageControl::SetActivePage(TTabSheet* sheet) {
   if (OnChange) OnChange(this);
 }
 
-int TPageControl::ActivePageIndex() const { return active_ ? active_->PageIndex() : -1; }
+int TPageControl::ActivePageIndex() const {
+  return active_ ? active_->PageIndex() : -1;
+}
 
 void TPageControl::SetActivePageIndex(int i) {
   SetActivePage(i < 0 ? nullptr : Pages(static_cast<size_t>(i)));
@@ -144,7 +153,9 @@ void TPageControl::AutomationSet(const std::string& value) {
   throw rtl::EConvertError("'" + value + "' no es una página de " + Describe());
 }
 
-std::string TPageControl::AutomationGet() const { return active_ ? active_->Name() : ""; }
+std::string TPageControl::AutomationGet() const {
+  return active_ ? active_->Name() : "";
+}
 
 void TPageControl::ReadProperties(rtl::StreamNode& props, rtl::StreamLoader& loader) {
   TWinControl::ReadProperties(props, loader);
@@ -158,7 +169,9 @@ void TPageControl::ReadProperties(rtl::StreamNode& props, rtl::StreamLoader& loa
 
 // ---------------------------------------------------------------- TGauge
 
-TGauge::TGauge(TComponent* owner) : TControl(owner) { SetBounds(0, 0, 100, 100); }
+TGauge::TGauge(TComponent* owner) : TControl(owner) {
+  SetBounds(0, 0, 100, 100);
+}
 
 static std::string RangeMessage(int lo, int hi) {
   return "Valor fuera de rango (" + std::to_string(lo) + " - " + std::to_string(hi) + ")";
@@ -239,7 +252,9 @@ void TStatusBar::ReadProperties(rtl::StreamNode& props, rtl::StreamLoader& loade
 
 // ---------------------------------------------------------------- TTimer
 
-TTimer::TTimer(TComponent* owner) : TComponent(owner) { Update(); }
+TTimer::TTimer(TComponent* owner) : TComponent(owner) {
+  Update();
+}
 
 TTimer::~TTimer() {
   enabled_ = false;
@@ -269,7 +284,8 @@ void TTimer::Tick() {
 void TTimer::ReadProperties(rtl::StreamNode& props, rtl::StreamLoader& loader) {
   TComponent::ReadProperties(props, loader);
   loading_ = true;
-  interval_ = static_cast<unsigned>(std::max(0, props.Int("Interval", static_cast<int>(interval_))));
+  interval_ =
+      static_cast<unsigned>(std::max(0, props.Int("Interval", static_cast<int>(interval_))));
   enabled_ = props.Bool("Enabled", enabled_);
   loader.BindEvent(props, "OnTimer", OnTimer);
 }

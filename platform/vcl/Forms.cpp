@@ -333,7 +333,9 @@ TApplication::~TApplication() {
   while (ComponentCount() > 0) delete Components(ComponentCount() - 1);
 }
 
-IUiBackend& TApplication::Backend() { return backend_ ? *backend_ : *default_backend_; }
+IUiBackend& TApplication::Backend() {
+  return backend_ ? *backend_ : *default_backend_;
+}
 
 IUiBackend* TApplication::SetBackend(IUiBackend* backend) {
   IUiBackend* prev = backend_;
@@ -341,7 +343,9 @@ IUiBackend* TApplication::SetBackend(IUiBackend* backend) {
   return prev;
 }
 
-THandle TApplication::Handle() { return Backend().ApplicationHandle(); }
+THandle TApplication::Handle() {
+  return Backend().ApplicationHandle();
+}
 
 std::string TApplication::ExeName() const {
   if (!exe_name_.empty()) return exe_name_;
@@ -392,8 +396,7 @@ void TApplication::ReleaseLater(TComponent* c) {
   Backend().MessagePosted();
 }
 
-int TApplication::MessageBox(const std::string& text, const std::string& caption,
-                             unsigned flags) {
+int TApplication::MessageBox(const std::string& text, const std::string& caption, unsigned flags) {
   return Backend().MessageBox(text, caption, flags);
 }
 

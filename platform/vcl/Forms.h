@@ -104,7 +104,8 @@
 //   PostMessage(WM_FECHA_INVALIDA, reinterpret_cast<uintptr_t>(EdtFecCesan), 0);
 //
 // Batch driving by control name (the host's batch mode, scripts of modal dialogs):
-//   vcl::SetControlValue(form, "EdtFecCesan", "31/12/2020"); vcl::ClickControl(form, "BitBtnAcepta");
+//   vcl::SetControlValue(form, "EdtFecCesan", "31/12/2020"); vcl::ClickControl(form,
+//   "BitBtnAcepta");
 #pragma once
 
 #include <concepts>
@@ -189,8 +190,16 @@ using TMessageHandler = std::function<void(TMessage& Message)>;
 enum class TCloseAction { caNone, caHide, caFree, caMinimize };
 using TCloseEvent = std::function<void(TComponent* Sender, TCloseAction& Action)>;
 enum class TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
-enum class TPosition { poDesigned, poDefault, poDefaultPosOnly, poDefaultSizeOnly, poScreenCenter,
-                       poDesktopCenter, poMainFormCenter, poOwnerFormCenter };
+enum class TPosition {
+  poDesigned,
+  poDefault,
+  poDefaultPosOnly,
+  poDefaultSizeOnly,
+  poScreenCenter,
+  poDesktopCenter,
+  poMainFormCenter,
+  poOwnerFormCenter
+};
 inline constexpr unsigned biSystemMenu = 1, biMinimize = 2, biMaximize = 4, biHelp = 8;
 
 // Implemented by components that prepare report previews for the host (see
@@ -267,6 +276,7 @@ class TCustomForm : public TWinControl {
 
  private:
   friend class TWinControl;
+  friend class TControl;
   void ActiveControlGone(TControl* c);
   TMainMenu* menu_ = nullptr;
   bool modal_ = false;

@@ -19,9 +19,15 @@ constexpr TColor RGB(int r, int g, int b) {
                              (static_cast<uint32_t>(g & 0xFF) << 8) |
                              static_cast<uint32_t>(r & 0xFF));
 }
-constexpr int GetRValue(TColor c) { return static_cast<int>(static_cast<uint32_t>(c) & 0xFF); }
-constexpr int GetGValue(TColor c) { return static_cast<int>((static_cast<uint32_t>(c) >> 8) & 0xFF); }
-constexpr int GetBValue(TColor c) { return static_cast<int>((static_cast<uint32_t>(c) >> 16) & 0xFF); }
+constexpr int GetRValue(TColor c) {
+  return static_cast<int>(static_cast<uint32_t>(c) & 0xFF);
+}
+constexpr int GetGValue(TColor c) {
+  return static_cast<int>((static_cast<uint32_t>(c) >> 8) & 0xFF);
+}
+constexpr int GetBValue(TColor c) {
+  return static_cast<int>((static_cast<uint32_t>(c) >> 16) & 0xFF);
+}
 
 constexpr TColor clSystemColor = static_cast<TColor>(0xFF000000u);
 constexpr TColor clScrollBar = clSystemColor | 0;

@@ -57,7 +57,9 @@ TMenuItem* TMenuItem::Items(size_t i) const {
   return items_[i];
 }
 
-void TMenuItem::Add(TMenuItem* item) { Insert(items_.size(), item); }
+void TMenuItem::Add(TMenuItem* item) {
+  Insert(items_.size(), item);
+}
 
 void TMenuItem::Insert(size_t index, TMenuItem* item) {
   if (!item || item == this) return;
@@ -101,8 +103,7 @@ void TMenuItem::AutomationClick() {
     if (!i->visible_)
       throw rtl::Exception("No se puede pulsar " + Describe() + ": el elemento no está visible");
     if (!i->enabled_)
-      throw rtl::Exception("No se puede pulsar " + Describe() +
-                           ": el elemento no está habilitado");
+      throw rtl::Exception("No se puede pulsar " + Describe() + ": el elemento no está habilitado");
   }
   Click();
 }

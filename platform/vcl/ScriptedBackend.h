@@ -32,11 +32,11 @@ class TTimer;
 struct TUiRecord {
   enum class Kind { MessageBox, InputBox, Modal, PickDate, OpenDocument };
   Kind kind = Kind::MessageBox;
-  std::string caption;  // box caption; the form's name for Modal
-  std::string text;     // box text, input prompt, file path
-  unsigned flags = 0;   // message box flags; 1 = text editor for OpenDocument
-  int result = 0;       // button id, modal result, 1/0 accepted for input boxes and dates
-  std::string answer;   // the input text, the date picked (ISO), the steps run
+  std::string caption;     // box caption; the form's name for Modal
+  std::string text;        // box text, input prompt, file path
+  unsigned flags = 0;      // message box flags; 1 = text editor for OpenDocument
+  int result = 0;          // button id, modal result, 1/0 accepted for input boxes and dates
+  std::string answer;      // the input text, the date picked (ISO), the steps run
   bool defaulted = false;  // nobody answered: the default was taken
 };
 
@@ -89,7 +89,7 @@ class TScriptedBackend : public IUiBackend {
 
  private:
   struct Answer {
-    TUiRecord::Kind kind;
+    TUiRecord::Kind kind = TUiRecord::Kind::MessageBox;
     int button = 0;
     std::optional<std::string> text;
     std::optional<rtl::TDateTime> date;
@@ -97,6 +97,7 @@ class TScriptedBackend : public IUiBackend {
     std::function<void(TCustomForm&)> action;
     std::string description;
   };
+  static Answer NewAnswer(TUiRecord::Kind kind);
   std::optional<Answer> Take(TUiRecord::Kind kind, const std::string& formName = {});
   void Record(TUiRecord r);
 

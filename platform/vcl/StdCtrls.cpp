@@ -64,7 +64,9 @@ bool ParseBoolText(const std::string& value, bool& out) {
 
 // ---------------------------------------------------------------- TLabel
 
-TLabel::TLabel(TComponent* owner) : TControl(owner) { SetBounds(0, 0, 65, 13); }
+TLabel::TLabel(TComponent* owner) : TControl(owner) {
+  SetBounds(0, 0, 65, 13);
+}
 
 void TLabel::ReadProperties(rtl::StreamNode& props, rtl::StreamLoader& loader) {
   TControl::ReadProperties(props, loader);
@@ -112,7 +114,8 @@ void TEdit::SelectAll() {
 
 void TEdit::AutomationSet(const std::string& value) {
   CheckUsable("escribir en");
-  if (read_only_) throw rtl::Exception("No se puede escribir en " + Describe() + ": es de solo lectura");
+  if (read_only_)
+    throw rtl::Exception("No se puede escribir en " + Describe() + ": es de solo lectura");
   SetText(value);
 }
 
@@ -131,7 +134,9 @@ void TEdit::ReadProperties(rtl::StreamNode& props, rtl::StreamLoader& loader) {
 
 // ---------------------------------------------------------------- TCheckBox
 
-TCheckBox::TCheckBox(TComponent* owner) : TWinControl(owner) { SetBounds(0, 0, 97, 17); }
+TCheckBox::TCheckBox(TComponent* owner) : TWinControl(owner) {
+  SetBounds(0, 0, 97, 17);
+}
 
 void TCheckBox::SetChecked(bool v) {
   if (v == checked_) return;
@@ -140,7 +145,9 @@ void TCheckBox::SetChecked(bool v) {
   if (OnClick) OnClick(this);
 }
 
-void TCheckBox::Click() { SetChecked(!checked_); }
+void TCheckBox::Click() {
+  SetChecked(!checked_);
+}
 
 void TCheckBox::AutomationSet(const std::string& value) {
   CheckUsable("marcar");
@@ -163,7 +170,9 @@ void TCheckBox::ReadProperties(rtl::StreamNode& props, rtl::StreamLoader& loader
 
 // ---------------------------------------------------------------- TButton
 
-TButton::TButton(TComponent* owner) : TWinControl(owner) { SetBounds(0, 0, 75, 25); }
+TButton::TButton(TComponent* owner) : TWinControl(owner) {
+  SetBounds(0, 0, 75, 25);
+}
 
 void TButton::Click() {
   if (ModalResult != mrNone)
@@ -192,12 +201,16 @@ void TBitBtn::SetKind(TBitBtnKind k) {
     int result;
     const char* caption;
   };
-  static const KindInfo infos[] = {
-      {TBitBtnKind::bkOK, mrOk, "OK"},           {TBitBtnKind::bkCancel, mrCancel, "Cancel"},
-      {TBitBtnKind::bkHelp, mrNone, "&Help"},    {TBitBtnKind::bkYes, mrYes, "&Yes"},
-      {TBitBtnKind::bkNo, mrNo, "&No"},          {TBitBtnKind::bkClose, mrNone, "&Close"},
-      {TBitBtnKind::bkAbort, mrAbort, "Abort"},  {TBitBtnKind::bkRetry, mrRetry, "&Retry"},
-      {TBitBtnKind::bkIgnore, mrIgnore, "&Ignore"}, {TBitBtnKind::bkAll, mrAll, "&All"}};
+  static const KindInfo infos[] = {{TBitBtnKind::bkOK, mrOk, "OK"},
+                                   {TBitBtnKind::bkCancel, mrCancel, "Cancel"},
+                                   {TBitBtnKind::bkHelp, mrNone, "&Help"},
+                                   {TBitBtnKind::bkYes, mrYes, "&Yes"},
+                                   {TBitBtnKind::bkNo, mrNo, "&No"},
+                                   {TBitBtnKind::bkClose, mrNone, "&Close"},
+                                   {TBitBtnKind::bkAbort, mrAbort, "Abort"},
+                                   {TBitBtnKind::bkRetry, mrRetry, "&Retry"},
+                                   {TBitBtnKind::bkIgnore, mrIgnore, "&Ignore"},
+                                   {TBitBtnKind::bkAll, mrAll, "&All"}};
   for (const auto& i : infos)
     if (i.kind == k) {
       ModalResult = i.result;
@@ -294,8 +307,7 @@ void TComboBox::UserSelect(int index) {
 void TComboBox::AutomationSet(const std::string& value) {
   CheckUsable("seleccionar en");
   const int i = FindItem(items_, value);
-  if (i < -1)
-    throw rtl::EConvertError("'" + value + "' no es un elemento de " + Describe());
+  if (i < -1) throw rtl::EConvertError("'" + value + "' no es un elemento de " + Describe());
   UserSelect(i);
 }
 
@@ -323,11 +335,15 @@ void TComboBox::ReadProperties(rtl::StreamNode& props, rtl::StreamLoader& loader
 
 // ---------------------------------------------------------------- TGroupBox
 
-TGroupBox::TGroupBox(TComponent* owner) : TWinControl(owner) { SetBounds(0, 0, 185, 105); }
+TGroupBox::TGroupBox(TComponent* owner) : TWinControl(owner) {
+  SetBounds(0, 0, 185, 105);
+}
 
 // ---------------------------------------------------------------- TRadioGroup
 
-TRadioGroup::TRadioGroup(TComponent* owner) : TWinControl(owner) { SetBounds(0, 0, 185, 105); }
+TRadioGroup::TRadioGroup(TComponent* owner) : TWinControl(owner) {
+  SetBounds(0, 0, 185, 105);
+}
 
 void TRadioGroup::SetItems(std::vector<std::string> items) {
   items_ = std::move(items);
@@ -359,7 +375,9 @@ void TRadioGroup::AutomationSet(const std::string& value) {
   SetItemIndex(i);
 }
 
-std::string TRadioGroup::AutomationGet() const { return std::to_string(item_index_); }
+std::string TRadioGroup::AutomationGet() const {
+  return std::to_string(item_index_);
+}
 
 void TRadioGroup::ReadProperties(rtl::StreamNode& props, rtl::StreamLoader& loader) {
   TWinControl::ReadProperties(props, loader);

@@ -87,8 +87,19 @@ class TButton : public TWinControl {
   void ReadProperties(rtl::StreamNode& props, rtl::StreamLoader& loader) override;
 };
 
-enum class TBitBtnKind { bkCustom, bkOK, bkCancel, bkHelp, bkYes, bkNo, bkClose, bkAbort,
-                         bkRetry, bkIgnore, bkAll };
+enum class TBitBtnKind {
+  bkCustom,
+  bkOK,
+  bkCancel,
+  bkHelp,
+  bkYes,
+  bkNo,
+  bkClose,
+  bkAbort,
+  bkRetry,
+  bkIgnore,
+  bkAll
+};
 
 class TBitBtn : public TButton {
  public:

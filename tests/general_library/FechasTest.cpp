@@ -234,3 +234,29 @@ TEST(IntersecRangNum, Rangos) {
 }
 
 }  // namespace
+
+#include "tests/general_library/CarpetaDelProducto.h"
+
+namespace {
+
+TEST(FechaServidor, FormatoDelArchivoDeTextos) {
+  prueba::CarpetaDelProducto carpeta;
+  const rtl::TDateTime d = rtl::EncodeDateTime(2023, 3, 15, 14, 5, 0, 0);
+  auto falla = [&] {
+    try {
+      TDtmGnLibre::FechaServidor(d);
+      ADD_FAILURE() << "se esperaba el error del formato";
+    } catch (const rtl::Exception& e) {
+      EXPECT_STREQ(e.what(), "No se ha configurado un formato para fecha de servidor");
+    }
+  };
+  falla();  // no file
+  carpeta.EscribirTextos("[FormatoFechaServidor]\nOtro=x\n");
+  falla();  // no key
+  carpeta.EscribirTextos("[FormatoFechaServidor]\nFormato=\n");
+  falla();  // an empty key
+  carpeta.EscribirTextos("[FormatoFechaServidor]\nFormato=yyyy-mm-dd hh:nn\n");
+  EXPECT_EQ(TDtmGnLibre::FechaServidor(d), "2023-03-15 14:05");
+}
+
+}  // namespace

@@ -1,12 +1,19 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "general_library/UGnLibre.h"
 #include "platform/rtl/Exception.h"
+#include "platform/rtl/Format.h"
 #include "platform/rtl/FormatSettings.h"
+#include "tests/general_library/CarpetaDelProducto.h"
 
 namespace {
 
@@ -154,6 +161,80 @@ TEST_F(FormatosTest, SentenciaWhere) {
   for (const auto& c : casos) {
     q.SetCommandText(c.Texto);
     EXPECT_EQ(L::SentenciaWhere(&q), c.Esperado) << c.Texto;
+  }
+}
+
+TEST_F(FormatosTest, VersionMSSQL) {
+  prueba::CarpetaDelProducto carpeta;
+  EXPECT_EQ(L::VersionMSSQL(), 65);  // no file
+  carpeta.EscribirTextos("[VERSION]\nMSSQL=2019\n");
+  EXPECT_EQ(L::VersionMSSQL(), 2019);
+  carpeta.EscribirTextos("[VERSION]\nMSSQL=nueva\n");
+  EXPECT_EQ(L::VersionMSSQL(), 65);
+  carpeta.EscribirTextos("[OTRA]\nMSSQL=80\n");
+  EXPECT_EQ(L::VersionMSSQL(), 65);
+}
+
+// Files of a test folder under drive C, named the Windows way.
+class ArchivosTest : public ::testing::Test {
+ protected:
+  void Crear(const std::string& nombre) {
+    std::ofstream(carpeta_.Raiz() / "tmp" / nombre) << "x";
+  }
+  void SetUp() override { std::filesystem::create_directories(carpeta_.Raiz() / "tmp"); }
+  std::string Ruta(const std::string& nombre) { return (carpeta_.Raiz() / "tmp" / nombre).string(); }
+  prueba::CarpetaDelProducto carpeta_;
+};
+
+TEST_F(ArchivosTest, ArchivoenUso) {
+  EXPECT_FALSE(L::ArchivoenUso("C:\\tmp\\no_existe.txt"));
+  Crear("libre.txt");
+  EXPECT_FALSE(L::ArchivoenUso("C:\\tmp\\libre.txt"));
+  EXPECT_FALSE(L::ArchivoenUso("C:\\TMP\\LIBRE.TXT"));  // names match without regard to case
+  // Held by another open with an exclusive lock: in use until it is let go.
+  const int fd = ::open(Ruta("libre.txt").c_str(), O_RDWR);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+  EXPECT_TRUE(L::ArchivoenUso("C:\\tmp\\libre.txt"));
+  ::close(fd);
+  EXPECT_FALSE(L::ArchivoenUso("C:\\tmp\\libre.txt"));
+}
+
+TEST_F(ArchivosTest, GenerarSecuenciaArchivo) {
+  EXPECT_EQ(L::GenerarSecuenciaArchivo("C:\\tmp\\log.txt", false), "C:\\tmp\\log_001.txt");
+  Crear("log_001.txt");
+  Crear("log_002.txt");
+  EXPECT_EQ(L::GenerarSecuenciaArchivo("C:\\tmp\\log.txt", false), "C:\\tmp\\log_003.txt");
+  // With pBoUseExist an existing file that is free is taken again.
+  EXPECT_EQ(L::GenerarSecuenciaArchivo("C:\\tmp\\log.txt", true), "C:\\tmp\\log_001.txt");
+  const int fd = ::open(Ruta("log_001.txt").c_str(), O_RDWR);
+  ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+  EXPECT_EQ(L::GenerarSecuenciaArchivo("C:\\tmp\\log.txt", true), "C:\\tmp\\log_002.txt");
+  ::close(fd);
+  // More than three digits when needed; names without extension.
+  EXPECT_EQ(L::GenerarSecuenciaArchivo("C:\\tmp\\datos", false), "C:\\tmp\\datos_001");
+  EXPECT_EQ(L::GenerarSecuenciaArchivo("C:\\tmp\\a.b.c", false), "C:\\tmp\\a.b_001.c");
+}
+
+TEST_F(ArchivosTest, GenerarSecuenciaArchivoAlAzar) {
+  std::string archivo;
+  L::GenerarSecuenciaArchivo("C:\\tmp\\ERR", "ERR", archivo);
+  ASSERT_EQ(archivo.size(), std::string("C:\\tmp\\ERR000.ERR").size());
+  EXPECT_EQ(archivo.substr(0, 10), "C:\\tmp\\ERR");
+  EXPECT_EQ(archivo.substr(archivo.size() - 4), ".ERR");
+  const int n = std::stoi(archivo.substr(10, 3));
+  EXPECT_GE(n, 0);
+  EXPECT_LE(n, 99);
+  // An existing file that can be written is returned as it is.
+  for (int i = 0; i < 100; ++i) Crear(rtl::Format("ERR%.3d.ERR", i));
+  L::GenerarSecuenciaArchivo("C:\\tmp\\ERR", "ERR", archivo);
+  EXPECT_TRUE(std::filesystem::exists(Ruta(archivo.substr(7))));
+  // When no name of the hundred can be written the search ends with an error.
+  for (int i = 0; i < 100; ++i)
+    std::filesystem::permissions(Ruta(rtl::Format("ERR%.3d.ERR", i)),
+                                 std::filesystem::perms::owner_read);
+  if (::geteuid() != 0) {  // root writes anyway
+    EXPECT_THROW(L::GenerarSecuenciaArchivo("C:\\tmp\\ERR", "ERR", archivo), rtl::EInOutError);
   }
 }
 

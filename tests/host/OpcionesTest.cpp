@@ -102,8 +102,8 @@ TEST_F(OpcionesTest, PasswordSources) {
 TEST_F(OpcionesTest, BatchStepsFromOptionsAndScriptInOrder) {
   const std::string guion = Archivo("pasos.txt",
                                     "# comment\n\nset EdtFecCesan \"30/09/2020\"\n"
-                                    "  click BitBtnAcepta  \nanswer text:Cesionario S.A.\n");
-  const auto o = Leer({"--set", "EdtNroReli=3", "--script", guion, "--answer", "ok", "--click",
+                                    "  click BitBtnAcepta  \ninputbox \"Cesionario S.A.\"\n");
+  const auto o = Leer({"--set", "EdtNroReli=3", "--script", guion, "--answer", "messagebox IDOK", "--click",
                        "btnErrores", "--previews", "/tmp/p"});
   ASSERT_EQ(o.Pasos.size(), 6u);
   EXPECT_EQ(o.Pasos[0].Accion, TAccion::Fijar);
@@ -115,8 +115,8 @@ TEST_F(OpcionesTest, BatchStepsFromOptionsAndScriptInOrder) {
   EXPECT_EQ(o.Pasos[2].Accion, TAccion::Pulsar);
   EXPECT_EQ(o.Pasos[2].Control, "BitBtnAcepta");
   EXPECT_EQ(o.Pasos[3].Accion, TAccion::Responder);
-  EXPECT_EQ(o.Pasos[3].Valor, "text:Cesionario S.A.");
-  EXPECT_EQ(o.Pasos[4].Valor, "ok");
+  EXPECT_EQ(o.Pasos[3].Valor, "inputbox \"Cesionario S.A.\"");
+  EXPECT_EQ(o.Pasos[4].Valor, "messagebox IDOK");
   EXPECT_EQ(o.Pasos[4].Origen, "--answer");
   EXPECT_EQ(o.Pasos[5].Control, "btnErrores");
   EXPECT_EQ(o.ModoEfectivo(), TModo::Lote);  // steps imply batch
@@ -144,6 +144,7 @@ TEST_F(OpcionesTest, BadInputIsNamed) {
       {{"--set", "=3"}, "--set espera CONTROL=VALOR"},
       {{"--set", "EdtNroReli"}, "--set espera CONTROL=VALOR"},
       {{"--click", " "}, "--click espera el nombre de un control"},
+      {{"--answer", "ok"}, "--answer: respuesta no válida 'ok'"},
       {{"--ini", "/nonexistent/v.ini"}, "No se puede leer el archivo /nonexistent/v.ini"},
       {{"--script", "/nonexistent/s"}, "No se puede leer el guion /nonexistent/s"},
       {{"--password-file", "/nonexistent/k"}, "No se puede leer el archivo de clave"},
@@ -165,7 +166,8 @@ TEST(LeerGuion, RefusesMalformedLinesWithTheirPlace) {
       {"set EdtFecCesan\n", "s:1: set espera un control y un valor"},
       {"\nclick\n", "s:2: click espera el nombre de un control"},
       {"click a b\n", "s:1: click espera el nombre de un control"},
-      {"answer\n", "s:1: answer espera una respuesta"},
+      {"messagebox maybe\n", "s:1: respuesta no válida 'messagebox maybe'"},
+      {"modal FrmMenu: press BitBtn1\n", "s:1: respuesta no válida"},
       {"press BitBtnAcepta\n", "s:1: orden 'press' desconocida"},
   };
   for (const auto& c : casos) {

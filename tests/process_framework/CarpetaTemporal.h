@@ -11,8 +11,7 @@
 class CarpetaTemporal {
  public:
   CarpetaTemporal() {
-    std::string plantilla =
-        (std::filesystem::temp_directory_path() / "vespro_pf_XXXXXX").string();
+    std::string plantilla = (std::filesystem::temp_directory_path() / "vespro_pf_XXXXXX").string();
     raiz_ = mkdtemp(plantilla.data());
     const char* viejo = std::getenv("XDG_DATA_HOME");
     if (viejo) anterior_ = viejo, habia_ = true;

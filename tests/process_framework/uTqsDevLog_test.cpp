@@ -23,7 +23,9 @@ using rtl::Variant;
 namespace {
 
 rtl::TDateTime gReloj;
-rtl::TDateTime RelojFijo() { return gReloj; }
+rtl::TDateTime RelojFijo() {
+  return gReloj;
+}
 
 // A fixed clock (7 March 2024, 09:05:00), the default regional settings, a scripted UI and a
 // private data folder.
@@ -113,7 +115,8 @@ TEST_F(DevLog, ValueForms) {
       {Variant(1234.5), "Total = 1,234.5"},
       {Variant(1234.567), "Total = 1,234.57"},
       {Variant(1234.0), "Total = 1,234"},
-      {Variant(rtl::EncodeDate(2024, 3, 7)), "Total = " + rtl::DateToStr(rtl::EncodeDate(2024, 3, 7))},
+      {Variant(rtl::EncodeDate(2024, 3, 7)),
+       "Total = " + rtl::DateToStr(rtl::EncodeDate(2024, 3, 7))},
       {Variant(int32_t{1234}), "Total = 1234"},
       {Variant::Null(), "Total = "},
       {Variant("abc"), "Total = abc"},
@@ -183,7 +186,8 @@ TEST_F(DevLog, AttachedBlocksAndArrays) {
   log.AttachLog("uno\r\ndos");
   EXPECT_EQ(log.Lineas(), (std::vector<std::string>{"uno", "dos", ""}));
   log.Add("x").SetProfundidad(1).AttachLog("a\nb");
-  const std::vector<std::string> esperado = {"uno", "dos", "", "[CLI 09:05:00] x", "", "  a", "b", ""};
+  const std::vector<std::string> esperado = {"uno", "dos", "",  "[CLI 09:05:00] x",
+                                             "",    "  a", "b", ""};
   EXPECT_EQ(log.Lineas(), esperado);
 
   log.Clear(false).SetProfundidad(0);
@@ -213,9 +217,9 @@ TEST_F(DevLog, ParametersAndRecords) {
       .SetAsInteger(3);
   params.CreateParam(data::TFieldType::ftString, "PST_COD_PROG", data::TParamType::ptInput);
   log.PrintParams(&params).PrintParams(nullptr);
-  const std::vector<std::string> esperado = {"[CLI] 2024-03-07 09:05:00", "[CLI 09:05:00] TParams:",
-                                             "[CLI 09:05:00] PSM_COD_EMPR 3",
-                                             "[CLI 09:05:00] PST_COD_PROG "};
+  const std::vector<std::string> esperado = {
+      "[CLI] 2024-03-07 09:05:00", "[CLI 09:05:00] TParams:", "[CLI 09:05:00] PSM_COD_EMPR 3",
+      "[CLI 09:05:00] PST_COD_PROG "};
   EXPECT_EQ(log.Lineas(), esperado);
 
   data::TClientDataSet ds(nullptr);
@@ -262,8 +266,9 @@ TEST_F(DevLog, FilePathSwitchAndSaving) {
   log.Add("Inicio").Add("Fin ñ");
   log.GuardarLog("VZudaver");
   EXPECT_TRUE(fs::equivalent(log.Archivo(), wrk + "VZudaver.log"));
-  const std::string contenido = "\xEF\xBB\xBF[CLI] 2024-03-07 09:05:00\r\n[CLI 09:05:00] Inicio\r\n"
-                                "[CLI 09:05:00] Fin \xC3\xB1\r\n";
+  const std::string contenido =
+      "\xEF\xBB\xBF[CLI] 2024-03-07 09:05:00\r\n[CLI 09:05:00] Inicio\r\n"
+      "[CLI 09:05:00] Fin \xC3\xB1\r\n";
   EXPECT_EQ(Leer(wrk + "VZudaver.log"), contenido);
   // Saving again replaces the file; with no program code the stored path is used.
   log.Clear(false).Add("Otra");
@@ -423,8 +428,13 @@ TEST_F(TablaErrores, PacketsThatAddNothing) {
     const char* xml;
     bool conFilas;
   } casos[] = {
-      {"", false}, {"null", false}, {"NULL", false}, {"<no es un paquete", false},
-      {"", true},  {"Null", true},  {"<no es un paquete", true},
+      {"", false},
+      {"null", false},
+      {"NULL", false},
+      {"<no es un paquete", false},
+      {"", true},
+      {"Null", true},
+      {"<no es un paquete", true},
   };
   for (const Caso& c : casos) {
     TqsDevLog otro(nullptr);
@@ -471,6 +481,10 @@ TEST_F(TablaErrores, ShowErrorsFileNaming) {
   EXPECT_EQ(tabla().UltimoArchivo(), propio);
   // ANSI: "ñ" and "ó" are single bytes.
   EXPECT_NE(Leer(propio).find("Acci\xF3n \xF1"), std::string::npos);
+  // A bare name (no folder part) lands in the Tmp folder, as bare names of saved texts do.
+  log.ShowErrors("solo.ERR", "");
+  EXPECT_EQ(tabla().UltimoArchivo(), tmpDir + "solo.ERR");
+  EXPECT_TRUE(fs::exists(tmpDir + "solo.ERR"));
 }
 
 TEST_F(TablaErrores, ShowErrorsOnAnEmptyTableDoesNothing) {

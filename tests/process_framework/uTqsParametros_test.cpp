@@ -22,9 +22,9 @@ TEST_F(Parametros, MatchingRuleTrimsAndFoldsOnlyAsciiLetters) {
     const char* buscado;
     bool encuentra;
   } casos[] = {
-      {"pSmCodEmpr", true},     {" PSMCODEMPR ", true},  {"\tpsmcodempr\n", true},
-      {"pSm CodEmpr", false},   {"pSmCodEmp", false},    {"AÑO", false},
-      {"año", true},            {" Año\x01", true},
+      {"pSmCodEmpr", true},   {" PSMCODEMPR ", true}, {"\tpsmcodempr\n", true},
+      {"pSm CodEmpr", false}, {"pSmCodEmp", false},   {"AÑO", false},
+      {"año", true},          {" Año\x01", true},
   };
   for (const Caso& c : casos) {
     const int antes = lista.Count();
@@ -122,7 +122,9 @@ TEST_F(Parametros, ValorStoresACopyOfAnArray) {
 
 TEST_F(Parametros, ToStringOneLinePerEntryEachEndedByCrLf) {
   EXPECT_EQ(lista.ToString(), "");
-  lista.SetParam("a", Variant(int32_t{1})).SetParam("b", Variant("z")).SetParam("c", Variant::Null());
+  lista.SetParam("a", Variant(int32_t{1}))
+      .SetParam("b", Variant("z"))
+      .SetParam("c", Variant::Null());
   EXPECT_EQ(lista.ToString(), "a = 1\r\nb = z\r\nc = \r\n");
 }
 
@@ -142,7 +144,9 @@ TEST_F(Parametros, WritesTheVariantArrayForm) {
   EXPECT_TRUE(v[4].IsEmpty());
 }
 
-Variant Arreglo(std::vector<Variant> e) { return Variant(std::move(e)); }
+Variant Arreglo(std::vector<Variant> e) {
+  return Variant(std::move(e));
+}
 
 TEST_F(Parametros, ReadsTheVariantArrayForm) {
   struct Caso {
@@ -161,7 +165,8 @@ TEST_F(Parametros, ReadsTheVariantArrayForm) {
        "x = 1\r\n"},
       {"more values than names",
        Arreglo({Variant("<%PARAMETROS%>"), Variant("x"), Variant("1"), Variant("2")}), "x = 1\r\n"},
-      {"marker in lower case", Arreglo({Variant("<%parametros%>"), Variant("a"), Variant("1")}), ""},
+      {"marker in lower case", Arreglo({Variant("<%parametros%>"), Variant("a"), Variant("1")}),
+       ""},
       {"marker not a string", Arreglo({Variant(int32_t{0}), Variant("a"), Variant("1")}), ""},
       {"plain string", Variant("<%PARAMETROS%>"), ""},
       {"empty variant", Variant(), ""},

@@ -24,9 +24,12 @@ TEST(FechaHoraATexto, FlagsChooseTheParts) {
     bool sep, fecha, hora;
     const char* esperado;
   } casos[] = {
-      {true, true, true, "2024-03-07 09:05:00"}, {false, true, true, "20240307090500"},
-      {true, false, true, "09:05:00"},           {false, false, true, "090500"},
-      {true, true, false, "2024-03-07"},         {false, true, false, "20240307"},
+      {true, true, true, "2024-03-07 09:05:00"},
+      {false, true, true, "20240307090500"},
+      {true, false, true, "09:05:00"},
+      {false, false, true, "090500"},
+      {true, true, false, "2024-03-07"},
+      {false, true, false, "20240307"},
       {true, false, false, ""},
   };
   for (const Caso& c : casos) EXPECT_EQ(FechaHoraATexto(d, c.sep, c.fecha, c.hora), c.esperado);
@@ -55,8 +58,9 @@ TEST(TiempoTranscurrido, HoursMinutesSecondsOfTheMagnitude) {
     EXPECT_EQ(TiempoTranscurrido(base, c.conMs, base + c.dif), c.esperado) << c.dif;
 
   uint16_t h = 9, m = 9, s = 9, mil = 9;
-  EXPECT_EQ(DiferenciaTiempo(base, h, m, s, mil, true, base + hora + 2 * minuto + 3 * segundo + 4 * ms),
-            "1:02:03:04");
+  EXPECT_EQ(
+      DiferenciaTiempo(base, h, m, s, mil, true, base + hora + 2 * minuto + 3 * segundo + 4 * ms),
+      "1:02:03:04");
   EXPECT_EQ(h, 1);
   EXPECT_EQ(m, 2);
   EXPECT_EQ(s, 3);
@@ -76,8 +80,8 @@ TEST(TextPadding, ZerosLeftPaddingAndTruncation) {
     char c;
     const char* esperado;
   } rellenos[] = {
-      {"7", 3, '0', "007"}, {"12345", 3, '0', "345"}, {"abc", 0, '*', ""},
-      {"ñá", 4, ' ', "  ñá"}, {"ñáé", 2, ' ', "áé"},   {"x", -1, ' ', ""},
+      {"7", 3, '0', "007"},   {"12345", 3, '0', "345"}, {"abc", 0, '*', ""},
+      {"ñá", 4, ' ', "  ñá"}, {"ñáé", 2, ' ', "áé"},    {"x", -1, ' ', ""},
   };
   for (const Relleno& r : rellenos) EXPECT_EQ(RellenarIzquierda(r.texto, r.ancho, r.c), r.esperado);
 
@@ -161,8 +165,7 @@ TEST_F(ArchivosProducto, SavesABareNameIntoTheTmpFolder) {
   const std::string ruta = GuardarArchivoTexto("hola\nmundo", "nota.txt", false, true, false);
   EXPECT_EQ(ruta, tmp.Datos() + "/QuenorSoft/Vespro/Tmp/nota.txt");
   EXPECT_EQ(Leer(ruta), "\xEF\xBB\xBFhola\r\nmundo\r\n");
-  const std::string enProducto =
-      GuardarArchivoTexto("x", "\\Wrk\\VZudaver.log", false, true, true);
+  const std::string enProducto = GuardarArchivoTexto("x", "\\Wrk\\VZudaver.log", false, true, true);
   // The product folder's separator and the name's own leading one make a run of three, of
   // which the pair rule leaves two: the same file all the same.
   EXPECT_TRUE(fs::equivalent(enProducto, tmp.Datos() + "/QuenorSoft/Vespro/Wrk/VZudaver.log"));
@@ -185,7 +188,12 @@ TEST_F(ArchivosProducto, AppendFollowsTheOldLinesAfterOneEmptyLine) {
       // The ANSI file keeps its code page: "ñ" is one byte, before and after.
       {"ansi_enie.txt", "\xF1\r\n", false, "\xC3\xB1", "\xF1\r\n\r\n\xF1\r\n"},
       // A file with a byte-order mark keeps its encoding when appended without the UTF-8 flag.
-      {"bom.txt", "\xEF\xBB\xBF" "a\r\n", false, "\xE2\x82\xAC", "\xEF\xBB\xBF" "a\r\n\r\n\xE2\x82\xAC\r\n"},
+      {"bom.txt",
+       "\xEF\xBB\xBF"
+       "a\r\n",
+       false, "\xE2\x82\xAC",
+       "\xEF\xBB\xBF"
+       "a\r\n\r\n\xE2\x82\xAC\r\n"},
       // Characters the ANSI code page lacks become "?", those it has keep their byte.
       {"euro.txt", "", false, "\xE2\x82\xAC \xE4\xB8\xAD", "\x80 ?\r\n"},
   };

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/appserver/ServerRegistry.h"
 #include "platform/rtl/Exception.h"
 
 namespace zudaver {
@@ -106,6 +107,8 @@ TEST(FormaIdentidad, GuidAndToken) {
   EXPECT_TRUE(EsGuidRegistro(id.ServerGUIDNet));
   EXPECT_TRUE(EsTokenClavePublica(id.PublicKeyToken));
   EXPECT_EQ(id.ServerName, "VZudaver.VZudaverDmr");
+  // The application server has the module's server object under that GUID.
+  EXPECT_TRUE(appserver::ServerRegistry::Instance().IsRegistered(id.ServerGUID, ""));
   EXPECT_EQ(id.ServerNameNet, "VZudaverBD.VZudaver");
 }
 

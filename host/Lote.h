@@ -1,0 +1,40 @@
+// One run of the host with the module: open it, load it with the session, find and size its main
+// form, then either drive the form by control names (batch) or hand it to the window (GUI), and
+// unload it before returning, also after a failure.
+#pragma once
+
+#include <functional>
+#include <ostream>
+#include <string>
+
+#include "host/Modulo.h"
+#include "host/Opciones.h"
+#include "platform/vcl/Forms.h"
+
+namespace host {
+
+// The loaded module's main form: the form of the application object whose native window is
+// `ventana`; nullptr when none.
+vcl::TCustomForm* FormaDeVentana(zudaver::TVentana ventana);
+
+// "Forma principal: FrmZudaver (TFrmZudaver) "caption", ventana 0x1a0, 647 x 634".
+std::string DescribirForma(const vcl::TCustomForm& forma, zudaver::TVentana ventana);
+
+// Runs the batch steps on `forma`: values and clicks through the control model, answers queued
+// on the scripted back-end `ui` when their step is reached. Raises rtl::Exception with the
+// step's origin in front of the message when a step fails.
+void EjecutarPasos(vcl::TCustomForm& forma, const std::vector<TPaso>& pasos,
+                   vcl::TScriptedBackend& ui);
+
+// What the run does with the loaded form: batch steps, or the GUI's event loop. Returns the
+// exit code.
+using TUsoForma = std::function<int(TModulo& modulo, vcl::TCustomForm& forma)>;
+
+// Opens and loads the module, sizes its form, calls `uso`, unloads. Messages go to `out` and
+// `err`; returns the exit code: 0 success, 1 failure of the module or of the run.
+int EjecutarModulo(const TOpciones& o, std::ostream& out, std::ostream& err, const TUsoForma& uso);
+
+// The batch run: scripted back-end (records echoed to `out`), previews into o.Vistas.
+int EjecutarLote(const TOpciones& o, std::ostream& out, std::ostream& err);
+
+}  // namespace host

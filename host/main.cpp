@@ -1,0 +1,43 @@
+// vespro: the host program. Reads the session from options and an INI file, prepares the demo
+// database when asked, loads the settlement module, embeds and sizes its main form, runs it in a
+// window or in batch, and unloads it before it exits.
+#include <filesystem>
+#include <iostream>
+
+#include "host/Demo.h"
+#include "host/Lote.h"
+#include "host/Opciones.h"
+#include "host/Ventana.h"
+#include "platform/rtl/CommandLine.h"
+#include "platform/vcl/Forms.h"
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  host::TOpciones o;
+  try {
+    o = host::LeerOpciones(args);
+  } catch (const host::EOpcionInvalida& e) {
+    std::cerr << "vespro: " << e.what() << "\n";
+    return 2;
+  }
+  if (o.Ayuda) {
+    std::cout << host::TextoAyuda();
+    return 0;
+  }
+  // The module sees the program and the arguments that are not options as the command line.
+  std::vector<std::string> linea{argv[0]};
+  linea.insert(linea.end(), o.Posicionales.begin(), o.Posicionales.end());
+  rtl::SetCommandLine(linea);
+  std::error_code ec;
+  const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  vcl::Application().SetExeName(ec ? std::string(argv[0]) : exe.string());
+
+  try {
+    host::PrepararBase(o, std::cout);
+  } catch (const std::exception& e) {
+    std::cerr << "vespro: " << e.what() << "\n";
+    return 1;
+  }
+  if (o.ModoEfectivo() == host::TModo::Lote) return host::EjecutarLote(o, std::cout, std::cerr);
+  return host::EjecutarVentana(o, argc, argv, std::cout, std::cerr);
+}

@@ -1,0 +1,378 @@
+#include "platform/report/Export.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <map>
+
+#include "platform/report/Codec.h"
+#include "platform/report/Model.h"
+#include "platform/report/Output.h"
+#include "platform/rtl/Stream.h"
+
+namespace report {
+
+namespace {
+
+// Code points of a UTF-8 text (invalid bytes pass as themselves).
+std::vector<unsigned> Decode(std::string_view s) {
+  std::vector<unsigned> out;
+  for (size_t i = 0; i < s.size();) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    size_t n = 1;
+    unsigned cp = c;
+    if (c >= 0xC0 && c < 0xE0)
+      n = 2, cp = c & 0x1F;
+    else if (c >= 0xE0 && c < 0xF0)
+      n = 3, cp = c & 0x0F;
+    else if (c >= 0xF0 && c < 0xF8)
+      n = 4, cp = c & 0x07;
+    if (i + n > s.size()) n = 1, cp = c;
+    for (size_t k = 1; k < n; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+    out.push_back(cp);
+    i += n;
+  }
+  return out;
+}
+
+void Encode(std::string& out, unsigned cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+std::string Css(TColor c) {
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "#%02x%02x%02x", c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+  return buf;
+}
+
+std::string Px(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.1fpx", v);
+  return buf;
+}
+
+std::string Mime(const std::string& bytes) {
+  if (bytes.rfind("\x89PNG", 0) == 0) return "image/png";
+  if (bytes.rfind("\xFF\xD8", 0) == 0) return "image/jpeg";
+  if (bytes.rfind("GIF8", 0) == 0) return "image/gif";
+  if (bytes.rfind("BM", 0) == 0) return "image/bmp";
+  return "application/octet-stream";
+}
+
+bool Flag(const std::map<std::string, std::string>& s, const std::string& k, bool def) {
+  auto it = s.find(k);
+  if (it == s.end()) return def;
+  const std::string v = it->second;
+  return v == "true" || v == "True" || v == "1" || v == "yes";
+}
+
+}  // namespace
+
+std::string Utf8ToAnsi(const std::string& s) {
+  static const std::map<unsigned, unsigned char> specials = {
+      {0x20AC, 0x80}, {0x201A, 0x82}, {0x0192, 0x83}, {0x201E, 0x84}, {0x2026, 0x85},
+      {0x2020, 0x86}, {0x2021, 0x87}, {0x02C6, 0x88}, {0x2030, 0x89}, {0x0160, 0x8A},
+      {0x2039, 0x8B}, {0x0152, 0x8C}, {0x017D, 0x8E}, {0x2018, 0x91}, {0x2019, 0x92},
+      {0x201C, 0x93}, {0x201D, 0x94}, {0x2022, 0x95}, {0x2013, 0x96}, {0x2014, 0x97},
+      {0x02DC, 0x98}, {0x2122, 0x99}, {0x0161, 0x9A}, {0x203A, 0x9B}, {0x0153, 0x9C},
+      {0x017E, 0x9E}, {0x0178, 0x9F}};
+  std::string out;
+  for (unsigned cp : Decode(s)) {
+    if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) {
+      out += static_cast<char>(cp);
+    } else {
+      auto it = specials.find(cp);
+      out += it != specials.end() ? static_cast<char>(it->second) : '?';
+    }
+  }
+  return out;
+}
+
+void WriteFileBytes(const std::string& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (!out) throw rtl::EInOutError("No se pudo escribir el archivo '" + path + "'");
+  out << text;
+  out.close();
+  if (!out) throw rtl::EInOutError("No se pudo escribir el archivo '" + path + "'");
+}
+
+// ------------------------------------------------------------------ plain text
+
+std::string ExportText(const PreparedReport& r, const TextExportOptions& o) {
+  std::string out;
+  for (size_t pi = 0; pi < r.Pages.size(); ++pi) {
+    std::map<long, std::vector<unsigned>> rows;
+    for (const auto& it : r.Pages[pi].Items) {
+      if (it.kind != PItem::Kind::Text) continue;
+      for (const auto& line : it.text.Lines) {
+        const long row = std::lround(line.Baseline / o.LineHeight);
+        auto& cells = rows[row];
+        for (const auto& run : line.Runs) {
+          size_t col = static_cast<size_t>(std::max(0L, std::lround(run.X / o.CharWidth)));
+          // Never write over text already placed on the row: keep one blank after it.
+          size_t end = cells.size();
+          while (end > 0 && cells[end - 1] == ' ') --end;
+          if (col < end) col = end + (end ? 1 : 0);
+          const auto cps = Decode(run.Text);
+          if (cells.size() < col + cps.size()) cells.resize(col + cps.size(), ' ');
+          std::copy(cps.begin(), cps.end(), cells.begin() + static_cast<long>(col));
+        }
+      }
+    }
+    size_t common = SIZE_MAX;
+    if (o.DeleteEmptyColumns) {
+      for (const auto& [row, cells] : rows) {
+        size_t lead = 0;
+        while (lead < cells.size() && cells[lead] == ' ') ++lead;
+        if (lead < cells.size()) common = std::min(common, lead);
+      }
+    }
+    if (common == SIZE_MAX) common = 0;
+    long prev = rows.empty() ? 0 : rows.begin()->first;
+    for (const auto& [row, cells] : rows) {
+      if (o.EmptyLines)
+        for (long k = prev + 1; k < row; ++k) out += "\n";
+      prev = row;
+      std::string line;
+      for (size_t i = std::min(common, cells.size()); i < cells.size(); ++i) Encode(line, cells[i]);
+      while (!line.empty() && line.back() == ' ') line.pop_back();
+      if (line.empty() && !o.EmptyLines) continue;
+      out += line + "\n";
+    }
+    if (pi + 1 < r.Pages.size()) out += o.PageBreaks ? "\f" : "\n";
+  }
+  return out;
+}
+
+// ------------------------------------------------------------------ HTML
+
+std::string ExportHtml(const PreparedReport& r, const HtmlExportOptions& o) {
+  std::string h =
+      "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>" + HtmlEscape(r.Title) +
+      "</title>\n<style>\n.page{position:relative;overflow:hidden;margin:0 0 16px 0;" +
+      std::string(o.Centered ? "margin-left:auto;margin-right:auto;" : "") +
+      (o.Background ? "background:#ffffff;" : "") +
+      "}\n.page div,.page span,.page img{position:absolute;white-space:pre;}\n</style>\n"
+      "</head>\n<body>\n";
+  for (size_t pi = 0; pi < r.Pages.size(); ++pi) {
+    const auto& p = r.Pages[pi];
+    h += "<div class=\"page\" id=\"page" + std::to_string(pi + 1) +
+         "\" style=\"width:" + (o.FixedWidth ? Px(p.WidthPx()) : std::string("100%")) +
+         ";height:" + Px(p.HeightPx()) + "\">\n";
+    for (const auto& it : p.Items) {
+      switch (it.kind) {
+        case PItem::Kind::Rect: {
+          const PRect& q = it.rect;
+          std::string st = "left:" + Px(q.Left) + ";top:" + Px(q.Top) + ";width:" + Px(q.Width) +
+                           ";height:" + Px(q.Height) + ";box-sizing:border-box;";
+          if (q.Fill != clNone) st += "background:" + Css(q.Fill) + ";";
+          const std::string b = Px(q.FrameWidth) + " solid " + Css(q.FrameColor) + ";";
+          if (q.FrameLeft) st += "border-left:" + b;
+          if (q.FrameTop) st += "border-top:" + b;
+          if (q.FrameRight) st += "border-right:" + b;
+          if (q.FrameBottom) st += "border-bottom:" + b;
+          if (q.Ellipse) st += "border-radius:50%;";
+          h += "<div style=\"" + st + "\"></div>\n";
+          break;
+        }
+        case PItem::Kind::Rule: {
+          const PRule& q = it.rule;
+          const double l = std::min(q.X1, q.X2), t = std::min(q.Y1, q.Y2);
+          const double w = std::max(std::fabs(q.X2 - q.X1), q.Width);
+          const double hh = std::max(std::fabs(q.Y2 - q.Y1), q.Width);
+          h += "<div style=\"left:" + Px(l) + ";top:" + Px(t) + ";width:" + Px(w) +
+               ";height:" + Px(hh) + ";background:" + Css(q.Color) + "\"></div>\n";
+          break;
+        }
+        case PItem::Kind::Picture: {
+          const PPicture& g = it.picture;
+          if (!g.Data) break;
+          h += "<img style=\"left:" + Px(g.Left) + ";top:" + Px(g.Top) + ";width:" + Px(g.Width) +
+               ";height:" + Px(g.Height) + ";object-fit:" + (g.KeepAspect ? "contain" : "fill") +
+               "\" src=\"data:" + Mime(g.Data->Bytes) + ";base64," + Base64Encode(g.Data->Bytes) +
+               "\">\n";
+          break;
+        }
+        case PItem::Kind::Text: {
+          const PText& t = it.text;
+          for (const auto& line : t.Lines)
+            for (const auto& run : line.Runs) {
+              std::string st = "left:" + Px(run.X) +
+                               ";top:" + Px(line.Baseline - t.Font.HeightPx()) + ";font-family:'" +
+                               HtmlEscape(t.Font.Name) + "';font-size:" + Px(t.Font.HeightPx()) +
+                               ";color:" + Css(run.Color) + ";";
+              if (run.Style.Bold) st += "font-weight:bold;";
+              if (run.Style.Italic) st += "font-style:italic;";
+              if (run.Style.Underline) st += "text-decoration:underline;";
+              h += "<span style=\"" + st + "\">" + HtmlEscape(run.Text) + "</span>\n";
+            }
+          break;
+        }
+      }
+    }
+    h += "</div>\n";
+  }
+  h += "</body>\n</html>\n";
+  return h;
+}
+
+// ------------------------------------------------------------------ CSV
+
+std::string ExportCsv(const PreparedReport& r, const CsvExportOptions& o) {
+  std::string out;
+  for (const auto& p : r.Pages) {
+    std::map<long, std::vector<std::pair<double, std::string>>> rows;
+    for (const auto& it : p.Items) {
+      if (it.kind != PItem::Kind::Text) continue;
+      for (const auto& line : it.text.Lines) {
+        if (line.Runs.empty()) continue;
+        std::string cell;
+        for (const auto& run : line.Runs) cell += run.Text;
+        rows[std::lround(line.Baseline)].emplace_back(line.Runs.front().X, cell);
+      }
+    }
+    for (auto& [y, cells] : rows) {
+      (void)y;
+      std::stable_sort(cells.begin(), cells.end(),
+                       [](const auto& a, const auto& b) { return a.first < b.first; });
+      std::string line;
+      for (size_t i = 0; i < cells.size(); ++i) {
+        std::string c = cells[i].second;
+        if (o.NoSysSymbols)
+          c.erase(std::remove_if(c.begin(), c.end(),
+                                 [](char ch) { return static_cast<unsigned char>(ch) < 0x20; }),
+                  c.end());
+        const bool quote = o.ForceQuotes || c.find(o.Separator) != std::string::npos ||
+                           c.find('"') != std::string::npos || c.find('\n') != std::string::npos;
+        if (quote) {
+          std::string q = "\"";
+          for (char ch : c) q += ch == '"' ? std::string("\"\"") : std::string(1, ch);
+          c = q + "\"";
+        }
+        if (i) line += o.Separator;
+        line += c;
+      }
+      out += line + "\r\n";
+    }
+  }
+  return o.UTF8 ? out : Utf8ToAnsi(out);
+}
+
+// ------------------------------------------------------------------ filter component
+
+TextExportOptions TReportExportFilter::TextOptions() const {
+  TextExportOptions t;
+  t.Frames = Flag(Settings, "Frames", t.Frames);
+  t.EmptyLines = Flag(Settings, "EmptyLines", t.EmptyLines);
+  t.DeleteEmptyColumns = Flag(Settings, "DeleteEmptyColumns", t.DeleteEmptyColumns);
+  t.PageBreaks = Flag(Settings, "PageBreaks", t.PageBreaks);
+  return t;
+}
+
+HtmlExportOptions TReportExportFilter::HtmlOptions() const {
+  HtmlExportOptions h;
+  h.FixedWidth = Flag(Settings, "FixedWidth", h.FixedWidth);
+  h.Background = Flag(Settings, "Background", h.Background);
+  h.Centered = Flag(Settings, "Centered", h.Centered);
+  return h;
+}
+
+CsvExportOptions TReportExportFilter::CsvOptions() const {
+  CsvExportOptions c;
+  auto it = Settings.find("Separator");
+  if (it != Settings.end()) c.Separator = it->second;
+  c.ForceQuotes = Flag(Settings, "ForceQuotes", c.ForceQuotes);
+  c.UTF8 = Flag(Settings, "UTF8", c.UTF8);
+  c.NoSysSymbols = Flag(Settings, "NoSysSymbols", c.NoSysSymbols);
+  return c;
+}
+
+void TReportExportFilter::Export(const PreparedReport& r) {
+  if (FileName.empty())
+    throw EReportError("El filtro de exportación " + Name() + " no tiene nombre de archivo");
+  const ReportBackend& b = CurrentReportBackend();
+  switch (Format) {
+    case TExportFormat::Text:
+      WriteFileBytes(FileName, ExportText(r, TextOptions()));
+      return;
+    case TExportFormat::HTML:
+      WriteFileBytes(FileName, ExportHtml(r, HtmlOptions()));
+      return;
+    case TExportFormat::CSV:
+      WriteFileBytes(FileName, ExportCsv(r, CsvOptions()));
+      return;
+    case TExportFormat::PDF:
+      if (!b.WritePdf) throw EReportError("La exportación a PDF no está disponible");
+      b.WritePdf(r, FileName);
+      return;
+    case TExportFormat::Image: {
+      if (!b.WriteImages) throw EReportError("La exportación a imágenes no está disponible");
+      double dpi = 96;
+      auto it = Settings.find("Resolution");
+      if (it != Settings.end()) dpi = std::atof(it->second.c_str());
+      if (dpi <= 0) dpi = 96;
+      b.WriteImages(r, FileName, FormatName, dpi);
+      return;
+    }
+    case TExportFormat::Other:
+      break;
+  }
+  throw EReportError("Formato de exportación no disponible: " + FormatName);
+}
+
+void TReportExportFilter::ReadProperties(rtl::StreamNode& props, rtl::StreamLoader& loader) {
+  rtl::TComponent::ReadProperties(props, loader);
+  if (props.Has("Format")) {
+    std::string f = props.String("Format");
+    for (char& c : f) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    FormatName = f;
+    if (f == "PDF")
+      Format = TExportFormat::PDF;
+    else if (f == "PNG" || f == "JPEG" || f == "JPG" || f == "BMP" || f == "TIFF" || f == "GIF")
+      Format = TExportFormat::Image;
+    else if (f == "TXT" || f == "TEXT")
+      Format = TExportFormat::Text;
+    else if (f == "HTML")
+      Format = TExportFormat::HTML;
+    else if (f == "CSV")
+      Format = TExportFormat::CSV;
+    else
+      Format = TExportFormat::Other;
+  }
+  FileName = props.String("FileName", FileName);
+  UseFileCache = props.Bool("UseFileCache", UseFileCache);
+  ShowProgress = props.Bool("ShowProgress", ShowProgress);
+  OverwritePrompt = props.Bool("OverwritePrompt", OverwritePrompt);
+  DataOnly = props.Bool("DataOnly", DataOnly);
+  if (props.Has("ShowDialog")) (void)props.Bool("ShowDialog");
+  if (props.Has("Settings")) {
+    YAML::Node s = props.Node("Settings");
+    if (!s.IsMap()) props.Fail("Settings", "se esperaba un mapa nombre: valor");
+    for (const auto& kv : s) {
+      if (kv.second.IsSequence()) {
+        std::string joined;
+        for (const auto& e : kv.second) joined += (joined.empty() ? "" : ",") + e.as<std::string>();
+        Settings[kv.first.as<std::string>()] = joined;
+      } else {
+        Settings[kv.first.as<std::string>()] =
+            kv.second.IsNull() ? "" : kv.second.as<std::string>();
+      }
+    }
+  }
+}
+
+}  // namespace report

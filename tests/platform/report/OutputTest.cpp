@@ -1,0 +1,192 @@
+// From the prepared report: the file that saves it, the text, HTML and CSV exporters, the
+// export-filter components and the batch preview sink.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "ReportFixture.h"
+
+namespace report::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// A two-row table report with a label row and accents in it.
+const char* kSmall = R"(
+components:
+  - {class: TReportDataSet, name: fDts, UserName: D, DataSet: TblD}
+  - {class: TReportExportFilter, name: frxExportCSV, Format: CSV, Settings: {Separator: ";", ForceQuotes: false, UTF8: false}}
+  - {class: TReportExportFilter, name: frxExportSimpleText, Format: TXT, Settings: {Frames: false, EmptyLines: false}}
+  - {class: TReportExportFilter, name: frxExportHTML, Format: HTML}
+  - {class: TReportExportFilter, name: frxExportODS, Format: ODS, Settings: {PicturesAsPNG: true, Creator: x}}
+  - class: TfrxReport
+    name: Rep
+    Title: Niños
+    DataSets: [fDts]
+    pages:
+      - class: TReportPage
+        name: Page1
+        components:
+          - class: TReportBand
+            name: MD
+            Kind: MasterData
+            DataSet: D
+            Height: 20
+            components:
+              - {class: TReportMemo, name: A, Left: 0, Width: 120, Height: 20, Text: '[D."NOM"]'}
+              - {class: TReportMemo, name: B, Left: 240, Width: 120, Height: 20, Text: '[D."VAL"]', HAlign: Right}
+              - {class: TReportShape, name: R, Left: 0, Top: 18, Width: 360, Height: 0, Shape: HorLine}
+)";
+
+class OutputTest : public ReportTest {
+ protected:
+  void SetUp() override {
+    ReportTest::SetUp();
+    auto* t = Table("TblD", {"NOM", "VAL"});
+    t->AddRow({"Peña; José", "1.5"});
+    t->AddRow({"Ñandú \"grande\"", "20"});
+    Load(kSmall);
+    rep = Get<TfrxReport>("Rep");
+    ASSERT_TRUE(rep->PrepareReport());
+    dir = fs::temp_directory_path() / ("vespro_report_out_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+  }
+  void TearDown() override {
+    fs::remove_all(dir);
+    ReportTest::TearDown();
+  }
+  TfrxReport* rep = nullptr;
+  fs::path dir;
+};
+
+TEST_F(OutputTest, PreparedReportSurvivesTheFile) {
+  PreparedReport& r = rep->Prepared();
+  PItem img;
+  img.kind = PItem::Kind::Picture;
+  auto data = std::make_shared<PictureData>();
+  data->Bytes = std::string("\x89PNG\r\n\x1a\n\0\xff", 10);
+  img.picture.Data = data;
+  img.picture.Width = 40;
+  r.Pages[0].Items.push_back(img);
+  r.Pages[0].Items.push_back(img);  // the same picture twice is stored once
+  const std::string path = (dir / "r.vpr").string();
+  r.SaveToFile(path);
+  PreparedReport back;
+  back.LoadFromFile(path);
+  EXPECT_EQ(back.SaveToString(), r.SaveToString());
+  EXPECT_EQ(back.Title, "Niños");
+  EXPECT_EQ(back.AllText(), r.AllText());
+  const auto& items = back.Pages[0].Items;
+  ASSERT_EQ(items.back().kind, PItem::Kind::Picture);
+  EXPECT_EQ(items.back().picture.Data->Bytes, data->Bytes);
+  EXPECT_EQ(items.back().picture.Data, items[items.size() - 2].picture.Data);
+  const std::string text = ReadAll(path);
+  EXPECT_EQ(text.find("\nI "), text.rfind("\nI "));
+}
+
+TEST_F(OutputTest, MalformedPreparedFilesAreRefused) {
+  PreparedReport r;
+  const std::vector<std::string> bad = {
+      "",
+      "OTRO 1\n",
+      "VESPRO-PREPARED 1\nX 1 2 3\n",
+      "VESPRO-PREPARED 1\nP 1 2 0\nZ 1\n",
+      "VESPRO-PREPARED 1\nP 1 2 0\nG 0 0 1 1 9 1 1 0\n",
+      "VESPRO-PREPARED 1\nP 1 2 0\nX 0 0 1 1 Arial 8 0 0 0 0 0 2\nL 10 0\n"};
+  for (const auto& b : bad) EXPECT_THROW(r.LoadFromString(b), rtl::EParserError) << b;
+  EXPECT_THROW(r.LoadFromFile((dir / "no-existe.vpr").string()), rtl::EInOutError);
+}
+
+TEST_F(OutputTest, CsvUsesSemicolonsQuotesOnlyWhenNeededAndAnsi) {
+  const std::string csv = ExportCsv(rep->Prepared(), {});
+  EXPECT_EQ(csv, Utf8ToAnsi("\"Peña; José\";1.5\r\n\"Ñandú \"\"grande\"\"\";20\r\n"));
+  EXPECT_EQ(Utf8ToAnsi("ñ€☃"), std::string("\xF1\x80?"));
+  auto* f = Get<TReportExportFilter>("frxExportCSV");
+  f->FileName = (dir / "r.csv").string();
+  rep->Export(*f);
+  EXPECT_EQ(ReadAll(f->FileName), csv);
+}
+
+TEST_F(OutputTest, TextLaysTextsOutByPosition) {
+  const std::string txt = ExportText(rep->Prepared(), {});
+  // Column 240/7 = 34 holds the right-aligned values' runs.
+  std::istringstream in(txt);
+  std::string l1, l2;
+  std::getline(in, l1);
+  std::getline(in, l2);
+  EXPECT_EQ(l1.rfind("Peña; José", 0), 0u);
+  EXPECT_NE(l1.find("1.5"), std::string::npos);
+  EXPECT_EQ(l2.rfind("Ñandú \"grande\"", 0), 0u);
+  EXPECT_GT(l1.find("1.5"), std::string("Peña; José").size());
+  auto* f = Get<TReportExportFilter>("frxExportSimpleText");
+  f->FileName = (dir / "r.txt").string();
+  rep->Export(*f);
+  EXPECT_EQ(ReadAll(f->FileName), txt);
+}
+
+TEST_F(OutputTest, HtmlEscapesTextsAndKeepsPages) {
+  const std::string html = ExportHtml(rep->Prepared(), {});
+  EXPECT_NE(html.find("<title>Niños</title>"), std::string::npos);
+  EXPECT_NE(html.find("Ñandú &quot;grande&quot;"), std::string::npos);
+  EXPECT_NE(html.find("id=\"page1\""), std::string::npos);
+  EXPECT_EQ(html.find("id=\"page2\""), std::string::npos);
+}
+
+TEST_F(OutputTest, FiltersWithoutWriterOrFileFailClearly) {
+  struct Case {
+    std::string filter, file, message;
+  };
+  SetReportBackend({});
+  auto* pdf = new TReportExportFilter(&module);
+  pdf->SetName("frxPDFExport1");
+  pdf->Format = TExportFormat::PDF;
+  const std::vector<Case> cases = {
+      {"frxExportODS", (dir / "r.ods").string(), "Formato de exportación no disponible: ODS"},
+      {"frxPDFExport1", (dir / "r.pdf").string(), "La exportación a PDF no está disponible"},
+      {"frxExportHTML", "", "El filtro de exportación frxExportHTML no tiene nombre de archivo"},
+  };
+  for (const auto& c : cases) {
+    auto* f = Get<TReportExportFilter>(c.filter);
+    f->FileName = c.file;
+    try {
+      rep->Export(*f);
+      ADD_FAILURE() << c.filter;
+    } catch (const EReportError& e) {
+      EXPECT_EQ(e.what(), c.message);
+    }
+  }
+  auto* html = Get<TReportExportFilter>("frxExportHTML");
+  html->FileName = (dir / "no" / "existe" / "r.html").string();
+  EXPECT_THROW(rep->Export(*html), rtl::EInOutError);
+}
+
+TEST_F(OutputTest, PreviewGoesToTheSinkInBatchRuns) {
+  SetReportBackend({});
+  ClearPreviewSink();
+  EXPECT_THROW(rep->ShowPreparedReport(), EReportError);  // neither window nor sink
+  SetPreviewSinkDirectory(dir.string());
+  rep->ShowReport();
+  rep->ShowReport();
+  const auto files = PreviewSinkFiles();
+  ASSERT_GE(files.size(), 2u);
+  EXPECT_EQ(fs::path(files[files.size() - 1]).filename().string().substr(3), "-Rep.vpr");
+  PreparedReport back;
+  back.LoadFromFile(files.back());
+  EXPECT_EQ(back.AllText(), rep->Prepared().AllText());
+  std::string seen;
+  SetPreviewSinkCallback([&](TCustomReport& r) { seen = r.Name(); });
+  rep->ShowPreparedReport();
+  EXPECT_EQ(seen, "Rep");
+}
+
+}  // namespace
+}  // namespace report::testing

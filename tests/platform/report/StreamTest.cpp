@@ -1,0 +1,70 @@
+// Templates in a data module's stream: objects belong to their report, unknown keys, classes
+// and handlers stop the load with a message that names them.
+#include <gtest/gtest.h>
+
+#include "ReportFixture.h"
+
+namespace report::testing {
+namespace {
+
+std::string Report(const std::string& name, const std::string& memoExtra) {
+  return "  - class: TfrxReport\n    name: " + name + R"(
+    pages:
+      - class: TReportPage
+        name: Page1
+        Units: Millimeters
+        components:
+          - class: TReportBand
+            name: MasterData1
+            Kind: MasterData
+            RowCount: 1
+            Height: 10
+            components:
+              - {class: TReportMemo, name: Memo1, Left: 40, Top: 3, Width: 120, Height: 5, Text: ")" +
+         name + "\"" + memoExtra + "}\n";
+}
+
+TEST_F(ReportTest, TwoTemplatesOfOneModuleKeepTheirOwnNames) {
+  Load("components:\n" + Report("frxRptCesantias", "") + Report("frxRptImpl", ""));
+  auto* a = Get<TfrxReport>("frxRptCesantias");
+  auto* b = Get<TfrxReport>("frxRptImpl");
+  ASSERT_NE(a->Find<TReportMemo>("Memo1"), b->Find<TReportMemo>("Memo1"));
+  EXPECT_EQ(module.FindComponent("Memo1"), nullptr);
+  auto* m = a->Find<TReportMemo>("Memo1");
+  EXPECT_NEAR(m->Left, 40 * 96 / 25.4, 1e-9);  // millimetres become pixels
+  ASSERT_TRUE(b->PrepareReport());
+  EXPECT_EQ(Texts(b->Prepared()).at(0).text, "frxRptImpl");
+}
+
+TEST_F(ReportTest, MalformedTemplatesFailNamingTheProblem) {
+  struct Case {
+    std::string yaml, fragment;
+  };
+  const std::vector<Case> cases = {
+      {"components:\n" + Report("R", ", Colour: 5"), "propiedad Colour: propiedad desconocida"},
+      {"components:\n" + Report("R", ", OnBeforePrint: NoHay"),
+       "manejador de evento desconocido 'NoHay'"},
+      {"components:\n" + Report("R", ", HAlign: Middle"), "valor desconocido 'Middle'"},
+      {"components:\n" + Report("R", ", Font: {Name: Arial, Style: [Gordo]}"),
+       "estilo desconocido 'Gordo'"},
+      {"components:\n" + Report("R", ", Color: verde"), "color no válido 'verde'"},
+      {"components:\n  - {class: TfrxReport, name: R, pages: [{class: TMemoRaro, name: X}]}",
+       "clase desconocida TMemoRaro"},
+      {"components:\n  - {class: TfrxReport, name: R, DataSets: [NoEsta]}",
+       "componente desconocido 'NoEsta'"},
+      {"components:\n  - {class: TReportDataSet, name: D, FieldAliases: [sinigual]}",
+       "se esperaba alias=CAMPO"},
+  };
+  for (const auto& c : cases) {
+    TestModule fresh;
+    try {
+      rtl::StreamLoader::Load(&fresh, c.yaml, "test");
+      ADD_FAILURE() << c.yaml;
+    } catch (const rtl::EParserError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.fragment), std::string::npos) << e.what();
+    }
+  }
+}
+
+}  // namespace
+}  // namespace report::testing

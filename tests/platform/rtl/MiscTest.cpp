@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "platform/rtl/CommandLine.h"
+#include "platform/rtl/Exception.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/FormatSettings.h"
+#include "platform/rtl/MathUtils.h"
+#include "tests/platform/rtl/TempDir.h"
+
+namespace rtl {
+namespace {
+
+TEST(CommandLine, ParamStrAndCount) {
+  const char* argv[] = {"/opt/host", "uno", "dos", "tres", "4"};
+  SetCommandLine(5, argv);
+  EXPECT_EQ(ParamCount(), 4);
+  EXPECT_EQ(ParamStr(0), "/opt/host");
+  EXPECT_EQ(ParamStr(4), "4");
+  EXPECT_EQ(ParamStr(5), "");
+  EXPECT_EQ(ParamStr(-1), "");
+  SetCommandLine(0, nullptr);
+  EXPECT_EQ(ParamCount(), 0);
+  EXPECT_EQ(ParamStr(0), "");
+}
+
+TEST(Numbers, WholeAndFractionalParts) {
+  EXPECT_DOUBLE_EQ(Int(2.7), 2.0);
+  EXPECT_DOUBLE_EQ(Int(-2.7), -2.0);
+  EXPECT_NEAR(Frac(2.75), 0.75, 1e-15);
+  EXPECT_NEAR(Frac(-2.75), -0.75, 1e-15);
+  EXPECT_EQ(Trunc(-2.7), -2);
+  EXPECT_EQ(Ceil(2.1), 3);
+  EXPECT_EQ(Floor(-2.1), -3);
+  EXPECT_THROW(Trunc(std::nan("")), EInvalidOp);
+  EXPECT_THROW(Round(1e300), EInvalidOp);
+  EXPECT_THROW(Trunc(std::numeric_limits<double>::infinity()), EInvalidOp);
+}
+
+TEST(Numbers, RoundingRules) {
+  struct Case {
+    double x;
+    int64_t round;
+  } rounds[] = {{2.5, 2}, {3.5, 4}, {-2.5, -2}, {-3.5, -4}, {2.4999, 2}, {0.5, 0}, {1.5, 2}};
+  for (const auto& c : rounds) EXPECT_EQ(Round(c.x), c.round) << c.x;
+
+  struct RoundCase {
+    double x;
+    int digit;
+    double simple, banker;
+  } cases[] = {
+      {1234.5678, -2, 1234.57, 1234.57},
+      {2.5, 0, 3, 2},
+      {-2.5, 0, -3, -2},
+      {1250, 2, 1300, 1200},
+      {1350, 2, 1400, 1400},
+      {1.005, -2, 1.0, 1.0},  // binary 1.00499999...: the original's result
+      {-1234.565, -2, -1234.57, -1234.56},
+  };
+  for (const auto& c : cases) {
+    EXPECT_NEAR(SimpleRoundTo(c.x, c.digit), c.simple, 1e-9) << c.x << " " << c.digit;
+    EXPECT_NEAR(RoundTo(c.x, c.digit), c.banker, 1e-9) << c.x << " " << c.digit;
+  }
+  EXPECT_DOUBLE_EQ(SimpleRoundTo(2.675), 2.68);
+  EXPECT_DOUBLE_EQ(IntPower(10, -2), 0.01);
+  EXPECT_DOUBLE_EQ(IntPower(2, 10), 1024);
+  EXPECT_TRUE(SameValue(0.1 + 0.2, 0.3));
+  EXPECT_FALSE(SameValue(0.3, 0.31));
+  EXPECT_TRUE(IsZero(1e-13));
+  EXPECT_EQ(Sign(-0.5), -1);
+}
+
+TEST(RegionalSettings, DefaultsPrintTheWorkedExamples) {
+  FormatSettings fs;
+  EXPECT_EQ(FormatFloat("#,##0.00", 1250.5, fs), "1,250.50");
+  EXPECT_EQ(fs.CurrencyString + " " + FormatFloat("#,##0.00", 0, fs), "$ 0.00");
+  EXPECT_EQ(FloatToStrF(0, TFloatFormat::ffCurrency, 12, 2, fs), "$ 0.00");
+  EXPECT_EQ(FormatDateTime("dd/mm/yyyy", EncodeDate(2024, 3, 7), fs), "07/03/2024");
+  EXPECT_EQ(fs.LongMonthNames[8], "septiembre");
+  EXPECT_EQ(fs.ShortDayNames[0], "dom");
+}
+
+TEST(RegionalSettings, ReadFromTheSettingsFile) {
+  rtl::testing::TempDir dir;
+  dir.Put("regional.ini",
+          "[Regional]\n"
+          "CurrencyString=S/\n"
+          "CurrencyFormat=0\n"
+          "NegCurrFormat=1\n"
+          "DecimalSeparator=,\n"
+          "ThousandSeparator=.\n"
+          "ShortDateFormat=yyyy-mm-dd\n"
+          "DateSeparator=-\n"
+          "LongMonthNames=uno,dos,tres,cuatro,cinco,seis,siete,ocho,nueve,diez,once,doce\n");
+  FormatSettings fs = LoadFormatSettings(dir / "regional.ini");
+  EXPECT_EQ(fs.CurrencyString, "S/");
+  EXPECT_EQ(FloatToStrF(-1250.5, TFloatFormat::ffCurrency, 12, 2, fs), "-S/1.250,50");
+  EXPECT_EQ(DateToStr(EncodeDate(2024, 3, 7), fs), "2024-03-07");
+  EXPECT_EQ(FormatDateTime("mmmm", EncodeDate(2024, 3, 7), fs), "tres");
+  EXPECT_EQ(fs.ShortMonthNames[0], "ene");  // not in the file: the default
+
+  // The current instance follows the settings path.
+  FormatSettings saved = CurrentFormatSettings();
+  SetFormatSettingsPath(dir / "regional.ini");
+  EXPECT_EQ(CurrentFormatSettings().DecimalSeparator, ',');
+  EXPECT_EQ(FloatToStr(2.5), "2,5");
+  SetFormatSettingsPath(dir / "missing.ini");
+  EXPECT_EQ(CurrentFormatSettings().DecimalSeparator, '.');
+  SetFormatSettingsPath("");
+  SetCurrentFormatSettings(saved);
+}
+
+TEST(RegionalSettings, MalformedValuesAreRefusedByName) {
+  rtl::testing::TempDir dir;
+  struct Case {
+    const char* body;
+    const char* message;
+  } cases[] = {
+      {"CurrencyFormat=7", "Regional setting CurrencyFormat must be a number from 0 to 3, not '7'"},
+      {"DecimalSeparator=ab",
+       "Regional setting DecimalSeparator must be a single ASCII character, not 'ab'"},
+      {"ShortMonthNames=a,b",
+       "Regional setting ShortMonthNames must list 12 names separated by commas"},
+      {"DecimalSeparator=,",
+       "Regional settings: the decimal and thousands separators are the same"},
+  };
+  for (const Case& c : cases) {
+    dir.Put("r.ini", std::string("[Regional]\n") + c.body + "\n");
+    try {
+      LoadFormatSettings(dir / "r.ini");
+      ADD_FAILURE() << c.body;
+    } catch (const EConvertError& e) {
+      EXPECT_STREQ(e.what(), c.message);
+    }
+  }
+  dir.Put("r.ini", "[Regional]\nThousandSeparator=\" \"\n");
+  EXPECT_EQ(LoadFormatSettings(dir / "r.ini").ThousandSeparator, ' ');
+  dir.Put("r.ini", "[Regional]\nThousandSeparator=\n");
+  EXPECT_EQ(FormatFloat("#,##0", 1234567, LoadFormatSettings(dir / "r.ini")), "1234567");
+}
+
+}  // namespace
+}  // namespace rtl

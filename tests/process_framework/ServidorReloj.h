@@ -1,0 +1,52 @@
+// A stand-in application server for the progress display and the process runner: a clock that
+// moves on by a fixed step at each request, the EjecutarSQL method with a scripted answer per
+// statement table, and the process-registration provider. It records every call.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/data/RemoteServer.h"
+#include "platform/rtl/DateTime.h"
+#include "platform/rtl/Exception.h"
+#include "platform/rtl/Variant.h"
+
+class ServidorReloj : public data::IRemoteConnection, public data::IAppServer {
+ public:
+  rtl::TDateTime hora = rtl::EncodeDateTime(2024, 3, 7, 10, 0, 0, 0);
+  double paso = 1.0 / 86400;  // one second per clock request
+  int llamadasReloj = 0;
+  bool relojFalla = false;
+  // EjecutarSQL: the answer for a statement (result, error text), by default success.
+  std::function<int(const std::string& sql, std::string& error)> ejecutar;
+  std::vector<rtl::Variant> sentencias;  // each EjecutarSQL input array
+  data::RowSet rgpro;                    // what "DtsPGnRgpro" returns
+  std::vector<std::vector<data::ParamValue>> consultasRgpro;
+
+  data::IAppServer& AppServer() override { return *this; }
+  bool Connected() const override { return true; }
+
+  data::RowSet GetRecords(const std::string& provider, const std::string&,
+                          const std::vector<data::ParamValue>& params) override {
+    if (provider != "DtsPGnRgpro") throw rtl::EDatabaseError("Proveedor desconocido: " + provider);
+    consultasRgpro.push_back(params);
+    return rgpro;
+  }
+  int Call(const std::string& method, const rtl::Variant& input, rtl::Variant& output,
+           std::string& error) override {
+    if (method == "BuscarFechaServidor") {
+      ++llamadasReloj;
+      if (relojFalla) throw rtl::EDatabaseError("Servidor no disponible");
+      hora = hora + paso;
+      output = rtl::Variant(hora);
+      return 0;
+    }
+    if (method == "EjecutarSQL") {
+      sentencias.push_back(input);
+      return ejecutar ? ejecutar(input[0].AsString(), error) : 0;
+    }
+    throw rtl::EDatabaseError("Método desconocido: " + method);
+  }
+  std::string DriverName() const override { return "ORACLE"; }
+};
