@@ -104,6 +104,36 @@ void BM_FilterFullScan(benchmark::State& state) {
 }
 BENCHMARK(BM_FilterFullScan)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The employee filter of a definitive run: the saved filter AND one alternative per
+// employee-contract with movements, over an employee list of 5,000 employee-contracts.
+void BM_EmployeeFilterOfARun(benchmark::State& state) {
+  rtl::TComponent owner;
+  auto* emp = new data::TClientDataSet(&owner);
+  emp->FieldDefs().Add("COD_EMPL", data::TFieldType::ftFloat);
+  emp->FieldDefs().Add("NRO_CONT", data::TFieldType::ftString, 12);
+  emp->CreateDataSet();
+  std::string filter = "(cod_empl > 0) AND (";
+  for (int e = 0; e < kEmployees; ++e) {
+    emp->Append();
+    emp->FieldByName("COD_EMPL").SetAsFloat(1000000000.0 + e);
+    emp->FieldByName("NRO_CONT").SetAsString(std::to_string(1 + e % 2));
+    emp->Post();
+    if (e % 2 == 0) {
+      if (e > 0) filter += " OR ";
+      filter += "(COD_EMPL = " + std::to_string(1000000000 + e) + " AND NRO_CONT = '" +
+                std::to_string(1 + e % 2) + "')";
+    }
+  }
+  filter += ")";
+  for (auto _ : state) {
+    emp->SetFilter(filter);
+    benchmark::DoNotOptimize(emp->RecordCount());
+  }
+  state.counters["alternatives"] = kEmployees / 2;
+  state.counters["filter_KB"] = static_cast<double>(filter.size()) / 1e3;
+}
+BENCHMARK(BM_EmployeeFilterOfARun)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 void BM_PacketWriteRead(benchmark::State& state) {
   data::TClientDataSet* ds = nullptr;
   auto owner = MakeMovements(ds);

@@ -104,7 +104,8 @@ void LeerDeDataset(int32_t codEmpr, data::TDataSet* ds) {
   ds->Close();
   if (auto* cds = dynamic_cast<data::TClientDataSet*>(ds)) {
     cds->SetCommandText(kConsulta);
-    if (cds->Params().FindParam("PSM_COD_EMPR") == nullptr) cds->Params().RebuildFromText(kConsulta);
+    if (cds->Params().FindParam("PSM_COD_EMPR") == nullptr)
+      cds->Params().RebuildFromText(kConsulta);
     cds->Params().ParamByName("PSM_COD_EMPR").SetAsInteger(codEmpr);
   } else {
     auto* q = dynamic_cast<hostpkg::SQuery*>(ds);
@@ -132,11 +133,15 @@ void LeerDeArchivo() {
   gTextos.FormatoCentavo = ini.ReadString(seccion, "formato_centavo", "$U");
 }
 
-std::string Digitos(uint64_t n) { return std::to_string(n); }
+std::string Digitos(uint64_t n) {
+  return std::to_string(n);
+}
 
 }  // namespace
 
-const TTextosMonto& TextosMonto() { return gTextos; }
+const TTextosMonto& TextosMonto() {
+  return gTextos;
+}
 
 void CargarTextosMonto(int32_t pInCodEmpr, data::TDataSet* pDataSet) {
   bool leido = false;
@@ -183,9 +188,9 @@ std::string DigitosEnLetras(int16_t pSmDigitos) {
 }
 
 std::string TextoOnceADiecinueve(const std::string& pStNumero, const std::string& pStTexto) {
-  static constexpr std::array<const char*, 9> kPalabras = {
-      "ONCE",      "DOCE",       "TRECE",     "CATORCE",   "QUINCE",
-      "DIECISEIS", "DIECISIETE", "DIECIOCHO", "DIECINUEVE"};
+  static constexpr std::array<const char*, 9> kPalabras = {"ONCE",       "DOCE",      "TRECE",
+                                                           "CATORCE",    "QUINCE",    "DIECISEIS",
+                                                           "DIECISIETE", "DIECIOCHO", "DIECINUEVE"};
   if (pStNumero.size() == 2 && pStNumero[0] == '1' && pStNumero[1] >= '1' && pStNumero[1] <= '9')
     return kPalabras[pStNumero[1] - '1'];
   return pStTexto;

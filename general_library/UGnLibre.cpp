@@ -18,29 +18,6 @@ namespace {
 
 constexpr size_t kLargoError = 1024;
 
-// Removes every occurrence of `marca` without regard to case (the marks are ASCII).
-std::string QuitarSinMayusculas(const std::string& texto, std::string_view marca) {
-  auto igual = [](char a, char b) {
-    auto m = [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; };
-    return m(a) == m(b);
-  };
-  std::string resultado;
-  resultado.reserve(texto.size());
-  size_t i = 0;
-  while (i < texto.size()) {
-    if (texto.size() - i >= marca.size()) {
-      size_t k = 0;
-      while (k < marca.size() && igual(texto[i + k], marca[k])) ++k;
-      if (k == marca.size()) {
-        i += marca.size();
-        continue;
-      }
-    }
-    resultado += texto[i++];
-  }
-  return resultado;
-}
-
 template <class T>
 T* Componente(TDtmGnLibre* dm, std::string_view nombre) {
   T* c = dm->Find<T>(nombre);
@@ -53,15 +30,16 @@ T* Componente(TDtmGnLibre* dm, std::string_view nombre) {
 
 TDtmGnLibre::TDtmGnLibre(rtl::TComponent* AOwner) : vcl::TDataModule(AOwner) {
   RegisterMethod<void(const std::string&, rtl::Variant&)>(
-      "RptErroresGetValue",
-      [this](const std::string& VarName, rtl::Variant& Value) { RptErroresGetValue(VarName, Value); });
+      "RptErroresGetValue", [this](const std::string& VarName, rtl::Variant& Value) {
+        RptErroresGetValue(VarName, Value);
+      });
   RegisterMethod<void(data::TDataSet*)>(
       "QryGnDlogeAfterScroll", [this](data::TDataSet* DataSet) { QryGnDlogeAfterScroll(DataSet); });
 }
 
 void TDtmGnLibre::InitializeComponents() {
   data::RegisterStreamClasses();
-  report::RegisterStreamClasses();
+  report::RegisterReportClasses();
   LoadStream(embedded::general_library_UGnLibre_yaml, "UGnLibre.yaml");
   CdsRptErrores = Componente<data::TClientDataSet>(this, "CdsRptErrores");
   CdsRptErrorAux = Componente<data::TClientDataSet>(this, "CdsRptErrorAux");
@@ -89,7 +67,8 @@ std::string TDtmGnLibre::LimpiarMensaje(const std::string& pStMensaje) {
                                                  "dbo.",
                                                  "[Firedac]"};
   std::string texto = pStMensaje;
-  for (std::string_view marca : kMarcas) texto = QuitarSinMayusculas(texto, marca);
+  for (std::string_view marca : kMarcas)
+    texto = rtl::StringReplace(texto, marca, "", rtl::rfReplaceAll | rtl::rfIgnoreCase);
   return texto;
 }
 
@@ -132,8 +111,7 @@ void TDtmGnLibre::CopiarErrores(const std::string& pStErrores) {
 void TDtmGnLibre::EjecutarBorrado(data::IRemoteConnection* conn, const std::string& sql,
                                   const std::vector<rtl::Variant>& datos,
                                   const std::string& mensaje) {
-  if (conn == nullptr)
-    throw rtl::EDatabaseError("No hay conexión con el servidor de aplicaciones");
+  if (conn == nullptr) throw rtl::EDatabaseError("No hay conexión con el servidor de aplicaciones");
   std::vector<rtl::Variant> entrada;
   entrada.reserve(datos.size() + 1);
   entrada.emplace_back(sql);
@@ -187,7 +165,9 @@ void TDtmGnLibre::GenerarRptError(int32_t pInSessionID, data::TClientDataSet* pQ
                                   bool pBoCliente) {
   (void)pBoCliente;  // both lists are always printed
   frxDtsGnEmpre->SetDataSet(pQryGnEmpre);
-  QryGnDloge->SetRemoteServer(pQryGnEmpre != nullptr ? pQryGnEmpre->RemoteServer() : nullptr);
+  data::IRemoteConnection* conexion =
+      pQryGnEmpre != nullptr ? pQryGnEmpre->RemoteServer() : nullptr;
+  if (QryGnDloge->RemoteServer() != conexion) QryGnDloge->SetRemoteServer(conexion);
   QryGnDloge->Close();
   QryGnDloge->Params().ParamByName("PSM_COD_EMPR").SetAsSmallInt(gSmCodigoEmpresa);
   QryGnDloge->Params().ParamByName("PIN_RMT_LOGP").SetAsInteger(pInSessionID);
@@ -203,4 +183,6 @@ void TDtmGnLibre::RptErroresGetValue(const std::string& VarName, rtl::Variant& V
   if (VarName == "gStRptDefinicion") Value = rtl::Variant(gStRptDefinicion);
 }
 
-void TDtmGnLibre::QryGnDlogeAfterScroll(data::TDataSet* DataSet) { (void)DataSet; }
+void TDtmGnLibre::QryGnDlogeAfterScroll(data::TDataSet* DataSet) {
+  (void)DataSet;
+}

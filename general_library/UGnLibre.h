@@ -153,8 +153,7 @@ class TDtmGnLibre : public vcl::TDataModule {
   static std::string FormatearNumero(long double pExNumero, const std::string& pStSeparador,
                                      int16_t pSmDecimales);
   static std::string CorregirLongitud(int16_t pSmLongitud, const std::string& pStCadena,
-                                      char pChTruncamiento, char pChRelleno,
-                                      char pChJustificacion);
+                                      char pChTruncamiento, char pChRelleno, char pChJustificacion);
   static TArrayPalabras SepararPalabras(const std::string& pStFrase);
   static std::string SentenciaWhere(const hostpkg::SClientDataSet* pQry);
   // Re-opens the query ordered by pStFiltro, a column list chosen by the program (never a
@@ -169,8 +168,8 @@ class TDtmGnLibre : public vcl::TDataModule {
   static int32_t NumeroColumna(const vcl::TDBGrid* Grilla, const std::string& NomCampo);
   static bool ArchivoenUso(const std::string& pStFileName);
   static std::string GenerarSecuenciaArchivo(const std::string& pStFileName, bool pBoUseExist);
-  static void GenerarSecuenciaArchivo(const std::string& pStFileName,
-                                      const std::string& pStFileExt, std::string& pStArchivoError);
+  static void GenerarSecuenciaArchivo(const std::string& pStFileName, const std::string& pStFileExt,
+                                      std::string& pStArchivoError);
 
  protected:
   void InitializeComponents() override;

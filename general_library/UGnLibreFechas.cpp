@@ -27,9 +27,13 @@ Partes Decodificar(rtl::TDateTime fecha) {
 }
 
 // The counts are 16-bit in the original arithmetic; keep the wrap.
-int16_t A16(int v) { return static_cast<int16_t>(v); }
+int16_t A16(int v) {
+  return static_cast<int16_t>(v);
+}
 
-char Mayuscula(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+char Mayuscula(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 }  // namespace
 
@@ -46,8 +50,7 @@ void TDtmGnLibre::ValidarLimFecCalCom(uint16_t& pWoYear, uint16_t& pWoMonth, uin
   }
 }
 
-void TDtmGnLibre::ValidarLimFecCalComInic(uint16_t& pWoYear, uint16_t& pWoMonth,
-                                          uint16_t& pWoDay) {
+void TDtmGnLibre::ValidarLimFecCalComInic(uint16_t& pWoYear, uint16_t& pWoMonth, uint16_t& pWoDay) {
   (void)pWoYear;
   (void)pWoMonth;
   if (pWoDay == 31) pWoDay = 30;
@@ -113,8 +116,8 @@ rtl::TDateTime TDtmGnLibre::EncodeDateC(int16_t pSmAno, int16_t pSmMes, int16_t 
   return rtl::EncodeDate(pSmAno, pSmMes, pSmDia);
 }
 
-rtl::TDateTime TDtmGnLibre::SumaAFecha(int16_t pSmCantidad, char pChUnidad,
-                                       rtl::TDateTime pTDFecha, bool pBoAjusteUnDia) {
+rtl::TDateTime TDtmGnLibre::SumaAFecha(int16_t pSmCantidad, char pChUnidad, rtl::TDateTime pTDFecha,
+                                       bool pBoAjusteUnDia) {
   if (pBoAjusteUnDia) pTDFecha = pTDFecha.Val + 1.0;
   const Partes p = Decodificar(pTDFecha);
   switch (Mayuscula(pChUnidad)) {
@@ -147,9 +150,15 @@ rtl::TDateTime TDtmGnLibre::SumaAFechaComerc(int16_t pSmCantidad, char pChUnidad
   return pTDFecha.Val + pSmCantidad + treintaYUnos;
 }
 
-uint16_t TDtmGnLibre::Year(rtl::TDateTime pTDFecha) { return Decodificar(pTDFecha).Ano; }
-uint16_t TDtmGnLibre::Month(rtl::TDateTime pTDFecha) { return Decodificar(pTDFecha).Mes; }
-uint16_t TDtmGnLibre::Day(rtl::TDateTime pTDFecha) { return Decodificar(pTDFecha).Dia; }
+uint16_t TDtmGnLibre::Year(rtl::TDateTime pTDFecha) {
+  return Decodificar(pTDFecha).Ano;
+}
+uint16_t TDtmGnLibre::Month(rtl::TDateTime pTDFecha) {
+  return Decodificar(pTDFecha).Mes;
+}
+uint16_t TDtmGnLibre::Day(rtl::TDateTime pTDFecha) {
+  return Decodificar(pTDFecha).Dia;
+}
 
 rtl::TDateTime TDtmGnLibre::EneroPrimero(rtl::TDateTime pDTFecha) {
   return rtl::EncodeDate(Year(pDTFecha), 1, 1);
@@ -230,7 +239,9 @@ rtl::TDateTime TDtmGnLibre::Cronometro(uint8_t pByCronometro, char pChAccion) {
   return ahora.Val - inicio.Val;
 }
 
-void TDtmGnLibre::IniciarCronometro(uint8_t pByCronometro) { Cronometro(pByCronometro, 'I'); }
+void TDtmGnLibre::IniciarCronometro(uint8_t pByCronometro) {
+  Cronometro(pByCronometro, 'I');
+}
 
 rtl::TDateTime TDtmGnLibre::GetTiempoCronometro(uint8_t pByCronometro) {
   return Cronometro(pByCronometro, 'R');
@@ -260,9 +271,8 @@ std::string TDtmGnLibre::NombreMes(int16_t pSmMes, char pChTipo) {
   static constexpr std::array<const char*, 12> kLargos = {
       "ENERO", "FEBRERO", "MARZO",      "ABRIL",   "MAYO",      "JUNIO",
       "JULIO", "AGOSTO",  "SEPTIEMBRE", "OCTUBRE", "NOVIEMBRE", "DICIEMBRE"};
-  static constexpr std::array<const char*, 12> kCortos = {"ENE", "FEB", "MAR", "ABR",
-                                                          "MAY", "JUN", "JUL", "AGO",
-                                                          "SEP", "OCT", "NOV", "DIC"};
+  static constexpr std::array<const char*, 12> kCortos = {"ENE", "FEB", "MAR", "ABR", "MAY", "JUN",
+                                                          "JUL", "AGO", "SEP", "OCT", "NOV", "DIC"};
   if (pSmMes < 1 || pSmMes > 12) return {};
   return pChTipo == 'C' ? kLargos[pSmMes - 1] : kCortos[pSmMes - 1];
 }

@@ -10,11 +10,11 @@
 #include <string>
 
 #include "general_library/UGnLibre.h"
-#include "platform/vcl/DBGrids.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/IniFile.h"
 #include "platform/rtl/Paths.h"
 #include "platform/rtl/Strings.h"
+#include "platform/vcl/DBGrids.h"
 
 namespace {
 
@@ -33,7 +33,9 @@ bool AbrirSinCompartir(const std::string& ruta, int flags) {
   return libre;
 }
 
-bool Existe(const std::string& nombre) { return rtl::FileExists(nombre); }
+bool Existe(const std::string& nombre) {
+  return rtl::FileExists(nombre);
+}
 
 struct PartesNombre {
   std::string Carpeta, Base, Extension;
@@ -191,9 +193,7 @@ std::string TDtmGnLibre::SentenciaWhere(const hostpkg::SClientDataSet* pQry) {
   const std::string& texto = pQry->CommandText();
   // The keywords are plain ASCII, so the byte positions of the upper-cased copy are those of
   // the text itself.
-  std::string mayusculas = texto;
-  for (char& c : mayusculas)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  const std::string mayusculas = rtl::UpperCase(texto);
   const size_t inicio = mayusculas.find("WHERE");
   if (inicio == std::string::npos) return {};
   size_t fin = texto.size();
@@ -256,8 +256,7 @@ bool TDtmGnLibre::ArchivoenUso(const std::string& pStFileName) {
   return !AbrirSinCompartir(rtl::ResolvePath(pStFileName), O_RDWR);
 }
 
-std::string TDtmGnLibre::GenerarSecuenciaArchivo(const std::string& pStFileName,
-                                                 bool pBoUseExist) {
+std::string TDtmGnLibre::GenerarSecuenciaArchivo(const std::string& pStFileName, bool pBoUseExist) {
   const PartesNombre partes = SepararNombre(pStFileName);
   auto candidato = [&](int n) {
     return partes.Carpeta + partes.Base + "_" + rtl::Format("%.3d", n) + partes.Extension;

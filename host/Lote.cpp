@@ -1,6 +1,5 @@
 #include "host/Lote.h"
 
-#include <filesystem>
 #include <sstream>
 
 #include "platform/report/Output.h"
@@ -124,24 +123,16 @@ int EjecutarLote(const TOpciones& o, std::ostream& out, std::ostream& err) {
   vcl::TScriptedBackend ui;
   ui.OnRecord = [&out](const vcl::TUiRecord& r) { Eco(out, r); };
   vcl::ScopedBackend usar(ui);
-  if (!o.Vistas.empty()) {
-    std::error_code ec;
-    std::filesystem::create_directories(o.Vistas, ec);
-    if (ec) {
-      err << "vespro: no se puede crear la carpeta de vistas previas " << o.Vistas << ": "
-          << ec.message() << "\n";
-      return 1;
-    }
-    report::SetPreviewSinkDirectory(o.Vistas);
-  }
+  // A batch run never opens a preview window: previews become files.
+  report::SetPreviewSinkDirectory(o.Vistas.empty() ? std::string(kVistasPorOmision) : o.Vistas);
   const int rc = EjecutarModulo(o, out, err, [&](TModulo&, vcl::TCustomForm& forma) {
     EjecutarPasos(forma, o.Pasos, ui);
+    if (ui.PendingAnswers() > 0)
+      out << "Respuestas sin usar: " << ui.PendingAnswers() << "\n";
     return 0;
   });
-  if (!o.Vistas.empty()) {
-    for (const auto& f : report::PreviewSinkFiles()) out << "Vista previa: " << f << "\n";
-    report::ClearPreviewSink();
-  }
+  for (const auto& f : report::PreviewSinkFiles()) out << "Vista previa: " << f << "\n";
+  report::ClearPreviewSink();
   return rc;
 }
 

@@ -34,7 +34,9 @@ using TUsoForma = std::function<int(TModulo& modulo, vcl::TCustomForm& forma)>;
 // `err`; returns the exit code: 0 success, 1 failure of the module or of the run.
 int EjecutarModulo(const TOpciones& o, std::ostream& out, std::ostream& err, const TUsoForma& uso);
 
-// The batch run: scripted back-end (records echoed to `out`), previews into o.Vistas.
+// The batch run: scripted back-end (records echoed to `out`), previews into o.Vistas, else into
+// kVistasPorOmision under the current folder.
+inline constexpr const char* kVistasPorOmision = "vespro-vistas";
 int EjecutarLote(const TOpciones& o, std::ostream& out, std::ostream& err);
 
 }  // namespace host

@@ -1,6 +1,8 @@
 // vespro: the host program. Reads the session from options and an INI file, prepares the demo
 // database when asked, loads the settlement module, embeds and sizes its main form, runs it in a
 // window or in batch, and unloads it before it exits.
+#include <QApplication>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 
@@ -8,6 +10,7 @@
 #include "host/Lote.h"
 #include "host/Opciones.h"
 #include "host/Ventana.h"
+#include "platform/qt/report/QtReport.h"
 #include "platform/rtl/CommandLine.h"
 #include "platform/vcl/Forms.h"
 
@@ -38,6 +41,12 @@ int main(int argc, char** argv) {
     std::cerr << "vespro: " << e.what() << "\n";
     return 1;
   }
-  if (o.ModoEfectivo() == host::TModo::Lote) return host::EjecutarLote(o, std::cout, std::cerr);
-  return host::EjecutarVentana(o, argc, argv, std::cout, std::cerr);
+  // Reports measure text and write PDF through Qt in both modes; a batch run shows nothing, so it
+  // runs on the offscreen platform unless told otherwise.
+  const bool lote = o.ModoEfectivo() == host::TModo::Lote;
+  if (lote) ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  QApplication app(argc, argv);
+  qtreport::InstallReportBackend();
+  if (lote) return host::EjecutarLote(o, std::cout, std::cerr);
+  return host::EjecutarVentana(o, std::cout, std::cerr);
 }

@@ -72,7 +72,23 @@ Database::Database(std::string path, DatabaseOptions options)
 }
 
 Database::~Database() {
+  for (auto& [sql, stmt] : cache_) sqlite3_finalize(stmt);
   if (db_) sqlite3_close_v2(db_);
+}
+
+sqlite3_stmt* Database::TakeCached(const std::string& sql) const {
+  auto it = cache_.find(sql);
+  if (it == cache_.end()) return nullptr;
+  sqlite3_stmt* stmt = it->second;
+  cache_.erase(it);
+  return stmt;
+}
+
+void Database::ReturnCached(const std::string& sql, sqlite3_stmt* stmt) const {
+  constexpr size_t kMaxCached = 64;
+  sqlite3_reset(stmt);
+  sqlite3_clear_bindings(stmt);
+  if (cache_.size() >= kMaxCached || !cache_.emplace(sql, stmt).second) sqlite3_finalize(stmt);
 }
 
 void Database::Fail(const std::string& what, int rc) const {
@@ -90,7 +106,8 @@ void Database::Exec(const std::string& sql) {
   if (rc != SQLITE_OK) {
     std::string msg = err ? err : sqlite3_errstr(rc);
     sqlite3_free(err);
-    if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED) Fail("Error de base de datos", rc);
+    if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED)
+      Fail("Error de base de datos", rc);
     throw rtl::EDatabaseError("Error de base de datos: " + msg);
   }
 }
@@ -114,8 +131,8 @@ void Database::CreateOrCheckSchema() {
   try {
     objects = ScalarInt(*this, "SELECT COUNT(*) FROM sqlite_master");
   } catch (const rtl::EDatabaseError& e) {
-    throw rtl::EDatabaseError("El archivo '" + path_ + "' no es una base de datos válida: " +
-                              e.what());
+    throw rtl::EDatabaseError("El archivo '" + path_ +
+                              "' no es una base de datos válida: " + e.what());
   }
   if (objects == 0) {
     // Take the write lock first, then look again: another process may have created it meanwhile.
@@ -160,7 +177,8 @@ void Database::LoadColumnTypes() {
     Statement st(*this, "SELECT name, type, \"notnull\", pk FROM pragma_table_info(?1)");
     st.Bind(1, rtl::Variant(t));
     while (st.Step()) {
-      std::string col = UpperAscii(reinterpret_cast<const char*>(sqlite3_column_text(st.Handle(), 0)));
+      std::string col =
+          UpperAscii(reinterpret_cast<const char*>(sqlite3_column_text(st.Handle(), 0)));
       const unsigned char* declText = sqlite3_column_text(st.Handle(), 1);
       DeclaredType dt = MapDeclaredType(declText ? reinterpret_cast<const char*>(declText) : "");
       bool notNull = sqlite3_column_int(st.Handle(), 2) != 0;
@@ -192,7 +210,12 @@ bool Database::ColumnIsRequired(std::string_view table, std::string_view column)
 
 // ---------------------------------------------------------------------------------------------
 
-Statement::Statement(const Database& db, std::string_view sql) : db_(db) {
+Statement::Statement(const Database& db, std::string_view sql, bool reuse) : db_(db) {
+  if (reuse) {
+    cacheKey_ = std::string(sql);
+    stmt_ = db.TakeCached(cacheKey_);
+    if (stmt_) return;
+  }
   const char* tail = nullptr;
   int rc = sqlite3_prepare_v2(db.Handle(), sql.data(), static_cast<int>(sql.size()), &stmt_, &tail);
   if (rc != SQLITE_OK) {
@@ -206,16 +229,28 @@ Statement::Statement(const Database& db, std::string_view sql) : db_(db) {
     if (*p != ';' && *p != ' ' && *p != '\t' && *p != '\r' && *p != '\n') {
       sqlite3_finalize(stmt_);
       stmt_ = nullptr;
+      cacheKey_.clear();
       throw rtl::EDatabaseError("El texto SQL contiene más de una sentencia; se admite una sola");
     }
   }
 }
 
-Statement::~Statement() { sqlite3_finalize(stmt_); }
+Statement::~Statement() {
+  if (stmt_ && !cacheKey_.empty())
+    db_.ReturnCached(cacheKey_, stmt_);
+  else
+    sqlite3_finalize(stmt_);
+}
 
-bool Statement::ReadOnly() const { return sqlite3_stmt_readonly(stmt_) != 0; }
-int Statement::ParameterCount() const { return sqlite3_bind_parameter_count(stmt_); }
-int64_t Statement::Changes() const { return sqlite3_changes64(db_.Handle()); }
+bool Statement::ReadOnly() const {
+  return sqlite3_stmt_readonly(stmt_) != 0;
+}
+int Statement::ParameterCount() const {
+  return sqlite3_bind_parameter_count(stmt_);
+}
+int64_t Statement::Changes() const {
+  return sqlite3_changes64(db_.Handle());
+}
 void Statement::Reset() {
   sqlite3_reset(stmt_);
   sqlite3_clear_bindings(stmt_);
@@ -265,7 +300,8 @@ void Statement::Bind(int index, const rtl::Variant& value, TFieldType type) {
     rc = sqlite3_bind_int(stmt_, index, value.AsBoolean() ? 1 : 0);
   } else if (RealKind(type) || (type == TFieldType::ftUnknown && value.IsNumeric())) {
     rc = sqlite3_bind_double(stmt_, index, value.AsDouble());
-  } else if (DateKind(type) || (type == TFieldType::ftUnknown && value.Type() == rtl::VarType::Date)) {
+  } else if (DateKind(type) ||
+             (type == TFieldType::ftUnknown && value.Type() == rtl::VarType::Date)) {
     rc = sqlite3_bind_text(stmt_, index, DateTimeToIso(value.AsDateTime()).c_str(), -1,
                            SQLITE_TRANSIENT);
   } else if (type == TFieldType::ftBlob || type == TFieldType::ftGraphic) {
@@ -434,7 +470,7 @@ data::RowSet RunQuery(const Database& db, std::string_view text,
                       const std::vector<data::ParamValue>& params, bool readOnly,
                       const std::string& who) {
   TranslatedSql t = TranslateParameters(ResolveDialectMarkers(text, Dialect::Oracle));
-  Statement st(db, t.Sql);
+  Statement st(db, t.Sql, true);
   if (readOnly && !st.ReadOnly())
     throw rtl::EDatabaseError(who +
                               " solo ejecuta consultas de lectura; la sentencia recibida modifica "

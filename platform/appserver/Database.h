@@ -36,6 +36,7 @@ DeclaredType MapDeclaredType(std::string_view decl);
 
 class Statement;
 
+// One connection; used by one thread at a time.
 class Database {
  public:
   // Raises rtl::EDatabaseError when the file cannot be opened, is not a payroll database, or holds
@@ -62,6 +63,12 @@ class Database {
   [[noreturn]] void Fail(const std::string& what, int rc) const;
 
  private:
+  friend class Statement;
+  // Prepared statements kept for reuse, by text: a provider's text is usually run many times.
+  sqlite3_stmt* TakeCached(const std::string& sql) const;
+  void ReturnCached(const std::string& sql, sqlite3_stmt* stmt) const;
+  mutable std::unordered_map<std::string, sqlite3_stmt*> cache_;
+
   void CreateOrCheckSchema();
   void LoadColumnTypes();
 
@@ -75,7 +82,8 @@ class Database {
 // One prepared statement. Binds typed values and steps through rows.
 class Statement {
  public:
-  Statement(const Database& db, std::string_view sql);
+  // With reuse set the prepared statement comes from (and goes back to) the database's cache.
+  Statement(const Database& db, std::string_view sql, bool reuse = false);
   ~Statement();
   Statement(const Statement&) = delete;
   Statement& operator=(const Statement&) = delete;
@@ -100,6 +108,7 @@ class Statement {
  private:
   const Database& db_;
   sqlite3_stmt* stmt_ = nullptr;
+  std::string cacheKey_;  // set when the statement goes back to the cache
 };
 
 // Runs a text with named parameters (":NAME", every occurrence bound to the parameter of that name,

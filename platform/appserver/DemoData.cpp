@@ -3,8 +3,8 @@
 #include <cmath>
 #include <filesystem>
 
-#include "platform/appserver/DateText.h"
 #include "platform/appserver/Database.h"
+#include "platform/appserver/DateText.h"
 #include "platform/appserver/Fixture.h"
 #include "platform/rtl/Exception.h"
 
@@ -14,16 +14,30 @@ namespace {
 
 using rtl::Variant;
 
-Variant D(int y, int m, int d) { return Variant(rtl::TDateTime(DaySerial(y, m, d))); }
+Variant D(int y, int m, int d) {
+  return Variant(rtl::TDateTime(DaySerial(y, m, d)));
+}
 Variant DT(int y, int m, int d, int hh, int mi) {
   return Variant(rtl::TDateTime(DaySerial(y, m, d) + (hh * 60 + mi) / 1440.0));
 }
-Variant S(const char* s) { return Variant(s); }
-Variant F(double v) { return Variant(v); }
-Variant I(int v) { return Variant(static_cast<int32_t>(v)); }
-Variant N() { return Variant::Null(); }
-double Round(double v) { return std::round(v); }
-double Round2(double v) { return std::round(v * 100.0) / 100.0; }
+Variant S(const char* s) {
+  return Variant(s);
+}
+Variant F(double v) {
+  return Variant(v);
+}
+Variant I(int v) {
+  return Variant(static_cast<int32_t>(v));
+}
+Variant N() {
+  return Variant::Null();
+}
+double Round(double v) {
+  return std::round(v);
+}
+double Round2(double v) {
+  return std::round(v * 100.0) / 100.0;
+}
 int LastDay(int y, int m) {
   static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   return m == 2 && ((y % 4 == 0 && y % 100 != 0) || y % 400 == 0) ? 29 : kDays[m - 1];
@@ -31,11 +45,11 @@ int LastDay(int y, int m) {
 
 // A 1x1 white PNG: the companies' report logo.
 const unsigned char kLogo[] = {
-    0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48, 0x44,
-    0x52, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x02, 0x00, 0x00, 0x00, 0x90,
-    0x77, 0x53, 0xDE, 0x00, 0x00, 0x00, 0x0C, 0x49, 0x44, 0x41, 0x54, 0x08, 0xD7, 0x63, 0xF8,
-    0xFF, 0xFF, 0x3F, 0x00, 0x05, 0xFE, 0x02, 0xFE, 0xDC, 0xCC, 0x59, 0xE7, 0x00, 0x00, 0x00,
-    0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82};
+    0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48,
+    0x44, 0x52, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x02, 0x00, 0x00,
+    0x00, 0x90, 0x77, 0x53, 0xDE, 0x00, 0x00, 0x00, 0x0C, 0x49, 0x44, 0x41, 0x54, 0x08,
+    0xD7, 0x63, 0xF8, 0xFF, 0xFF, 0x3F, 0x00, 0x05, 0xFE, 0x02, 0xFE, 0xDC, 0xCC, 0x59,
+    0xE7, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82};
 
 const Variant kActHora = DT(2026, 11, 30, 18, 0);
 
@@ -51,26 +65,35 @@ struct Builder {
   // --- general tables -----------------------------------------------------------------------
 
   void General() {
-    fx.Insert("GN_PAISE", {{"cod_pais", I(1)}, {"nom_pais", S("COLOMBIA")}, {"abr_pais", S("COL")},
-                           {"ind_pais", I(57)}, {"cod_mone", I(1)}});
-    fx.Insert("GN_PAISE", {{"cod_pais", I(6)}, {"nom_pais", S("PERU")}, {"abr_pais", S("PER")},
-                           {"ind_pais", I(51)}, {"cod_mone", I(2)}});
+    fx.Insert("GN_PAISE", {{"cod_pais", I(1)},
+                           {"nom_pais", S("COLOMBIA")},
+                           {"abr_pais", S("COL")},
+                           {"ind_pais", I(57)},
+                           {"cod_mone", I(1)}});
+    fx.Insert("GN_PAISE", {{"cod_pais", I(6)},
+                           {"nom_pais", S("PERU")},
+                           {"abr_pais", S("PER")},
+                           {"ind_pais", I(51)},
+                           {"cod_mone", I(2)}});
     struct Div {
       int p, d, m, l;
       const char* n;
     };
-    for (const Div& v : {Div{1, 76, 0, 0, "VALLE DEL CAUCA"}, Div{1, 76, 1, 0, "CALI"},
-                         Div{1, 76, 892, 0, "YUMBO"}, Div{1, 76, 1, 3, "SAN FERNANDO"},
-                         Div{6, 15, 0, 0, "LIMA"}, Div{6, 15, 1, 0, "LIMA"},
-                         Div{6, 15, 1, 22, "SAN ISIDRO"}})
-      fx.Insert("GN_DIVIP", {{"cod_pais", I(v.p)}, {"cod_dpto", I(v.d)}, {"cod_mpio", I(v.m)},
-                             {"cod_loca", I(v.l)}, {"nom_mpio", S(v.n)}});
+    for (const Div& v :
+         {Div{1, 76, 0, 0, "VALLE DEL CAUCA"}, Div{1, 76, 1, 0, "CALI"},
+          Div{1, 76, 892, 0, "YUMBO"}, Div{1, 76, 1, 3, "SAN FERNANDO"}, Div{6, 15, 0, 0, "LIMA"},
+          Div{6, 15, 1, 0, "LIMA"}, Div{6, 15, 1, 22, "SAN ISIDRO"}})
+      fx.Insert("GN_DIVIP", {{"cod_pais", I(v.p)},
+                             {"cod_dpto", I(v.d)},
+                             {"cod_mpio", I(v.m)},
+                             {"cod_loca", I(v.l)},
+                             {"nom_mpio", S(v.n)}});
     std::string logo(reinterpret_cast<const char*>(kLogo), sizeof kLogo);
     auto company = [&](int code, const char* name, const char* ini, double nit, const char* dv,
                        int country, int dpto, int mpio, const char* addr, const char* def) {
-      FixtureRow r{{"COD_EMPR", I(code)}, {"NOM_EMPR", S(name)},   {"INI_EMPR", S(ini)},
-                   {"NIT_EMPR", F(nit)},  {"DIG_VERI", S(dv)},     {"PAI_EMPR", I(country)},
-                   {"COD_DPTO", I(dpto)}, {"COD_MPIO", I(mpio)},   {"DIR_EMPR", S(addr)},
+      FixtureRow r{{"COD_EMPR", I(code)},       {"NOM_EMPR", S(name)}, {"INI_EMPR", S(ini)},
+                   {"NIT_EMPR", F(nit)},        {"DIG_VERI", S(dv)},   {"PAI_EMPR", I(country)},
+                   {"COD_DPTO", I(dpto)},       {"COD_MPIO", I(mpio)}, {"DIR_EMPR", S(addr)},
                    {"BMP_REPO", Variant(logo)}, {"EMP_DEFA", S(def)}};
       Audit(r);
       fx.Insert("GN_EMPRE", r);
@@ -79,8 +102,8 @@ struct Builder {
             "CALLE 15 # 32-40 ACOPI", "S");
     company(2, "DISTRIBUIDORA COSTA SERENA S.A.C.", "DCSER", 20601234567.0, "0", 6, 15, 1,
             "AV. LAS PALMERAS 455", "N");
-    company(3, "TEXTILES DEL CAUCA LTDA.", "TCAUC", 800111222, "5", 1, 76, 892,
-            "KM 3 VIA PANORAMA", "N");
+    company(3, "TEXTILES DEL CAUCA LTDA.", "TCAUC", 800111222, "5", 1, 76, 892, "KM 3 VIA PANORAMA",
+            "N");
     fx.Insert("GN_PROGR",
               {{"COD_PROG", S("VZUDAVER")}, {"NOM_PROG", S("REPORTE DE LIQUIDACION DEFINITIVA")}});
   }
@@ -112,13 +135,15 @@ struct Builder {
       };
       for (const Num& c : {Num{10, "ADMINISTRACION"}, Num{20, "PRODUCCION"}, Num{30, "VENTAS"}})
         fx.Insert("GN_CCOST", {{"COD_EMPR", I(e)}, {"COD_CCOS", I(c.c)}, {"NOM_CCOS", S(c.n)}});
-      fx.Insert("NM_CENTP",
-                {{"COD_EMPR", I(e)}, {"COD_CENP", I(1)}, {"NOM_CENP", S("SEDE ADMINISTRATIVA CALI")}});
+      fx.Insert(
+          "NM_CENTP",
+          {{"COD_EMPR", I(e)}, {"COD_CENP", I(1)}, {"NOM_CENP", S("SEDE ADMINISTRATIVA CALI")}});
       fx.Insert("NM_CENTP",
                 {{"COD_EMPR", I(e)}, {"COD_CENP", I(2)}, {"NOM_CENP", S("PLANTA YUMBO")}});
     } else {
-      fx.Insert("BI_CARGO",
-                {{"COD_EMPR", I(e)}, {"COD_CARG", S("VEN01")}, {"NOM_CARG", S("EJECUTIVA DE VENTAS")}});
+      fx.Insert(
+          "BI_CARGO",
+          {{"COD_EMPR", I(e)}, {"COD_CARG", S("VEN01")}, {"NOM_CARG", S("EJECUTIVA DE VENTAS")}});
       fx.Insert("BI_CARGO",
                 {{"COD_EMPR", I(e)}, {"COD_CARG", S("ALM02")}, {"NOM_CARG", S("ALMACENERO")}});
       fx.Insert("GN_CCOST",
@@ -135,18 +160,36 @@ struct Builder {
     };
     for (const Lvl& l : {Lvl{1, 1, "GERENCIA GENERAL"}, Lvl{2, 10, "DIRECCION ADMINISTRATIVA"},
                          Lvl{2, 20, "DIRECCION DE OPERACIONES"}})
-      fx.Insert("GN_NIVEL", {{"COD_EMPR", I(e)}, {"COD_ARBO", I(1)}, {"IDE_ARBO", S("AR")},
-                             {"NUM_NIVE", I(l.num)}, {"COD_NIVE", I(l.code)},
+      fx.Insert("GN_NIVEL", {{"COD_EMPR", I(e)},
+                             {"COD_ARBO", I(1)},
+                             {"IDE_ARBO", S("AR")},
+                             {"NUM_NIVE", I(l.num)},
+                             {"COD_NIVE", I(l.code)},
                              {"NOM_NIVE", S(l.name)}});
-    fx.Insert("GN_ANIVE", {{"COD_EMPR", I(e)}, {"RMT_ANIV", I(100)}, {"COD_ARBO", I(1)},
-                           {"IDE_ARBO", S("AR")}, {"NUM_NIVE", I(2)}, {"COD_NIVE", I(10)}});
-    fx.Insert("GN_ANIVE", {{"COD_EMPR", I(e)}, {"RMT_ANIV", I(200)}, {"COD_ARBO", I(1)},
-                           {"IDE_ARBO", S("AR")}, {"NUM_NIVE", I(2)}, {"COD_NIVE", I(20)}});
-    fx.Insert("GN_INFSC", {{"COD_EMPR", I(e)}, {"COD_ARBO", I(1)}, {"IDE_ARBO", S("AR")},
-                           {"NUM_NIVE", I(2)}, {"COD_NIVE", I(10)},
-                           {"SEC_FIRM", S(peru ? "JEFA DE RECURSOS HUMANOS" : "GERENTE ADMINISTRATIVO")}});
-    fx.Insert("GN_INFSC", {{"COD_EMPR", I(e)}, {"COD_ARBO", I(1)}, {"IDE_ARBO", S("AR")},
-                           {"NUM_NIVE", I(2)}, {"COD_NIVE", I(20)},
+    fx.Insert("GN_ANIVE", {{"COD_EMPR", I(e)},
+                           {"RMT_ANIV", I(100)},
+                           {"COD_ARBO", I(1)},
+                           {"IDE_ARBO", S("AR")},
+                           {"NUM_NIVE", I(2)},
+                           {"COD_NIVE", I(10)}});
+    fx.Insert("GN_ANIVE", {{"COD_EMPR", I(e)},
+                           {"RMT_ANIV", I(200)},
+                           {"COD_ARBO", I(1)},
+                           {"IDE_ARBO", S("AR")},
+                           {"NUM_NIVE", I(2)},
+                           {"COD_NIVE", I(20)}});
+    fx.Insert("GN_INFSC",
+              {{"COD_EMPR", I(e)},
+               {"COD_ARBO", I(1)},
+               {"IDE_ARBO", S("AR")},
+               {"NUM_NIVE", I(2)},
+               {"COD_NIVE", I(10)},
+               {"SEC_FIRM", S(peru ? "JEFA DE RECURSOS HUMANOS" : "GERENTE ADMINISTRATIVO")}});
+    fx.Insert("GN_INFSC", {{"COD_EMPR", I(e)},
+                           {"COD_ARBO", I(1)},
+                           {"IDE_ARBO", S("AR")},
+                           {"NUM_NIVE", I(2)},
+                           {"COD_NIVE", I(20)},
                            {"SEC_FIRM", S("DIRECTOR DE OPERACIONES")}});
     const char* text =
         peru ? "Conste por el presente documento la liquidacion de beneficios sociales que otorga "
@@ -156,27 +199,44 @@ struct Builder {
                "de su firma, se deja constancia de la liquidacion definitiva de salarios y "
                "prestaciones sociales, con cuyo pago el trabajador declara a paz y salvo a la "
                "empresa por todo concepto laboral";
-    fx.Insert("GN_TEXPR", {{"COD_EMPR", I(e)}, {"COD_PROG", S(demo::kProgram)}, {"SEC_CUEN", I(1)},
-                           {"TEX_PROG", S(text)}, {"FIR_DIGI", S("N")}, {"DIR_IMAG", S("")},
+    fx.Insert("GN_TEXPR", {{"COD_EMPR", I(e)},
+                           {"COD_PROG", S(demo::kProgram)},
+                           {"SEC_CUEN", I(1)},
+                           {"TEX_PROG", S(text)},
+                           {"FIR_DIGI", S("N")},
+                           {"DIR_IMAG", S("")},
                            {"SEC_FIRM", S("N")}});
-    fx.Insert("GN_TEXPR", {{"COD_EMPR", I(e)}, {"COD_PROG", S(demo::kProgram)}, {"SEC_CUEN", I(2)},
-                           {"TEX_PROG", S("Recibi a satisfaccion.")}, {"FIR_DIGI", S("N")},
-                           {"DIR_IMAG", S("")}, {"SEC_FIRM", S("N")}});
+    fx.Insert("GN_TEXPR", {{"COD_EMPR", I(e)},
+                           {"COD_PROG", S(demo::kProgram)},
+                           {"SEC_CUEN", I(2)},
+                           {"TEX_PROG", S("Recibi a satisfaccion.")},
+                           {"FIR_DIGI", S("N")},
+                           {"DIR_IMAG", S("")},
+                           {"SEC_FIRM", S("N")}});
   }
 
   void Periods(int e, int pare, bool semimonthly) {
     for (int k = 0; k <= 12; ++k) {
       int y = k == 0 ? 2025 : 2026, m = k == 0 ? 12 : k;
       if (semimonthly) {
-        fx.Insert("NM_PERIO", {{"COD_EMPR", I(e)}, {"COD_PARE", I(pare)}, {"ANO_PERI", I(y)},
-                               {"NUM_PERI", I(m * 2 - 1)}, {"FEC_DESD", D(y, m, 1)},
+        fx.Insert("NM_PERIO", {{"COD_EMPR", I(e)},
+                               {"COD_PARE", I(pare)},
+                               {"ANO_PERI", I(y)},
+                               {"NUM_PERI", I(m * 2 - 1)},
+                               {"FEC_DESD", D(y, m, 1)},
                                {"FEC_HAST", D(y, m, 15)}});
-        fx.Insert("NM_PERIO", {{"COD_EMPR", I(e)}, {"COD_PARE", I(pare)}, {"ANO_PERI", I(y)},
-                               {"NUM_PERI", I(m * 2)}, {"FEC_DESD", D(y, m, 16)},
+        fx.Insert("NM_PERIO", {{"COD_EMPR", I(e)},
+                               {"COD_PARE", I(pare)},
+                               {"ANO_PERI", I(y)},
+                               {"NUM_PERI", I(m * 2)},
+                               {"FEC_DESD", D(y, m, 16)},
                                {"FEC_HAST", D(y, m, LastDay(y, m))}});
       } else {
-        fx.Insert("NM_PERIO", {{"COD_EMPR", I(e)}, {"COD_PARE", I(pare)}, {"ANO_PERI", I(y)},
-                               {"NUM_PERI", I(m)}, {"FEC_DESD", D(y, m, 1)},
+        fx.Insert("NM_PERIO", {{"COD_EMPR", I(e)},
+                               {"COD_PARE", I(pare)},
+                               {"ANO_PERI", I(y)},
+                               {"NUM_PERI", I(m)},
+                               {"FEC_DESD", D(y, m, 1)},
                                {"FEC_HAST", D(y, m, LastDay(y, m))}});
       }
     }
@@ -184,9 +244,9 @@ struct Builder {
 
   void Concept(int e, int code, const char* name, const char* abr, const char* type,
                FixtureRow extra = {}) {
-    FixtureRow r{{"COD_EMPR", I(e)},     {"COD_CONC", I(code)}, {"NOM_CONC", S(name)},
-                 {"ABR_CONC", S(abr)},   {"TIP_CONC", S(type)}, {"CON_FIJO", S("N")},
-                 {"LIQ_PROP", S("S")},   {"UNI_CONC", S("PESOS")}};
+    FixtureRow r{{"COD_EMPR", I(e)},   {"COD_CONC", I(code)},   {"NOM_CONC", S(name)},
+                 {"ABR_CONC", S(abr)}, {"TIP_CONC", S(type)},   {"CON_FIJO", S("N")},
+                 {"LIQ_PROP", S("S")}, {"UNI_CONC", S("PESOS")}};
     for (auto& x : extra) r.push_back(x);
     Audit(r);
     fx.Insert("NM_CONCE", r);
@@ -194,15 +254,27 @@ struct Builder {
 
   void ParametersColombia() {
     const int e = 1;
-    fx.Insert("NM_PARES", {{"COD_EMPR", I(e)}, {"COD_PARE", I(1)}, {"NOM_PARE", S("MENSUAL")},
-                           {"DIA_TOMA", S("C")}, {"NUM_PERI", I(12)}, {"TIP_PAGO", S("M")},
+    fx.Insert("NM_PARES", {{"COD_EMPR", I(e)},
+                           {"COD_PARE", I(1)},
+                           {"NOM_PARE", S("MENSUAL")},
+                           {"DIA_TOMA", S("C")},
+                           {"NUM_PERI", I(12)},
+                           {"TIP_PAGO", S("M")},
                            {"DIA_PERI", I(30)}});
-    fx.Insert("NM_PARES", {{"COD_EMPR", I(e)}, {"COD_PARE", I(2)}, {"NOM_PARE", S("QUINCENAL")},
-                           {"DIA_TOMA", S("A")}, {"NUM_PERI", I(24)}, {"TIP_PAGO", S("Q")},
+    fx.Insert("NM_PARES", {{"COD_EMPR", I(e)},
+                           {"COD_PARE", I(2)},
+                           {"NOM_PARE", S("QUINCENAL")},
+                           {"DIA_TOMA", S("A")},
+                           {"NUM_PERI", I(24)},
+                           {"TIP_PAGO", S("Q")},
                            {"DIA_PERI", I(15)}});
-    fx.Insert("NM_GPROT", {{"COD_EMPR", I(e)}, {"COD_GPRO", I(1)}, {"NOM_GPRO", S("ADMINISTRATIVOS")},
+    fx.Insert("NM_GPROT", {{"COD_EMPR", I(e)},
+                           {"COD_GPRO", I(1)},
+                           {"NOM_GPRO", S("ADMINISTRATIVOS")},
                            {"COD_PARE", I(1)}});
-    fx.Insert("NM_GPROT", {{"COD_EMPR", I(e)}, {"COD_GPRO", I(2)}, {"NOM_GPRO", S("OPERATIVOS")},
+    fx.Insert("NM_GPROT", {{"COD_EMPR", I(e)},
+                           {"COD_GPRO", I(2)},
+                           {"NOM_GPRO", S("OPERATIVOS")},
                            {"COD_PARE", I(2)}});
     Periods(e, 1, false);
     Periods(e, 2, true);
@@ -230,23 +302,26 @@ struct Builder {
     Concept(e, 52, "AUXILIO DE RODAMIENTO", "AUXROD", "I");
     Concept(e, 53, "BONIFICACION POR CARGO", "BONCAR", "I");
     Concept(e, 1007, "RECARGO NOCTURNO SEMANAL", "RECNOC", "I");
-    FixtureRow parco{{"cod_empr", I(e)},  {"cod_pens", I(41)}, {"cod_volu", I(45)},
-                     {"cod_salu", I(40)}, {"cod_fons", I(42)}, {"cod_rete", I(43)},
-                     {"cod_vact", I(12)}, {"cod_vacd", I(10)}, {"cod_vacr", I(11)},
-                     {"cod_pri1", I(20)}, {"cod_pri2", I(21)}, {"cod_cesa", I(30)},
-                     {"cod_cesd", I(31)}, {"cod_intc", I(32)}, {"cod_inde", I(33)},
-                     {"cod_suel", I(1)},  {"cod_con1", I(51)}, {"cod_con2", I(52)},
-                     {"cod_con3", I(53)}, {"cod_inte", I(32)}, {"cod_tran", I(2)},
-                     {"cod_alim", I(51)}, {"cod_cscg", I(34)}};
+    FixtureRow parco{
+        {"cod_empr", I(e)},  {"cod_pens", I(41)}, {"cod_volu", I(45)}, {"cod_salu", I(40)},
+        {"cod_fons", I(42)}, {"cod_rete", I(43)}, {"cod_vact", I(12)}, {"cod_vacd", I(10)},
+        {"cod_vacr", I(11)}, {"cod_pri1", I(20)}, {"cod_pri2", I(21)}, {"cod_cesa", I(30)},
+        {"cod_cesd", I(31)}, {"cod_intc", I(32)}, {"cod_inde", I(33)}, {"cod_suel", I(1)},
+        {"cod_con1", I(51)}, {"cod_con2", I(52)}, {"cod_con3", I(53)}, {"cod_inte", I(32)},
+        {"cod_tran", I(2)},  {"cod_alim", I(51)}, {"cod_cscg", I(34)}};
     fx.Insert("NM_PARCO", parco);
     fx.Insert("NM_PADEF", {{"COD_EMPR", I(e)}, {"RLD_LEBA", S("S")}, {"RLD_DIAS", S("C")}});
     fx.Insert("NM_PARSS", {{"COD_EMPR", I(e)}, {"DIG_VERI", S("3")}});
-    fx.Insert("NM_TPROT", {{"COD_EMPR", I(e)}, {"COD_PROT", I(1)}, {"NOM_PROT", S("BASE RETENCION")}});
+    fx.Insert("NM_TPROT",
+              {{"COD_EMPR", I(e)}, {"COD_PROT", I(1)}, {"NOM_PROT", S("BASE RETENCION")}});
     for (auto [conc, por] : {std::pair{1, 100.0}, {3, 100.0}, {40, 100.0}, {41, 100.0}})
-      fx.Insert("NM_PROTO", {{"COD_EMPR", I(e)}, {"COD_PROT", I(1)}, {"COD_CONC", I(conc)},
-                             {"POR_PROM", F(por)}});
-    fx.Insert("NM_RANGO", {{"COD_EMPR", I(e)}, {"COD_RANG", I(1)},
-                           {"NOM_RANG", S("RETENCION EN LA FUENTE")}, {"INC_LIMI", S("S")},
+      fx.Insert(
+          "NM_PROTO",
+          {{"COD_EMPR", I(e)}, {"COD_PROT", I(1)}, {"COD_CONC", I(conc)}, {"POR_PROM", F(por)}});
+    fx.Insert("NM_RANGO", {{"COD_EMPR", I(e)},
+                           {"COD_RANG", I(1)},
+                           {"NOM_RANG", S("RETENCION EN LA FUENTE")},
+                           {"INC_LIMI", S("S")},
                            {"INC_LIMS", S("N")}});
     struct Br {
       double from, to, pct;
@@ -254,22 +329,34 @@ struct Builder {
     int sec = 1;
     for (const Br& b : {Br{0, 4700000, 0}, Br{4700000, 7400000, 19}, Br{7400000, 17800000, 28},
                         Br{17800000, 999999999, 33}})
-      fx.Insert("NM_DERAN", {{"COD_EMPR", I(e)}, {"COD_RANG", I(1)}, {"SEC_RANG", I(sec++)},
-                             {"VAL_INIC", F(b.from)}, {"VAL_FINA", F(b.to)},
+      fx.Insert("NM_DERAN", {{"COD_EMPR", I(e)},
+                             {"COD_RANG", I(1)},
+                             {"SEC_RANG", I(sec++)},
+                             {"VAL_INIC", F(b.from)},
+                             {"VAL_FINA", F(b.to)},
                              {"POR_RANG", F(b.pct)}});
-    fx.Insert("NM_EPARD", {{"COD_EMPR", I(e)}, {"FEC_INIC", D(2025, 1, 1)}, {"VAL_TOPE", F(0)},
+    fx.Insert("NM_EPARD", {{"COD_EMPR", I(e)},
+                           {"FEC_INIC", D(2025, 1, 1)},
+                           {"VAL_TOPE", F(0)},
                            {"UVT_VALO", F(49799)}});
-    fx.Insert("NM_EPARD", {{"COD_EMPR", I(e)}, {"FEC_INIC", D(2026, 1, 1)}, {"VAL_TOPE", F(0)},
+    fx.Insert("NM_EPARD", {{"COD_EMPR", I(e)},
+                           {"FEC_INIC", D(2026, 1, 1)},
+                           {"VAL_TOPE", F(0)},
                            {"UVT_VALO", F(52374)}});
   }
 
   void ParametersPeru() {
     const int e = 2;
-    fx.Insert("NM_PARES", {{"COD_EMPR", I(e)}, {"COD_PARE", I(1)}, {"NOM_PARE", S("MENSUAL")},
-                           {"DIA_TOMA", S("C")}, {"NUM_PERI", I(12)}, {"TIP_PAGO", S("M")},
+    fx.Insert("NM_PARES", {{"COD_EMPR", I(e)},
+                           {"COD_PARE", I(1)},
+                           {"NOM_PARE", S("MENSUAL")},
+                           {"DIA_TOMA", S("C")},
+                           {"NUM_PERI", I(12)},
+                           {"TIP_PAGO", S("M")},
                            {"DIA_PERI", I(30)}});
-    fx.Insert("NM_GPROT", {{"COD_EMPR", I(e)}, {"COD_GPRO", I(1)}, {"NOM_GPRO", S("EMPLEADOS")},
-                           {"COD_PARE", I(1)}});
+    fx.Insert(
+        "NM_GPROT",
+        {{"COD_EMPR", I(e)}, {"COD_GPRO", I(1)}, {"NOM_GPRO", S("EMPLEADOS")}, {"COD_PARE", I(1)}});
     Periods(e, 1, false);
     Concept(e, 1, "REMUNERACION BASICA", "REMBAS", "I");
     Concept(e, 2, "ASIGNACION FAMILIAR", "ASIFAM", "I");
@@ -287,28 +374,46 @@ struct Builder {
     Concept(e, 45, "AFP COMISION SOBRE FLUJO", "AFPCOM", "E", {{"COD_ACUM", I(41)}});
     Concept(e, 46, "AFP PRIMA DE SEGURO", "AFPSEG", "E", {{"COD_ACUM", I(41)}});
     Concept(e, 47, "DEVOLUCION DE RENTA DE QUINTA", "DEVRTA", "I");
-    fx.Insert("NM_PARCO", {{"cod_empr", I(e)},  {"cod_pens", I(41)}, {"cod_salu", I(40)},
-                           {"cod_rete", I(43)}, {"cod_vacd", I(10)}, {"cod_vacr", I(11)},
-                           {"cod_pri1", I(20)}, {"cod_pri2", I(21)}, {"cod_cesa", I(30)},
-                           {"cod_cesd", I(31)}, {"cod_intc", I(0)},  {"cod_suel", I(1)},
+    fx.Insert("NM_PARCO", {{"cod_empr", I(e)},
+                           {"cod_pens", I(41)},
+                           {"cod_salu", I(40)},
+                           {"cod_rete", I(43)},
+                           {"cod_vacd", I(10)},
+                           {"cod_vacr", I(11)},
+                           {"cod_pri1", I(20)},
+                           {"cod_pri2", I(21)},
+                           {"cod_cesa", I(30)},
+                           {"cod_cesd", I(31)},
+                           {"cod_intc", I(0)},
+                           {"cod_suel", I(1)},
                            {"cod_con1", I(2)}});
     fx.Insert("NM_PADEF", {{"COD_EMPR", I(e)}, {"RLD_LEBA", S("N")}, {"RLD_DIAS", S("C")}});
     fx.Insert("NM_PARSS", {{"COD_EMPR", I(e)}, {"DIG_VERI", S("0")}});
-    fx.Insert("NM_PLIPR", {{"COD_EMPR", I(e)}, {"DES_DIAS", S("N")}, {"USA_FECH", S("N")},
-                           {"FEC_INI1", D(2026, 1, 1)}, {"FEC_FIN1", D(2026, 6, 30)},
-                           {"FEC_INI2", D(2026, 7, 1)}, {"FEC_FIN2", D(2026, 12, 31)},
-                           {"COD_MDEJ", S("RV")}, {"PRO_SSAU", I(20)}, {"AFE_ENDE", S("N")},
-                           {"RET_CREA", S("N")}, {"COD_GPRO", I(1)}});
+    fx.Insert("NM_PLIPR", {{"COD_EMPR", I(e)},
+                           {"DES_DIAS", S("N")},
+                           {"USA_FECH", S("N")},
+                           {"FEC_INI1", D(2026, 1, 1)},
+                           {"FEC_FIN1", D(2026, 6, 30)},
+                           {"FEC_INI2", D(2026, 7, 1)},
+                           {"FEC_FIN2", D(2026, 12, 31)},
+                           {"COD_MDEJ", S("RV")},
+                           {"PRO_SSAU", I(20)},
+                           {"AFE_ENDE", S("N")},
+                           {"RET_CREA", S("N")},
+                           {"COD_GPRO", I(1)}});
     fx.Insert("NM_PROLD", {{"COD_EMPR", I(e)}, {"COD_GPRO", I(1)}, {"COD_PREX", I(3)}});
     fx.Insert("NM_TPROT",
               {{"COD_EMPR", I(e)}, {"COD_PROT", I(2)}, {"NOM_PROT", S("BASE RENTA QUINTA")}});
     fx.Insert("NM_TPROT",
               {{"COD_EMPR", I(e)}, {"COD_PROT", I(3)}, {"NOM_PROT", S("GRATIFICACION TRUNCA")}});
     for (auto [prot, conc] : {std::pair{2, 1}, {2, 2}, {2, 44}, {3, 20}, {3, 21}})
-      fx.Insert("NM_PROTO", {{"COD_EMPR", I(e)}, {"COD_PROT", I(prot)}, {"COD_CONC", I(conc)},
-                             {"POR_PROM", F(100)}});
-    fx.Insert("NM_RANGO", {{"COD_EMPR", I(e)}, {"COD_RANG", I(2)},
-                           {"NOM_RANG", S("RENTA DE QUINTA CATEGORIA")}, {"INC_LIMI", S("N")},
+      fx.Insert(
+          "NM_PROTO",
+          {{"COD_EMPR", I(e)}, {"COD_PROT", I(prot)}, {"COD_CONC", I(conc)}, {"POR_PROM", F(100)}});
+    fx.Insert("NM_RANGO", {{"COD_EMPR", I(e)},
+                           {"COD_RANG", I(2)},
+                           {"NOM_RANG", S("RENTA DE QUINTA CATEGORIA")},
+                           {"INC_LIMI", S("N")},
                            {"INC_LIMS", S("S")}});
     struct Br {
       double from, to, pct;
@@ -317,12 +422,19 @@ struct Builder {
     const double uit = 5500;
     for (const Br& b : {Br{0, 5 * uit, 8}, Br{5 * uit, 20 * uit, 14}, Br{20 * uit, 35 * uit, 17},
                         Br{35 * uit, 45 * uit, 20}, Br{45 * uit, 999999999, 30}})
-      fx.Insert("NM_DERAN", {{"COD_EMPR", I(e)}, {"COD_RANG", I(2)}, {"SEC_RANG", I(sec++)},
-                             {"VAL_INIC", F(b.from)}, {"VAL_FINA", F(b.to)},
+      fx.Insert("NM_DERAN", {{"COD_EMPR", I(e)},
+                             {"COD_RANG", I(2)},
+                             {"SEC_RANG", I(sec++)},
+                             {"VAL_INIC", F(b.from)},
+                             {"VAL_FINA", F(b.to)},
                              {"POR_RANG", F(b.pct)}});
-    fx.Insert("NM_EPARD", {{"COD_EMPR", I(e)}, {"FEC_INIC", D(2025, 1, 1)}, {"VAL_TOPE", F(0)},
+    fx.Insert("NM_EPARD", {{"COD_EMPR", I(e)},
+                           {"FEC_INIC", D(2025, 1, 1)},
+                           {"VAL_TOPE", F(0)},
                            {"UVT_VALO", F(5350)}});
-    fx.Insert("NM_EPARD", {{"COD_EMPR", I(e)}, {"FEC_INIC", D(2026, 1, 1)}, {"VAL_TOPE", F(0)},
+    fx.Insert("NM_EPARD", {{"COD_EMPR", I(e)},
+                           {"FEC_INIC", D(2026, 1, 1)},
+                           {"VAL_TOPE", F(0)},
                            {"UVT_VALO", F(uit)}});
     struct Prov {
       int code;
@@ -361,43 +473,63 @@ struct Builder {
       const char* name;
       double nit, prim, topr, apor;
     };
-    for (const Ent& x : {Ent{1, "AFC", 1, "FONDO DE CESANTIAS CORDILLERA", 860011153, 0, 0, 0},
-                         Ent{1, "AFC", 2, "FONDO DE CESANTIAS HORIZONTE DEL SUR", 800229739, 0, 0, 0},
-                         Ent{1, "EPS", 1, "EPS SALUD ANDINA", 805001157, 0, 0, 0},
-                         Ent{1, "AFP", 1, "PENSIONES DEL VALLE", 800224808, 0, 0, 16},
-                         Ent{1, "BAN", 1, "BANCO DE LA SABANA", 890300279, 0, 0, 0},
-                         Ent{1, "BAN", 2, "BANCO LITORAL", 860002964, 0, 0, 0},
-                         Ent{2, "AFP", 1, "AFP CONDOR", 20157036794.0, 1.37, 12234.44, 10},
-                         Ent{2, "AFP", 2, "AFP VICUNA", 20259880603.0, 1.37, 12234.44, 10},
-                         Ent{2, "BAN", 1, "BANCO MIRAFLORES", 20100047218.0, 0, 0, 0}}) {
-      fx.Insert("NM_ENTID", {{"COD_EMPR", I(x.e)}, {"TIP_ENTI", S(x.type)}, {"COD_ENTI", I(x.code)},
-                             {"COD_SUCU", I(0)}, {"NOM_ENTI", S(x.name)}, {"NIT_ENTI", F(x.nit)},
-                             {"POR_PRIM", F(x.prim)}, {"VAL_TOPR", F(x.topr)},
+    for (const Ent& x :
+         {Ent{1, "AFC", 1, "FONDO DE CESANTIAS CORDILLERA", 860011153, 0, 0, 0},
+          Ent{1, "AFC", 2, "FONDO DE CESANTIAS HORIZONTE DEL SUR", 800229739, 0, 0, 0},
+          Ent{1, "EPS", 1, "EPS SALUD ANDINA", 805001157, 0, 0, 0},
+          Ent{1, "AFP", 1, "PENSIONES DEL VALLE", 800224808, 0, 0, 16},
+          Ent{1, "BAN", 1, "BANCO DE LA SABANA", 890300279, 0, 0, 0},
+          Ent{1, "BAN", 2, "BANCO LITORAL", 860002964, 0, 0, 0},
+          Ent{2, "AFP", 1, "AFP CONDOR", 20157036794.0, 1.37, 12234.44, 10},
+          Ent{2, "AFP", 2, "AFP VICUNA", 20259880603.0, 1.37, 12234.44, 10},
+          Ent{2, "BAN", 1, "BANCO MIRAFLORES", 20100047218.0, 0, 0, 0}}) {
+      fx.Insert("NM_ENTID", {{"COD_EMPR", I(x.e)},
+                             {"TIP_ENTI", S(x.type)},
+                             {"COD_ENTI", I(x.code)},
+                             {"COD_SUCU", I(0)},
+                             {"NOM_ENTI", S(x.name)},
+                             {"NIT_ENTI", F(x.nit)},
+                             {"POR_PRIM", F(x.prim)},
+                             {"VAL_TOPR", F(x.topr)},
                              {"POR_APOR", F(x.apor)}});
     }
     // A branch office of a bank: never read where COD_SUCU = 0 is asked for.
-    fx.Insert("NM_ENTID", {{"COD_EMPR", I(1)}, {"TIP_ENTI", S("BAN")}, {"COD_ENTI", I(1)},
-                           {"COD_SUCU", I(7)}, {"NOM_ENTI", S("BANCO DE LA SABANA - YUMBO")}});
-    fx.Insert("GN_TERCE", {{"COD_EMPR", I(1)}, {"COD_TERC", F(860011153)},
-                           {"NOM_TERC", S("FONDO DE CESANTIAS CORDILLERA")}, {"APE_TERC", S("")},
+    fx.Insert("NM_ENTID", {{"COD_EMPR", I(1)},
+                           {"TIP_ENTI", S("BAN")},
+                           {"COD_ENTI", I(1)},
+                           {"COD_SUCU", I(7)},
+                           {"NOM_ENTI", S("BANCO DE LA SABANA - YUMBO")}});
+    fx.Insert("GN_TERCE", {{"COD_EMPR", I(1)},
+                           {"COD_TERC", F(860011153)},
+                           {"NOM_TERC", S("FONDO DE CESANTIAS CORDILLERA")},
+                           {"APE_TERC", S("")},
                            {"TIP_DOCU", S("N")}});
-    fx.Insert("GN_TERCE", {{"COD_EMPR", I(1)}, {"COD_TERC", F(800229739)},
+    fx.Insert("GN_TERCE", {{"COD_EMPR", I(1)},
+                           {"COD_TERC", F(800229739)},
                            {"NOM_TERC", S("FONDO DE CESANTIAS HORIZONTE DEL SUR")},
-                           {"APE_TERC", N()}, {"TIP_DOCU", S("N")}});
-    fx.Insert("GN_TERCE", {{"COD_EMPR", I(1)}, {"COD_TERC", F(16789012)}, {"NOM_TERC", S("PEDRO")},
-                           {"APE_TERC", S("")}, {"TIP_DOCU", S("C")}});
+                           {"APE_TERC", N()},
+                           {"TIP_DOCU", S("N")}});
+    fx.Insert("GN_TERCE", {{"COD_EMPR", I(1)},
+                           {"COD_TERC", F(16789012)},
+                           {"NOM_TERC", S("PEDRO")},
+                           {"APE_TERC", S("")},
+                           {"TIP_DOCU", S("C")}});
     struct Imp {
       int code;
       const char* name;
       double value;
     };
-    for (const Imp& p : {Imp{1, "COMPUTADOR PORTATIL", 3500000}, Imp{2, "CASCO DE SEGURIDAD", 85000},
-                         Imp{3, "CARNET DE IDENTIFICACION", 15000},
-                         Imp{4, "DOTACION DE VERANO", 120000}})
-      fx.Insert("BI_PREND", {{"COD_EMPR", I(1)}, {"COD_PREN", F(p.code)}, {"NOM_PREN", S(p.name)},
+    for (const Imp& p :
+         {Imp{1, "COMPUTADOR PORTATIL", 3500000}, Imp{2, "CASCO DE SEGURIDAD", 85000},
+          Imp{3, "CARNET DE IDENTIFICACION", 15000}, Imp{4, "DOTACION DE VERANO", 120000}})
+      fx.Insert("BI_PREND", {{"COD_EMPR", I(1)},
+                             {"COD_PREN", F(p.code)},
+                             {"NOM_PREN", S(p.name)},
                              {"VAL_PREN", F(p.value)}});
-    fx.Insert("BI_PREND", {{"COD_EMPR", I(2)}, {"COD_PREN", F(1)},
-                           {"NOM_PREN", S("TELEFONO MOVIL")}, {"VAL_PREN", F(1200)}});
+    fx.Insert("BI_PREND", {{"COD_EMPR", I(2)},
+                           {"COD_PREN", F(1)},
+                           {"NOM_PREN", S("TELEFONO MOVIL")},
+                           {"VAL_PREN", F(1200)}});
   }
 
   // --- employees and contracts --------------------------------------------------------------
@@ -427,46 +559,31 @@ struct Builder {
 
   void Employee(const Emp& x, bool withBasic = true) {
     if (withBasic)
-      fx.Insert("BI_EMPLE", {{"COD_EMPR", I(x.empr)}, {"COD_EMPL", F(x.code)}, {"NOM_EMPL", S(x.nom)},
-                             {"APE_EMPL", S(x.ape)}, {"TIP_DOCU", S(x.doc)}});
-    fx.Insert("NM_CONTR", {{"COD_EMPR", I(x.empr)},
-                           {"COD_EMPL", F(x.code)},
-                           {"NRO_CONT", S(x.cont)},
-                           {"TIP_CONT", S(x.tipCont)},
-                           {"COD_CENP", I(x.cenp)},
-                           {"COD_CCOS", I(x.ccos)},
-                           {"FOR_PAGO", S("T")},
-                           {"COD_TNOM", I(1)},
-                           {"COD_GPRO", I(x.gpro)},
-                           {"RMT_NIVE", I(x.nive)},
-                           {"SUE_BASI", F(x.salary)},
-                           {"FEC_SUEL", D(2026, 1, 1)},
-                           {"SUE_ANTE", F(x.before)},
-                           {"REG_CESA", S(x.regime)},
-                           {"FEC_INGR", x.ingr},
-                           {"TIP_SALA", S("O")},
-                           {"FEC_VENC", x.venc},
-                           {"COD_CARG", S(x.carg)},
-                           {"FEC_DEJA", x.deja},
-                           {"COD_MDEJ", x.mdej ? S(x.mdej) : N()},
-                           {"COD_ARBO", I(1)},
-                           {"IDE_ARBO", S("AR")},
-                           {"COD_NIV1", I(1)},
-                           {"COD_NIV2", I(x.nive == 100 ? 10 : 20)},
-                           {"FEC_CESA", D(2026, 1, 1)},
-                           {"IND_ACTI", S(x.acti)},
-                           {"FEC_ANTI", x.anti},
-                           {"COD_ESCA", S(x.esca)},
-                           {"CON_FIJ1", F(x.fij1)},
-                           {"CON_FIJ2", F(x.fij2)},
-                           {"CON_FIJ3", F(x.fij3)},
-                           {"COD_CARE", x.care ? S(x.care) : N()},
-                           {"FEC_REVI", D(2026, 3, 1)},
-                           {"TIP_CNFJ", x.tipCnfj ? S(x.tipCnfj) : N()},
-                           {"SUS_PATR", S(x.sust)},
-                           {"OBS_ERV2", S(x.obs)},
-                           {"FOL_CONT", S("")},
-                           {"VAL_COMP", F(0)}});
+      fx.Insert("BI_EMPLE", {{"COD_EMPR", I(x.empr)},
+                             {"COD_EMPL", F(x.code)},
+                             {"NOM_EMPL", S(x.nom)},
+                             {"APE_EMPL", S(x.ape)},
+                             {"TIP_DOCU", S(x.doc)}});
+    fx.Insert("NM_CONTR",
+              {{"COD_EMPR", I(x.empr)},     {"COD_EMPL", F(x.code)},
+               {"NRO_CONT", S(x.cont)},     {"TIP_CONT", S(x.tipCont)},
+               {"COD_CENP", I(x.cenp)},     {"COD_CCOS", I(x.ccos)},
+               {"FOR_PAGO", S("T")},        {"COD_TNOM", I(1)},
+               {"COD_GPRO", I(x.gpro)},     {"RMT_NIVE", I(x.nive)},
+               {"SUE_BASI", F(x.salary)},   {"FEC_SUEL", D(2026, 1, 1)},
+               {"SUE_ANTE", F(x.before)},   {"REG_CESA", S(x.regime)},
+               {"FEC_INGR", x.ingr},        {"TIP_SALA", S("O")},
+               {"FEC_VENC", x.venc},        {"COD_CARG", S(x.carg)},
+               {"FEC_DEJA", x.deja},        {"COD_MDEJ", x.mdej ? S(x.mdej) : N()},
+               {"COD_ARBO", I(1)},          {"IDE_ARBO", S("AR")},
+               {"COD_NIV1", I(1)},          {"COD_NIV2", I(x.nive == 100 ? 10 : 20)},
+               {"FEC_CESA", D(2026, 1, 1)}, {"IND_ACTI", S(x.acti)},
+               {"FEC_ANTI", x.anti},        {"COD_ESCA", S(x.esca)},
+               {"CON_FIJ1", F(x.fij1)},     {"CON_FIJ2", F(x.fij2)},
+               {"CON_FIJ3", F(x.fij3)},     {"COD_CARE", x.care ? S(x.care) : N()},
+               {"FEC_REVI", D(2026, 3, 1)}, {"TIP_CNFJ", x.tipCnfj ? S(x.tipCnfj) : N()},
+               {"SUS_PATR", S(x.sust)},     {"OBS_ERV2", S(x.obs)},
+               {"FOL_CONT", S("")},         {"VAL_COMP", F(0)}});
   }
 
   // One payroll movement of the current run (NM_PRENO) or the history (NM_ACUMU).
@@ -500,7 +617,9 @@ struct Builder {
         double days = semimonthly ? 15 : 30;
         double s = Round2(salary * share);
         Mov("NM_ACUMU", e, empl, cont, 1, "N", acum, inic, fina, days, s, days);
-        if (aid) Mov("NM_ACUMU", e, empl, cont, 2, "N", acum, inic, fina, days, Round2(200000 * share), days);
+        if (aid)
+          Mov("NM_ACUMU", e, empl, cont, 2, "N", acum, inic, fina, days, Round2(200000 * share),
+              days);
         if (peru) {
           Mov("NM_ACUMU", e, empl, cont, 41, "N", acum, inic, fina, 10, Round2(s * 0.10));
           Mov("NM_ACUMU", e, empl, cont, 45, "N", acum, inic, fina, 1.55, Round2(s * 0.0155));
@@ -528,33 +647,191 @@ struct Builder {
   void Colombia() {
     const int e = 1;
     const Variant pay = D(2026, 11, 30);
-    const Emp e1{e, 1010123456, "CARLOS ANDRES", "RAMIREZ GOMEZ", "C", "C-001", "I", nullptr, 1,
-                 10, 1, 100, 3200000, 3000000, "C", D(2022, 3, 1), D(2022, 3, 1), pay, N(),
-                 "ANA01", "RV", "R", "RET", 150000, 0, 0, "CR-ANA", "N", "RUTA 12"};
-    const Emp e2{e, 52345678, "LUZ MARINA", "OSPINA VELEZ", "C", "C-002", "F", "F", 2, 20, 2, 200,
-                 1750000, 1600000, "T", D(2019, 8, 16), D(2015, 2, 1), pay, D(2027, 8, 15),
-                 "OPE02", "TC", "R", "RET", 0, 0, 0, nullptr, "S", "RUTA 3"};
-    const Emp e3old{e, 79876543, "JORGE ELIECER", "PATIÑO RUIZ", "C", "C-003", "F", "L", 1, 20, 1,
-                    200, 5200000, 5000000, "C", D(2021, 1, 12), D(2021, 1, 12), D(2024, 6, 30),
-                    D(2024, 6, 30), "JEF03", "TC", "R", "RET", 0, 0, 0, nullptr, "N", ""};
-    const Emp e3{e, 79876543, "JORGE ELIECER", "PATIÑO RUIZ", "C", "C-004", "I", nullptr, 1, 20,
-                 1, 200, 5800000, 5200000, "C", D(2024, 7, 1), D(2024, 7, 1), pay, N(), "JEF03",
-                 "MA", "R", "RET", 0, 350000, 400000, "CR-OPE", "N", "RUTA 7"};
-    const Emp e4{e, 1023456789, "ANA SOFIA", "MEJIA TORRES", "C", "C-005", "I", nullptr, 1, 10, 1,
-                 100, 8900000, 8200000, "C", D(2020, 10, 5), D(2020, 10, 5), N(), N(), "DIR05",
-                 nullptr, "A", "ACT", 0, 0, 0, nullptr, "N", ""};
-    const Emp e5{e, 1098765432, "MARIA DE LOS ANGELES DEL PILAR", "CASTAÑEDA DE LA ROSA", "T",
-                 "C-006", "S", nullptr, 2, 20, 1, 200, 1300000, 1300000, "C", D(2025, 8, 1),
-                 D(2025, 8, 1), pay, D(2027, 1, 31), "APR04", "TC", "R", "RET", 0, 0, 0, nullptr,
-                 "N", ""};
+    const Emp e1{e,
+                 1010123456,
+                 "CARLOS ANDRES",
+                 "RAMIREZ GOMEZ",
+                 "C",
+                 "C-001",
+                 "I",
+                 nullptr,
+                 1,
+                 10,
+                 1,
+                 100,
+                 3200000,
+                 3000000,
+                 "C",
+                 D(2022, 3, 1),
+                 D(2022, 3, 1),
+                 pay,
+                 N(),
+                 "ANA01",
+                 "RV",
+                 "R",
+                 "RET",
+                 150000,
+                 0,
+                 0,
+                 "CR-ANA",
+                 "N",
+                 "RUTA 12"};
+    const Emp e2{e,
+                 52345678,
+                 "LUZ MARINA",
+                 "OSPINA VELEZ",
+                 "C",
+                 "C-002",
+                 "F",
+                 "F",
+                 2,
+                 20,
+                 2,
+                 200,
+                 1750000,
+                 1600000,
+                 "T",
+                 D(2019, 8, 16),
+                 D(2015, 2, 1),
+                 pay,
+                 D(2027, 8, 15),
+                 "OPE02",
+                 "TC",
+                 "R",
+                 "RET",
+                 0,
+                 0,
+                 0,
+                 nullptr,
+                 "S",
+                 "RUTA 3"};
+    const Emp e3old{e,
+                    79876543,
+                    "JORGE ELIECER",
+                    "PATIÑO RUIZ",
+                    "C",
+                    "C-003",
+                    "F",
+                    "L",
+                    1,
+                    20,
+                    1,
+                    200,
+                    5200000,
+                    5000000,
+                    "C",
+                    D(2021, 1, 12),
+                    D(2021, 1, 12),
+                    D(2024, 6, 30),
+                    D(2024, 6, 30),
+                    "JEF03",
+                    "TC",
+                    "R",
+                    "RET",
+                    0,
+                    0,
+                    0,
+                    nullptr,
+                    "N",
+                    ""};
+    const Emp e3{e,
+                 79876543,
+                 "JORGE ELIECER",
+                 "PATIÑO RUIZ",
+                 "C",
+                 "C-004",
+                 "I",
+                 nullptr,
+                 1,
+                 20,
+                 1,
+                 200,
+                 5800000,
+                 5200000,
+                 "C",
+                 D(2024, 7, 1),
+                 D(2024, 7, 1),
+                 pay,
+                 N(),
+                 "JEF03",
+                 "MA",
+                 "R",
+                 "RET",
+                 0,
+                 350000,
+                 400000,
+                 "CR-OPE",
+                 "N",
+                 "RUTA 7"};
+    const Emp e4{e,
+                 1023456789,
+                 "ANA SOFIA",
+                 "MEJIA TORRES",
+                 "C",
+                 "C-005",
+                 "I",
+                 nullptr,
+                 1,
+                 10,
+                 1,
+                 100,
+                 8900000,
+                 8200000,
+                 "C",
+                 D(2020, 10, 5),
+                 D(2020, 10, 5),
+                 N(),
+                 N(),
+                 "DIR05",
+                 nullptr,
+                 "A",
+                 "ACT",
+                 0,
+                 0,
+                 0,
+                 nullptr,
+                 "N",
+                 ""};
+    const Emp e5{e,
+                 1098765432,
+                 "MARIA DE LOS ANGELES DEL PILAR",
+                 "CASTAÑEDA DE LA ROSA",
+                 "T",
+                 "C-006",
+                 "S",
+                 nullptr,
+                 2,
+                 20,
+                 1,
+                 200,
+                 1300000,
+                 1300000,
+                 "C",
+                 D(2025, 8, 1),
+                 D(2025, 8, 1),
+                 pay,
+                 D(2027, 1, 31),
+                 "APR04",
+                 "TC",
+                 "R",
+                 "RET",
+                 0,
+                 0,
+                 0,
+                 nullptr,
+                 "N",
+                 ""};
     Employee(e1);
     Employee(e2);
     Employee(e3old);
     Employee(e3, false);
     Employee(e4);
     Employee(e5);
-    fx.Insert("NM_SUSPG", {{"COD_EMPR", I(e)}, {"COD_EMPL", F(e2.code)}, {"NRO_CONT", S("C-002")},
-                           {"COD_EMDE", I(3)}, {"FEC_SUST", D(2019, 8, 16)}});
+    fx.Insert("NM_SUSPG", {{"COD_EMPR", I(e)},
+                           {"COD_EMPL", F(e2.code)},
+                           {"NRO_CONT", S("C-002")},
+                           {"COD_EMDE", I(3)},
+                           {"FEC_SUST", D(2019, 8, 16)}});
 
     History(e, e1.code, "C-001", e1.salary, false, false);
     History(e, e2.code, "C-002", e2.salary, true, true);
@@ -572,21 +849,21 @@ struct Builder {
     Mov("NM_ACUMU", e, e3.code, "C-003", 1, "D", old, D(2024, 6, 1), old, 30, 5200000, 30);
     Mov("NM_ACUMU", e, e3.code, "C-003", 31, "D", old, D(2024, 1, 1), old, 180, 2600000, 180);
     Mov("NM_ACUMU", e, e3.code, "C-003", 32, "D", old, D(2024, 1, 1), old, 180, 156000, 180);
-    Mov("NM_ACUMU", e, e3.code, "C-003", 10, "D", D(2024, 7, 15), D(2023, 1, 12), old, 7.5,
-        64000, 0, nullptr, "RELIQUIDACION DEFINITIVA 01 - AJUSTE DE VACACIONES");
+    Mov("NM_ACUMU", e, e3.code, "C-003", 10, "D", D(2024, 7, 15), D(2023, 1, 12), old, 7.5, 64000,
+        0, nullptr, "RELIQUIDACION DEFINITIVA 01 - AJUSTE DE VACACIONES");
 
     // The definitive-settlement run of the payment date.
     struct Leaving {
       const Emp* emp;
-      double vacDays;      // pending vacation days
-      Variant vacFrom;     // start of the oldest pending vacation period
-      double bonusDays;    // days of the second semester
-      double sevDays;      // severance days of the year
+      double vacDays;    // pending vacation days
+      Variant vacFrom;   // start of the oldest pending vacation period
+      double bonusDays;  // days of the second semester
+      double sevDays;    // severance days of the year
     };
-    for (const Leaving& l : {Leaving{&e1, 22.5, D(2024, 3, 1), 150, 325},
-                             Leaving{&e2, 17.5, D(2025, 8, 16), 150, 324},
-                             Leaving{&e3, 18.75, D(2025, 7, 1), 150, 330},
-                             Leaving{&e5, 8.75, D(2025, 8, 1), 150, 330}}) {
+    for (const Leaving& l :
+         {Leaving{&e1, 22.5, D(2024, 3, 1), 150, 325}, Leaving{&e2, 17.5, D(2025, 8, 16), 150, 324},
+          Leaving{&e3, 18.75, D(2025, 7, 1), 150, 330},
+          Leaving{&e5, 8.75, D(2025, 8, 1), 150, 330}}) {
       const Emp& x = *l.emp;
       const double daily = x.salary / 30;
       Mov("NM_PRENO", e, x.code, x.cont, 1, "D", pay, D(2026, 11, 1), pay, 30, x.salary, 30);
@@ -612,8 +889,8 @@ struct Builder {
     // Extras of single employees.
     Mov("NM_PRENO", e, e1.code, "C-001", 44, "D", pay, D(2026, 11, 1), pay, 1, 500000);
     Mov("NM_PRENO", e, e1.code, "C-001", 3, "D", pay, D(2026, 11, 1), pay, 6, 120000, 0, "S");
-    Mov("NM_PRENO", e, e2.code, "C-002", 1007, "D", pay, D(2026, 11, 23), D(2026, 11, 25), 8,
-        58333, 0, "N");
+    Mov("NM_PRENO", e, e2.code, "C-002", 1007, "D", pay, D(2026, 11, 23), D(2026, 11, 25), 8, 58333,
+        0, "N");
     Mov("NM_PRENO", e, e3.code, "C-004", 43, "D", pay, D(2026, 11, 1), pay, 1, 412000);
     Mov("NM_PRENO", e, e3.code, "C-004", 33, "D", pay, D(2024, 7, 1), pay, 30, 5800000, 30);
     // The active employee's regular November payroll.
@@ -622,19 +899,31 @@ struct Builder {
         Round(e4.salary * 0.04));
     // A reliquidation of the first employee, paid after the settlement.
     const Variant reli = D(2026, 12, 15);
-    Mov("NM_ACUMU", e, e1.code, "C-001", 10, "D", reli, D(2024, 3, 1), pay, 0.75, 85000, 0,
-        nullptr, "RELIQUIDACION DEFINITIVA 01 - AJUSTE DE VACACIONES");
+    Mov("NM_ACUMU", e, e1.code, "C-001", 10, "D", reli, D(2024, 3, 1), pay, 0.75, 85000, 0, nullptr,
+        "RELIQUIDACION DEFINITIVA 01 - AJUSTE DE VACACIONES");
     Mov("NM_ACUMU", e, e1.code, "C-001", 20, "D", reli, D(2026, 7, 1), pay, 150, 36000, 150,
         nullptr, "RELIQUIDACION DEFINITIVA 01 - AJUSTE DE PRIMA");
 
     // Frozen severance of the third employee, paid in instalments.
-    fx.Insert("NM_NOVED", {{"COD_EMPR", I(e)}, {"COD_EMPL", F(e3.code)}, {"NRO_CONT", S("C-004")},
-                           {"COD_CONC", I(34)}, {"FEC_REAL", D(2024, 7, 1)}, {"FEC_PAGO", pay},
-                           {"VAL_CUOT", F(4500000)}, {"CAN_NOVE", F(1)}, {"VAL_TOTA", F(4500000)},
+    fx.Insert("NM_NOVED", {{"COD_EMPR", I(e)},
+                           {"COD_EMPL", F(e3.code)},
+                           {"NRO_CONT", S("C-004")},
+                           {"COD_CONC", I(34)},
+                           {"FEC_REAL", D(2024, 7, 1)},
+                           {"FEC_PAGO", pay},
+                           {"VAL_CUOT", F(4500000)},
+                           {"CAN_NOVE", F(1)},
+                           {"VAL_TOTA", F(4500000)},
                            {"OBS_ERVA", S("CESANTIAS CONGELADAS CONTRATO ANTERIOR")}});
-    fx.Insert("NM_NOVED", {{"COD_EMPR", I(e)}, {"COD_EMPL", F(e4.code)}, {"NRO_CONT", S("C-005")},
-                           {"COD_CONC", I(44)}, {"FEC_REAL", D(2026, 2, 1)}, {"FEC_PAGO", pay},
-                           {"VAL_CUOT", F(300000)}, {"CAN_NOVE", F(1)}, {"VAL_TOTA", F(3600000)},
+    fx.Insert("NM_NOVED", {{"COD_EMPR", I(e)},
+                           {"COD_EMPL", F(e4.code)},
+                           {"NRO_CONT", S("C-005")},
+                           {"COD_CONC", I(44)},
+                           {"FEC_REAL", D(2026, 2, 1)},
+                           {"FEC_PAGO", pay},
+                           {"VAL_CUOT", F(300000)},
+                           {"CAN_NOVE", F(1)},
+                           {"VAL_TOTA", F(3600000)},
                            {"OBS_ERVA", S("CUOTA PRESTAMO")}});
 
     // Bases stored by the payroll per concept of the run (vacation 'V' and bonus 'P').
@@ -643,17 +932,19 @@ struct Builder {
       int conc;
       double v, p;
     };
-    for (const Base& b : {Base{&e1, 1, 3200000, 3200000}, Base{&e1, 51, 150000, 150000},
-                          Base{&e1, 10, 85000, 0}, Base{&e1, 20, 0, 85000},
-                          Base{&e1, 31, 0, 0}, Base{&e1, 40, 12000, 12000},
-                          Base{&e2, 1, 1750000, 1750000}, Base{&e2, 2, 200000, 200000},
-                          Base{&e2, 1007, 58333, 58333}, Base{&e2, 41, 5000, 5000},
-                          Base{&e3, 1, 5800000, 5800000}, Base{&e3, 33, 0, 0},
-                          Base{&e5, 1, 1300000, 1300000}, Base{&e5, 2, 200000, 200000}})
+    for (const Base& b :
+         {Base{&e1, 1, 3200000, 3200000}, Base{&e1, 51, 150000, 150000}, Base{&e1, 10, 85000, 0},
+          Base{&e1, 20, 0, 85000}, Base{&e1, 31, 0, 0}, Base{&e1, 40, 12000, 12000},
+          Base{&e2, 1, 1750000, 1750000}, Base{&e2, 2, 200000, 200000},
+          Base{&e2, 1007, 58333, 58333}, Base{&e2, 41, 5000, 5000}, Base{&e3, 1, 5800000, 5800000},
+          Base{&e3, 33, 0, 0}, Base{&e5, 1, 1300000, 1300000}, Base{&e5, 2, 200000, 200000}})
       for (auto [proc, value] : {std::pair{"V", b.v}, {"P", b.p}})
-        fx.Insert("NM_BASES", {{"COD_EMPR", I(e)}, {"COD_EMPL", F(b.emp->code)},
-                               {"NRO_CONT", S(b.emp->cont)}, {"FEC_LIQU", pay},
-                               {"COD_CONC", I(b.conc)}, {"PRO_CESO", S(proc)},
+        fx.Insert("NM_BASES", {{"COD_EMPR", I(e)},
+                               {"COD_EMPL", F(b.emp->code)},
+                               {"NRO_CONT", S(b.emp->cont)},
+                               {"FEC_LIQU", pay},
+                               {"COD_CONC", I(b.conc)},
+                               {"PRO_CESO", S(proc)},
                                {"VAL_BASE", F(value)}});
 
     // Severance register.
@@ -669,8 +960,8 @@ struct Builder {
       const char* autoNro;
     };
     const Ces rows[] = {
-        {1, &e1, "C", "C", D(2025, 1, 1), D(2025, 12, 31), D(2026, 2, 14), 360, 0, 3000000,
-         3000000, 360000, 3000000, 360000, 0, 0, 1, nullptr, nullptr},
+        {1, &e1, "C", "C", D(2025, 1, 1), D(2025, 12, 31), D(2026, 2, 14), 360, 0, 3000000, 3000000,
+         360000, 3000000, 360000, 0, 0, 1, nullptr, nullptr},
         {2, &e1, "P", "C", D(2026, 1, 1), D(2026, 6, 30), D(2026, 7, 15), 175, 5, 3200000, 1555556,
          108889, 400000, 48000, 1155556, 60889, 1, "R-0456", "MT-2026-77"},
         {3, &e1, "D", "C", D(2026, 1, 1), D(2026, 11, 30), D(2026, 11, 30), 325, 5, 3200000,
@@ -681,10 +972,10 @@ struct Builder {
          22717500, 281190, 21517500, 281190, 0, 0, 2, nullptr, nullptr},
         {6, &e3, "D", "C", D(2024, 1, 1), D(2024, 6, 30), D(2024, 6, 30), 180, 0, 5200000, 2600000,
          156000, 2600000, 156000, 0, 0, 1, nullptr, nullptr},
-        {7, &e3, "C", "C", D(2024, 7, 1), D(2024, 12, 31), D(2025, 2, 14), 180, 0, 5200000,
-         2600000, 156000, 2600000, 156000, 0, 0, 1, nullptr, nullptr},
-        {8, &e3, "C", "C", D(2025, 1, 1), D(2025, 12, 31), D(2026, 2, 14), 360, 0, 5200000,
-         5200000, 624000, 5200000, 624000, 0, 0, 1, nullptr, nullptr},
+        {7, &e3, "C", "C", D(2024, 7, 1), D(2024, 12, 31), D(2025, 2, 14), 180, 0, 5200000, 2600000,
+         156000, 2600000, 156000, 0, 0, 1, nullptr, nullptr},
+        {8, &e3, "C", "C", D(2025, 1, 1), D(2025, 12, 31), D(2026, 2, 14), 360, 0, 5200000, 5200000,
+         624000, 5200000, 624000, 0, 0, 1, nullptr, nullptr},
         {9, &e3, "D", "C", D(2026, 1, 1), D(2026, 11, 30), D(2026, 11, 30), 330, 0, 5800000,
          5316667, 584833, 5316667, 584833, 0, 0, 1, nullptr, nullptr},
         {10, &e5, "D", "C", D(2026, 1, 1), D(2026, 11, 30), D(2026, 11, 30), 330, 0, 1500000,
@@ -753,14 +1044,15 @@ struct Builder {
         {7, &e5, D(2025, 8, 1), D(2026, 7, 31), 8.75, 0, 1300000, 0, 379167, "LIQDEF", pay},
     };
     for (const Vac& v : vacs) {
-      FixtureRow r{{"COD_EMPR", I(e)},       {"RMT_VACA", I(v.rmt)},    {"COD_EMPL", F(v.emp->code)},
-                   {"NRO_CONT", S(v.emp->cont)}, {"SEC_EMPL", I(1)},    {"PER_DISF", I(1)},
-                   {"FEC_CAU1", v.cau1},     {"FEC_CAU2", v.cau2},      {"DIA_ACUM", F(v.acum)},
-                   {"DIA_TOMT", F(v.tomt)},  {"DIA_TOMD", F(0)},        {"ULT_SUEL", F(v.ult)},
-                   {"PRO_VARI", F(v.vari)},  {"COM_DINE", F(v.dine)},   {"AUT_MINT", S(v.aut)},
-                   {"FEC_PAGO", v.fpago},    {"VAL_PAGO", F(v.dine)},   {"DIA_PAGT", F(v.acum)},
-                   {"DIA_PAGD", F(0)},       {"COD_ENTI", I(1)},        {"COD_SUCU", I(0)},
-                   {"SUS_PATR", S(v.emp->sust)}, {"OBS_ERVA", S("")}};
+      FixtureRow r{
+          {"COD_EMPR", I(e)},           {"RMT_VACA", I(v.rmt)},  {"COD_EMPL", F(v.emp->code)},
+          {"NRO_CONT", S(v.emp->cont)}, {"SEC_EMPL", I(1)},      {"PER_DISF", I(1)},
+          {"FEC_CAU1", v.cau1},         {"FEC_CAU2", v.cau2},    {"DIA_ACUM", F(v.acum)},
+          {"DIA_TOMT", F(v.tomt)},      {"DIA_TOMD", F(0)},      {"ULT_SUEL", F(v.ult)},
+          {"PRO_VARI", F(v.vari)},      {"COM_DINE", F(v.dine)}, {"AUT_MINT", S(v.aut)},
+          {"FEC_PAGO", v.fpago},        {"VAL_PAGO", F(v.dine)}, {"DIA_PAGT", F(v.acum)},
+          {"DIA_PAGD", F(0)},           {"COD_ENTI", I(1)},      {"COD_SUCU", I(0)},
+          {"SUS_PATR", S(v.emp->sust)}, {"OBS_ERVA", S("")}};
       Audit(r);
       fx.Insert("NM_VACAC", r);
     }
@@ -782,12 +1074,18 @@ struct Builder {
         {5, &e5, 20, "D", D(2026, 7, 1), D(2026, 11, 30), pay, 150, 1500000, 625000},
     };
     for (const Pri& p : pris)
-      fx.Insert("NM_PRIMA", {{"COD_EMPR", I(e)},   {"RMT_PRIM", I(p.rmt)},
-                             {"COD_EMPL", F(p.emp->code)}, {"NRO_CONT", S(p.emp->cont)},
-                             {"COD_CONC", I(p.conc)}, {"TIP_LPRI", S(p.tip)},
-                             {"FEC_DESD", p.desd}, {"FEC_HAST", p.hast},
-                             {"FEC_PAGO", p.fpago}, {"DIA_LIQU", F(p.dias)},
-                             {"BAS_LIQU", F(p.base)}, {"VAL_PRIM", F(p.val)}});
+      fx.Insert("NM_PRIMA", {{"COD_EMPR", I(e)},
+                             {"RMT_PRIM", I(p.rmt)},
+                             {"COD_EMPL", F(p.emp->code)},
+                             {"NRO_CONT", S(p.emp->cont)},
+                             {"COD_CONC", I(p.conc)},
+                             {"TIP_LPRI", S(p.tip)},
+                             {"FEC_DESD", p.desd},
+                             {"FEC_HAST", p.hast},
+                             {"FEC_PAGO", p.fpago},
+                             {"DIA_LIQU", F(p.dias)},
+                             {"BAS_LIQU", F(p.base)},
+                             {"VAL_PRIM", F(p.val)}});
 
     // Accounts: severance funds, health, pension, banks (the second employee has no bank).
     struct Acc {
@@ -802,9 +1100,12 @@ struct Builder {
                          Acc{&e3, "AFC", 1, "FC-991203"}, Acc{&e3, "BAN", 2, "0012-998877-1"},
                          Acc{&e3old, "AFC", 1, "FC-450011"}, Acc{&e5, "AFC", 2, "HS-310777"},
                          Acc{&e5, "BAN", 1, "4550-7788-12"}})
-      fx.Insert("NM_CUENT", {{"COD_EMPR", I(e)}, {"COD_EMPL", F(a.emp->code)},
-                             {"NRO_CONT", S(a.emp->cont)}, {"TIP_ENTI", S(a.type)},
-                             {"COD_ENTI", I(a.enti)}, {"NRO_CUEN", S(a.nro)},
+      fx.Insert("NM_CUENT", {{"COD_EMPR", I(e)},
+                             {"COD_EMPL", F(a.emp->code)},
+                             {"NRO_CONT", S(a.emp->cont)},
+                             {"TIP_ENTI", S(a.type)},
+                             {"COD_ENTI", I(a.enti)},
+                             {"NRO_CUEN", S(a.nro)},
                              {"TIP_CUEN", S(std::string(a.type) == "BAN" ? "A" : "F")}});
 
     // Implements: delivered and returnable ones are what the returnable-implements report lists.
@@ -823,9 +1124,13 @@ struct Builder {
                            Deliv{&e2, 2, D(2019, 8, 16), 1, "BLANCO", "N", "S"},
                            Deliv{&e3, 2, D(2024, 7, 1), 1, "AMARILLO", "S", "S"},
                            Deliv{&e3, 3, D(2024, 7, 1), 1, "", "S", "S"}})
-      fx.Insert("BI_ENTPR", {{"COD_EMPR", I(e)}, {"COD_EMPL", F(d.emp->code)},
-                             {"COD_PREN", F(d.pren)}, {"FEC_ENTR", d.fec}, {"CAN_ENTR", F(d.can)},
-                             {"COL_PREN", S(d.color)}, {"EST_ENTR", S(d.est)},
+      fx.Insert("BI_ENTPR", {{"COD_EMPR", I(e)},
+                             {"COD_EMPL", F(d.emp->code)},
+                             {"COD_PREN", F(d.pren)},
+                             {"FEC_ENTR", d.fec},
+                             {"CAN_ENTR", F(d.can)},
+                             {"COL_PREN", S(d.color)},
+                             {"EST_ENTR", S(d.est)},
                              {"PRE_DEVO", S(d.devo)}});
 
     // Absences: unpaid ones reduce the days worked.
@@ -836,24 +1141,81 @@ struct Builder {
       const char* paid;
       const char* obs;
     };
-    for (const Abs& a : {Abs{&e1, D(2026, 5, 4), D(2026, 5, 8), "LNR", "N", "LICENCIA NO REMUNERADA"},
-                         Abs{&e1, D(2026, 9, 10), D(2026, 9, 12), "INC", "S", "INCAPACIDAD GENERAL"},
-                         Abs{&e2, D(2026, 2, 26), D(2026, 3, 3), "SUS", "N", "SUSPENSION"}})
-      fx.Insert("NM_AUSEN", {{"COD_EMPR", I(e)}, {"COD_EMPL", F(a.emp->code)},
-                             {"NRO_CONT", S(a.emp->cont)}, {"FEC_INIC", a.from},
-                             {"FEC_FINA", a.to}, {"TIP_AUSE", S(a.type)}, {"IND_REMU", S(a.paid)},
+    for (const Abs& a :
+         {Abs{&e1, D(2026, 5, 4), D(2026, 5, 8), "LNR", "N", "LICENCIA NO REMUNERADA"},
+          Abs{&e1, D(2026, 9, 10), D(2026, 9, 12), "INC", "S", "INCAPACIDAD GENERAL"},
+          Abs{&e2, D(2026, 2, 26), D(2026, 3, 3), "SUS", "N", "SUSPENSION"}})
+      fx.Insert("NM_AUSEN", {{"COD_EMPR", I(e)},
+                             {"COD_EMPL", F(a.emp->code)},
+                             {"NRO_CONT", S(a.emp->cont)},
+                             {"FEC_INIC", a.from},
+                             {"FEC_FINA", a.to},
+                             {"TIP_AUSE", S(a.type)},
+                             {"IND_REMU", S(a.paid)},
                              {"OBS_ERVA", S(a.obs)}});
   }
 
   void Peru() {
     const int e = 2;
     const Variant pay = D(2026, 11, 30);
-    const Emp p1{e, 45678912, "ROSA ELENA", "QUISPE MAMANI", "C", "P-001", "I", nullptr, 1, 10, 1,
-                 100, 4500, 4200, "C", D(2021, 4, 1), D(2021, 4, 1), pay, N(), "VEN01", "RV", "R",
-                 "RET", 102.50, 0, 0, nullptr, "N", ""};
-    const Emp p2{e, 41234567, "MIGUEL ANGEL", "FLORES HUAMAN", "C", "P-002", "F", "F", 1, 20, 1,
-                 200, 3200, 3000, "C", D(2024, 2, 29), D(2024, 2, 29), pay, D(2026, 12, 31),
-                 "ALM02", "TC", "R", "RET", 0, 0, 0, nullptr, "N", ""};
+    const Emp p1{e,
+                 45678912,
+                 "ROSA ELENA",
+                 "QUISPE MAMANI",
+                 "C",
+                 "P-001",
+                 "I",
+                 nullptr,
+                 1,
+                 10,
+                 1,
+                 100,
+                 4500,
+                 4200,
+                 "C",
+                 D(2021, 4, 1),
+                 D(2021, 4, 1),
+                 pay,
+                 N(),
+                 "VEN01",
+                 "RV",
+                 "R",
+                 "RET",
+                 102.50,
+                 0,
+                 0,
+                 nullptr,
+                 "N",
+                 ""};
+    const Emp p2{e,
+                 41234567,
+                 "MIGUEL ANGEL",
+                 "FLORES HUAMAN",
+                 "C",
+                 "P-002",
+                 "F",
+                 "F",
+                 1,
+                 20,
+                 1,
+                 200,
+                 3200,
+                 3000,
+                 "C",
+                 D(2024, 2, 29),
+                 D(2024, 2, 29),
+                 pay,
+                 D(2026, 12, 31),
+                 "ALM02",
+                 "TC",
+                 "R",
+                 "RET",
+                 0,
+                 0,
+                 0,
+                 nullptr,
+                 "N",
+                 ""};
     Employee(p1);
     Employee(p2);
     History(e, p1.code, "P-001", p1.salary, false, false, 1, 10, 2026, true);
@@ -865,10 +1227,10 @@ struct Builder {
       const Emp* emp;
       double asig, vacd, vacr, grat, bonif, cts, afp, com, seg, renta, devol, adel;
     };
-    for (const Run& r : {Run{&p1, 102.50, 3068.33, 4602.50, 3835.42, 345.19, 383.54, 460.25,
-                             71.34, 63.05, 185.00, 42.00, 500.00},
-                         Run{&p2, 0, 2400.00, 3200.00, 2666.67, 240.00, 266.67, 320.00, 49.60,
-                             43.84, 0, 0, 0}}) {
+    for (const Run& r :
+         {Run{&p1, 102.50, 3068.33, 4602.50, 3835.42, 345.19, 383.54, 460.25, 71.34, 63.05, 185.00,
+              42.00, 500.00},
+          Run{&p2, 0, 2400.00, 3200.00, 2666.67, 240.00, 266.67, 320.00, 49.60, 43.84, 0, 0, 0}}) {
       const Emp& x = *r.emp;
       auto mov = [&](int conc, double can, double val, Variant inic, double dias = 0) {
         if (val != 0) Mov("NM_PRENO", e, x.code, x.cont, conc, "D", pay, inic, pay, can, val, dias);
@@ -898,13 +1260,26 @@ struct Builder {
                          Ces{2, &p1, "D", D(2026, 11, 1), D(2026, 11, 30), pay, 383.54},
                          Ces{3, &p2, "C", D(2026, 5, 1), D(2026, 10, 31), D(2026, 11, 15), 1600.00},
                          Ces{4, &p2, "D", D(2026, 11, 1), D(2026, 11, 30), pay, 266.67}}) {
-      FixtureRow r{{"cod_empr", I(e)},     {"rmt_cesa", I(c.rmt)},   {"cod_empl", F(c.emp->code)},
-                   {"nro_cont", S(c.emp->cont)}, {"fec_desd", c.desd}, {"fec_hast", c.hast},
-                   {"fec_cesa", c.cesa},   {"dia_trab", F(30)},       {"dia_notr", F(0)},
-                   {"sue_basi", F(c.emp->salary)}, {"bas_liqu", F(c.emp->salary + c.emp->fij1)},
-                   {"val_cesa", F(c.val)}, {"val_pces", F(c.val)},    {"val_inte", F(0)},
-                   {"val_pint", F(0)},     {"val_sces", F(0)},        {"val_sint", F(0)},
-                   {"tip_cesa", S(c.tip)}, {"tip_regi", S("C")},      {"cod_enti", I(1)},
+      FixtureRow r{{"cod_empr", I(e)},
+                   {"rmt_cesa", I(c.rmt)},
+                   {"cod_empl", F(c.emp->code)},
+                   {"nro_cont", S(c.emp->cont)},
+                   {"fec_desd", c.desd},
+                   {"fec_hast", c.hast},
+                   {"fec_cesa", c.cesa},
+                   {"dia_trab", F(30)},
+                   {"dia_notr", F(0)},
+                   {"sue_basi", F(c.emp->salary)},
+                   {"bas_liqu", F(c.emp->salary + c.emp->fij1)},
+                   {"val_cesa", F(c.val)},
+                   {"val_pces", F(c.val)},
+                   {"val_inte", F(0)},
+                   {"val_pint", F(0)},
+                   {"val_sces", F(0)},
+                   {"val_sint", F(0)},
+                   {"tip_cesa", S(c.tip)},
+                   {"tip_regi", S("C")},
+                   {"cod_enti", I(1)},
                    {"cod_sucu", I(0)}};
       Audit(r);
       fx.Insert("NM_CESAN", r);
@@ -920,44 +1295,92 @@ struct Builder {
                          Vac{3, &p1, D(2026, 4, 1), D(2026, 11, 30), 20, 3068.33},
                          Vac{4, &p2, D(2025, 2, 28), D(2026, 2, 27), 30, 3200.00},
                          Vac{5, &p2, D(2026, 2, 28), D(2026, 11, 30), 22.5, 2400.00}}) {
-      FixtureRow r{{"COD_EMPR", I(e)},       {"RMT_VACA", I(v.rmt)},  {"COD_EMPL", F(v.emp->code)},
-                   {"NRO_CONT", S(v.emp->cont)}, {"FEC_CAU1", v.cau1}, {"FEC_CAU2", v.cau2},
-                   {"DIA_ACUM", F(v.acum)},  {"DIA_TOMT", F(0)},      {"ULT_SUEL", F(v.emp->salary)},
-                   {"PRO_VARI", F(v.emp->fij1)}, {"COM_DINE", F(v.dine)}, {"AUT_MINT", S("LIQDEF")},
-                   {"FEC_PAGO", pay},        {"VAL_PAGO", F(v.dine)}};
+      FixtureRow r{{"COD_EMPR", I(e)},
+                   {"RMT_VACA", I(v.rmt)},
+                   {"COD_EMPL", F(v.emp->code)},
+                   {"NRO_CONT", S(v.emp->cont)},
+                   {"FEC_CAU1", v.cau1},
+                   {"FEC_CAU2", v.cau2},
+                   {"DIA_ACUM", F(v.acum)},
+                   {"DIA_TOMT", F(0)},
+                   {"ULT_SUEL", F(v.emp->salary)},
+                   {"PRO_VARI", F(v.emp->fij1)},
+                   {"COM_DINE", F(v.dine)},
+                   {"AUT_MINT", S("LIQDEF")},
+                   {"FEC_PAGO", pay},
+                   {"VAL_PAGO", F(v.dine)}};
       Audit(r);
       fx.Insert("NM_VACAC", r);
     }
-    fx.Insert("NM_PRIMA", {{"COD_EMPR", I(e)}, {"RMT_PRIM", I(1)}, {"COD_EMPL", F(p1.code)},
-                           {"NRO_CONT", S("P-001")}, {"COD_CONC", I(20)}, {"TIP_LPRI", S("D")},
-                           {"FEC_DESD", D(2026, 7, 1)}, {"FEC_HAST", pay}, {"FEC_PAGO", pay},
-                           {"DIA_LIQU", F(150)}, {"BAS_LIQU", F(4602.50)}, {"VAL_PRIM", F(3835.42)}});
-    fx.Insert("NM_PRIMA", {{"COD_EMPR", I(e)}, {"RMT_PRIM", I(2)}, {"COD_EMPL", F(p2.code)},
-                           {"NRO_CONT", S("P-002")}, {"COD_CONC", I(20)}, {"TIP_LPRI", S("D")},
-                           {"FEC_DESD", D(2026, 7, 1)}, {"FEC_HAST", pay}, {"FEC_PAGO", pay},
-                           {"DIA_LIQU", F(150)}, {"BAS_LIQU", F(3200)}, {"VAL_PRIM", F(2666.67)}});
-    for (auto [emp, afp, bank] : {std::tuple{&p1, 1, "191-2233445-0-11"},
-                                  std::tuple{&p2, 2, "191-9988776-0-52"}}) {
-      fx.Insert("NM_CUENT", {{"COD_EMPR", I(e)}, {"COD_EMPL", F(emp->code)},
-                             {"NRO_CONT", S(emp->cont)}, {"TIP_ENTI", S("AFP")},
-                             {"COD_ENTI", I(afp)}, {"NRO_CUEN", S(afp == 1 ? "CUSPP-618830RQMAM6" : "CUSPP-593410MFHAN0")}});
-      fx.Insert("NM_CUENT", {{"COD_EMPR", I(e)}, {"COD_EMPL", F(emp->code)},
-                             {"NRO_CONT", S(emp->cont)}, {"TIP_ENTI", S("BAN")}, {"COD_ENTI", I(1)},
+    fx.Insert("NM_PRIMA", {{"COD_EMPR", I(e)},
+                           {"RMT_PRIM", I(1)},
+                           {"COD_EMPL", F(p1.code)},
+                           {"NRO_CONT", S("P-001")},
+                           {"COD_CONC", I(20)},
+                           {"TIP_LPRI", S("D")},
+                           {"FEC_DESD", D(2026, 7, 1)},
+                           {"FEC_HAST", pay},
+                           {"FEC_PAGO", pay},
+                           {"DIA_LIQU", F(150)},
+                           {"BAS_LIQU", F(4602.50)},
+                           {"VAL_PRIM", F(3835.42)}});
+    fx.Insert("NM_PRIMA", {{"COD_EMPR", I(e)},
+                           {"RMT_PRIM", I(2)},
+                           {"COD_EMPL", F(p2.code)},
+                           {"NRO_CONT", S("P-002")},
+                           {"COD_CONC", I(20)},
+                           {"TIP_LPRI", S("D")},
+                           {"FEC_DESD", D(2026, 7, 1)},
+                           {"FEC_HAST", pay},
+                           {"FEC_PAGO", pay},
+                           {"DIA_LIQU", F(150)},
+                           {"BAS_LIQU", F(3200)},
+                           {"VAL_PRIM", F(2666.67)}});
+    for (auto [emp, afp, bank] :
+         {std::tuple{&p1, 1, "191-2233445-0-11"}, std::tuple{&p2, 2, "191-9988776-0-52"}}) {
+      fx.Insert("NM_CUENT",
+                {{"COD_EMPR", I(e)},
+                 {"COD_EMPL", F(emp->code)},
+                 {"NRO_CONT", S(emp->cont)},
+                 {"TIP_ENTI", S("AFP")},
+                 {"COD_ENTI", I(afp)},
+                 {"NRO_CUEN", S(afp == 1 ? "CUSPP-618830RQMAM6" : "CUSPP-593410MFHAN0")}});
+      fx.Insert("NM_CUENT", {{"COD_EMPR", I(e)},
+                             {"COD_EMPL", F(emp->code)},
+                             {"NRO_CONT", S(emp->cont)},
+                             {"TIP_ENTI", S("BAN")},
+                             {"COD_ENTI", I(1)},
                              {"NRO_CUEN", S(bank)}});
     }
-    fx.Insert("NM_PESUN", {{"COD_EMPR", I(e)}, {"COD_EMPL", F(p1.code)}, {"NRO_CONT", S("P-001")},
+    fx.Insert("NM_PESUN", {{"COD_EMPR", I(e)},
+                           {"COD_EMPL", F(p1.code)},
+                           {"NRO_CONT", S("P-001")},
                            {"EPS_AFIL", S("S")}});
-    fx.Insert("NM_PESUN", {{"COD_EMPR", I(e)}, {"COD_EMPL", F(p2.code)}, {"NRO_CONT", S("P-002")},
+    fx.Insert("NM_PESUN", {{"COD_EMPR", I(e)},
+                           {"COD_EMPL", F(p2.code)},
+                           {"NRO_CONT", S("P-002")},
                            {"EPS_AFIL", S("N")}});
-    fx.Insert("NM_ECSRI", {{"COD_EMPR", I(e)}, {"COD_EMPL", F(p1.code)}, {"NRO_CONT", S("P-001")},
-                           {"FEC_REGI", D(2026, 1, 31)}, {"IMP_CAUS", F(120)},
-                           {"ING_OTPR", F(3500)}, {"IMP_REAN", F(80)}});
-    fx.Insert("NM_ECSRI", {{"COD_EMPR", I(e)}, {"COD_EMPL", F(p1.code)}, {"NRO_CONT", S("P-001")},
-                           {"FEC_REGI", D(2026, 6, 30)}, {"IMP_CAUS", F(95)},
-                           {"ING_OTPR", F(0)}, {"IMP_REAN", F(0)}});
-    fx.Insert("NM_AUSEN", {{"COD_EMPR", I(e)}, {"COD_EMPL", F(p1.code)}, {"NRO_CONT", S("P-001")},
-                           {"FEC_INIC", D(2026, 8, 3)}, {"FEC_FINA", D(2026, 8, 5)},
-                           {"TIP_AUSE", S("LSG")}, {"IND_REMU", S("N")},
+    fx.Insert("NM_ECSRI", {{"COD_EMPR", I(e)},
+                           {"COD_EMPL", F(p1.code)},
+                           {"NRO_CONT", S("P-001")},
+                           {"FEC_REGI", D(2026, 1, 31)},
+                           {"IMP_CAUS", F(120)},
+                           {"ING_OTPR", F(3500)},
+                           {"IMP_REAN", F(80)}});
+    fx.Insert("NM_ECSRI", {{"COD_EMPR", I(e)},
+                           {"COD_EMPL", F(p1.code)},
+                           {"NRO_CONT", S("P-001")},
+                           {"FEC_REGI", D(2026, 6, 30)},
+                           {"IMP_CAUS", F(95)},
+                           {"ING_OTPR", F(0)},
+                           {"IMP_REAN", F(0)}});
+    fx.Insert("NM_AUSEN", {{"COD_EMPR", I(e)},
+                           {"COD_EMPL", F(p1.code)},
+                           {"NRO_CONT", S("P-001")},
+                           {"FEC_INIC", D(2026, 8, 3)},
+                           {"FEC_FINA", D(2026, 8, 5)},
+                           {"TIP_AUSE", S("LSG")},
+                           {"IND_REMU", S("N")},
                            {"OBS_ERVA", S("LICENCIA SIN GOCE")}});
   }
 };

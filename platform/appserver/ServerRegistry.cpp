@@ -130,8 +130,9 @@ std::unique_ptr<data::IAppServer> ServerRegistry::Create(const std::string& guid
         throw rtl::EDatabaseError("No hay un servidor de aplicaciones registrado con el GUID " +
                                   guid);
       if (name.empty())
-        throw rtl::EDatabaseError("La conexión no indica el servidor de aplicaciones (GUID o "
-                                  "nombre)");
+        throw rtl::EDatabaseError(
+            "La conexión no indica el servidor de aplicaciones (GUID o "
+            "nombre)");
       throw rtl::EDatabaseError("No hay un servidor de aplicaciones registrado con el nombre '" +
                                 name + "'");
     }

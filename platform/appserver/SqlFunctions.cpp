@@ -32,8 +32,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/appserver/DateText.h"
 #include "platform/appserver/Database.h"
+#include "platform/appserver/DateText.h"
 #include "platform/appserver/SqlText.h"
 #include "platform/rtl/Exception.h"
 
@@ -47,7 +47,9 @@ std::string Text(sqlite3_value* v) {
                          static_cast<size_t>(sqlite3_value_bytes(v)))
            : std::string();
 }
-bool IsNull(sqlite3_value* v) { return sqlite3_value_type(v) == SQLITE_NULL; }
+bool IsNull(sqlite3_value* v) {
+  return sqlite3_value_type(v) == SQLITE_NULL;
+}
 bool IsNumber(sqlite3_value* v) {
   int t = sqlite3_value_type(v);
   return t == SQLITE_INTEGER || t == SQLITE_FLOAT;
@@ -175,35 +177,38 @@ std::optional<std::string> FormatNumber(double v, std::string fmt) {
   char buf[64];
   std::snprintf(buf, sizeof buf, "%.0f", scaled);
   std::string digits = buf;
-  while (static_cast<int>(digits.size()) <= decimals) digits.insert(0, "0");
+  if (static_cast<int>(digits.size()) <= decimals)
+    digits = std::string(static_cast<size_t>(decimals) + 1 - digits.size(), '0') + digits;
   std::string ip = digits.substr(0, digits.size() - static_cast<size_t>(decimals));
   std::string fp = digits.substr(digits.size() - static_cast<size_t>(decimals));
   int minInt = zeroFrom < 0 ? 0 : intDigits - zeroFrom;
   if (ip == "0" && minInt == 0 && decimals > 0) ip.clear();
-  while (static_cast<int>(ip.size()) < minInt) ip.insert(0, "0");
+  if (static_cast<int>(ip.size()) < minInt)
+    ip = std::string(static_cast<size_t>(minInt) - ip.size(), '0') + ip;
   if (static_cast<int>(ip.size()) > intDigits && intDigits > 0)
     return std::string(static_cast<size_t>(intDigits + decimals + (decimals ? 2 : 1)), '#');
-  // Group separators where the format puts them, counted from the right of the integer part.
+  // Group separators where the format puts them, counted from the right of the integer part;
+  // built backwards, then reversed.
   std::string grouped;
   {
+    std::string rev;
     size_t k = ip.size();
     for (size_t i = intPart.size(); i-- > 0;) {
       char c = intPart[i];
       if (c == ',' || c == 'G' || c == 'g') {
-        if (k > 0) grouped.insert(0, ",");
+        if (k > 0) rev.push_back(',');
       } else if (k > 0) {
-        grouped.insert(0, 1, ip[--k]);
+        rev.push_back(ip[--k]);
       }
     }
-    if (k > 0) grouped.insert(0, ip.substr(0, k));
+    while (k > 0) rev.push_back(ip[--k]);
+    grouped.assign(rev.rbegin(), rev.rend());
     if (!grouped.empty() && grouped[0] == ',') grouped.erase(0, 1);
   }
   std::string out = grouped;
   if (decimals) out += "." + fp;
-  if (v < 0 && scaled != 0)
-    out.insert(0, "-");
-  else if (!fm)
-    out.insert(0, " ");
+  if (v < 0 && scaled != 0) return "-" + out;
+  if (!fm) return " " + out;
   return out;
 }
 
@@ -292,7 +297,8 @@ void FnToChar(sqlite3_context* ctx, int n, sqlite3_value** a) {
 
 void FnToDate(sqlite3_context* ctx, int n, sqlite3_value** a) {
   if (IsNull(a[0])) return sqlite3_result_null(ctx);
-  if (IsNumber(a[0])) return ResultText(ctx, DateTimeToIso(rtl::TDateTime(sqlite3_value_double(a[0]))));
+  if (IsNumber(a[0]))
+    return ResultText(ctx, DateTimeToIso(rtl::TDateTime(sqlite3_value_double(a[0]))));
   std::string t = Text(a[0]);
   if (n < 2 || IsNull(a[1])) {
     if (auto d = IsoToDateTime(t)) return ResultText(ctx, DateTimeToIso(*d));
@@ -310,14 +316,22 @@ void FnToDate(sqlite3_context* ctx, int n, sqlite3_value** a) {
   };
   bool ok = true;
   for (size_t i = 0; i < fmt.size() && ok;) {
-    if (StartsWithCI(fmt, i, "YYYY")) ok = num(4, p.y), i += 4;
-    else if (StartsWithCI(fmt, i, "YY")) ok = num(2, p.y), p.y += 2000, i += 2;
-    else if (StartsWithCI(fmt, i, "MM")) ok = num(2, p.mo), i += 2;
-    else if (StartsWithCI(fmt, i, "MI")) ok = num(2, p.mi), i += 2;
-    else if (StartsWithCI(fmt, i, "DD")) ok = num(2, p.d), i += 2;
-    else if (StartsWithCI(fmt, i, "HH24")) ok = num(2, p.h), i += 4;
-    else if (StartsWithCI(fmt, i, "HH")) ok = num(2, p.h), i += 2;
-    else if (StartsWithCI(fmt, i, "SS")) ok = num(2, p.s), i += 2;
+    if (StartsWithCI(fmt, i, "YYYY"))
+      ok = num(4, p.y), i += 4;
+    else if (StartsWithCI(fmt, i, "YY"))
+      ok = num(2, p.y), p.y += 2000, i += 2;
+    else if (StartsWithCI(fmt, i, "MM"))
+      ok = num(2, p.mo), i += 2;
+    else if (StartsWithCI(fmt, i, "MI"))
+      ok = num(2, p.mi), i += 2;
+    else if (StartsWithCI(fmt, i, "DD"))
+      ok = num(2, p.d), i += 2;
+    else if (StartsWithCI(fmt, i, "HH24"))
+      ok = num(2, p.h), i += 4;
+    else if (StartsWithCI(fmt, i, "HH"))
+      ok = num(2, p.h), i += 2;
+    else if (StartsWithCI(fmt, i, "SS"))
+      ok = num(2, p.s), i += 2;
     else {
       // A separator in the format matches any one non-digit in the text.
       if (ti < t.size() && !std::isdigit(static_cast<unsigned char>(t[ti]))) ++ti;
@@ -351,9 +365,12 @@ std::vector<std::string> Chars(const std::string& s) {
   for (size_t i = 0; i < s.size();) {
     size_t len = 1;
     unsigned char c = static_cast<unsigned char>(s[i]);
-    if (c >= 0xF0) len = 4;
-    else if (c >= 0xE0) len = 3;
-    else if (c >= 0xC0) len = 2;
+    if (c >= 0xF0)
+      len = 4;
+    else if (c >= 0xE0)
+      len = 3;
+    else if (c >= 0xC0)
+      len = 2;
     out.push_back(s.substr(i, len));
     i += len;
   }
@@ -382,8 +399,12 @@ void PadFn(sqlite3_context* ctx, int n, sqlite3_value** a, bool left) {
   for (auto& c : s) out += c;
   ResultText(ctx, out);
 }
-void FnLpad(sqlite3_context* ctx, int n, sqlite3_value** a) { PadFn(ctx, n, a, true); }
-void FnRpad(sqlite3_context* ctx, int n, sqlite3_value** a) { PadFn(ctx, n, a, false); }
+void FnLpad(sqlite3_context* ctx, int n, sqlite3_value** a) {
+  PadFn(ctx, n, a, true);
+}
+void FnRpad(sqlite3_context* ctx, int n, sqlite3_value** a) {
+  PadFn(ctx, n, a, false);
+}
 
 void FnAddMonths(sqlite3_context* ctx, int, sqlite3_value** a) {
   if (IsNull(a[0]) || IsNull(a[1])) return sqlite3_result_null(ctx);
@@ -424,8 +445,12 @@ void Extreme(sqlite3_context* ctx, int n, sqlite3_value** a, bool greatest) {
   }
   sqlite3_result_value(ctx, a[best]);
 }
-void FnGreatest(sqlite3_context* ctx, int n, sqlite3_value** a) { Extreme(ctx, n, a, true); }
-void FnLeast(sqlite3_context* ctx, int n, sqlite3_value** a) { Extreme(ctx, n, a, false); }
+void FnGreatest(sqlite3_context* ctx, int n, sqlite3_value** a) {
+  Extreme(ctx, n, a, true);
+}
+void FnLeast(sqlite3_context* ctx, int n, sqlite3_value** a) {
+  Extreme(ctx, n, a, false);
+}
 
 void FnChr(sqlite3_context* ctx, int, sqlite3_value** a) {
   if (IsNull(a[0])) return sqlite3_result_null(ctx);
@@ -482,17 +507,28 @@ void RegisterOracleFunctions(sqlite3* db) {
     bool deterministic;
   };
   static const Fn kFns[] = {
-      {"NVL", 2, FnNvl, true},           {"NVL2", 3, FnNvl2, true},
-      {"DECODE", -1, FnDecode, true},    {"TRUNC", 1, FnTrunc, true},
-      {"TRUNC", 2, FnTrunc, true},       {"TO_CHAR", 1, FnToChar, true},
-      {"TO_CHAR", 2, FnToChar, true},    {"TO_DATE", 1, FnToDate, true},
-      {"TO_DATE", 2, FnToDate, true},    {"TO_NUMBER", 1, FnToNumber, true},
-      {"LPAD", 2, FnLpad, true},         {"LPAD", 3, FnLpad, true},
-      {"RPAD", 2, FnRpad, true},         {"RPAD", 3, FnRpad, true},
-      {"ADD_MONTHS", 2, FnAddMonths, true}, {"LAST_DAY", 1, FnLastDay, true},
-      {"GREATEST", -1, FnGreatest, true}, {"LEAST", -1, FnLeast, true},
-      {"CHR", 1, FnChr, true},           {"CONCAT", -1, FnConcat, true},
-      {"MOD", 2, FnMod, true},           {"SYSDATE", 0, FnSysdate, false},
+      {"NVL", 2, FnNvl, true},
+      {"NVL2", 3, FnNvl2, true},
+      {"DECODE", -1, FnDecode, true},
+      {"TRUNC", 1, FnTrunc, true},
+      {"TRUNC", 2, FnTrunc, true},
+      {"TO_CHAR", 1, FnToChar, true},
+      {"TO_CHAR", 2, FnToChar, true},
+      {"TO_DATE", 1, FnToDate, true},
+      {"TO_DATE", 2, FnToDate, true},
+      {"TO_NUMBER", 1, FnToNumber, true},
+      {"LPAD", 2, FnLpad, true},
+      {"LPAD", 3, FnLpad, true},
+      {"RPAD", 2, FnRpad, true},
+      {"RPAD", 3, FnRpad, true},
+      {"ADD_MONTHS", 2, FnAddMonths, true},
+      {"LAST_DAY", 1, FnLastDay, true},
+      {"GREATEST", -1, FnGreatest, true},
+      {"LEAST", -1, FnLeast, true},
+      {"CHR", 1, FnChr, true},
+      {"CONCAT", -1, FnConcat, true},
+      {"MOD", 2, FnMod, true},
+      {"SYSDATE", 0, FnSysdate, false},
   };
   for (const Fn& f : kFns) {
     int flags = SQLITE_UTF8 | (f.deterministic ? SQLITE_DETERMINISTIC : 0);

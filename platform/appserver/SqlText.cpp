@@ -19,7 +19,9 @@ bool IsNameChar(char c) {
   return std::isalnum(static_cast<unsigned char>(c)) || c == '_' ||
          static_cast<unsigned char>(c) >= 0x80;
 }
-bool IsNameStart(char c) { return IsNameChar(c); }
+bool IsNameStart(char c) {
+  return IsNameChar(c);
+}
 
 // A marker is "{" ... "}" whose inside, blanks squeezed and upper-cased, is "IF <NAME>" or "FI".
 struct Marker {
@@ -92,9 +94,10 @@ std::string ResolveDialectMarkers(std::string_view text, Dialect dialect) {
     ++i;
   }
   if (inBlock)
-    throw rtl::EDatabaseError("Marcador de dialecto sin cerrar: falta {FI} para el {IF ...} de la "
-                              "posición " +
-                              std::to_string(openPos + 1));
+    throw rtl::EDatabaseError(
+        "Marcador de dialecto sin cerrar: falta {FI} para el {IF ...} de la "
+        "posición " +
+        std::to_string(openPos + 1));
   return out;
 }
 

@@ -29,7 +29,9 @@ const char* const kGnRgproSql =
     "AND (:PST_COD_USUA IS NULL OR UPPER(RTRIM(COD_USUA)) = UPPER(RTRIM(:PST_COD_USUA))) "
     "ORDER BY FEC_RGPR";
 
-std::string ElementText(const rtl::Variant& v) { return v.IsEmptyOrNull() ? "" : v.AsString(); }
+std::string ElementText(const rtl::Variant& v) {
+  return v.IsEmptyOrNull() ? "" : v.AsString();
+}
 
 void ValidateComercial(int y, int m, int& d) {
   bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
@@ -75,12 +77,12 @@ const std::vector<std::string>& StandardProviderNames() {
       "DtsPConcParco1", "DtsPConcParco2", "DtsPConcParco3", "DtsPNmEscar", "DtsPNmMdeja",
       "DtsPBiCargo", "DtsPNmConce", "DtsPValidaEmpre", "DtsPObservaciones", "DtsPBiEntpr",
       "DtsPSueldo", "DtsPFondos", "DtsPNmCuent", "DtsPNmSuspg", "DtsPNmPesun", "DtsPGnNivel",
-      "DtsPGnInfsc", "DtsPGnTexpr", "DtsPGnCcost", "DtsPCare", "DtsPSumCesan",
-      "DtsPSumCesanParc", "DtsPNmCesan", "DtsPNmPreno", "DtsPNmAcumu", "DtsPDeven", "DtsPDeduc",
-      "DtsPValBases", "DtsPNmVacac", "DtsPNmBasesVacaciones", "DtsPNmBasesPrimas",
-      "DtsPNmBasesPrimasPeru", "DtsPNmCesantias", "DtsPBasePrim", "DtsPBaseVaca", "DtsPSueVaca",
-      "DtsPNmPlipr", "DtsPNmConceAfp", "DtsPOtrasDeduc", "DtsPParametro", "DtsPNmProld",
-      "DtsPNmBepro", "DtsPNmEpard", "DtsPNmEcsri",
+      "DtsPGnInfsc", "DtsPGnTexpr", "DtsPGnCcost", "DtsPCare", "DtsPSumCesan", "DtsPSumCesanParc",
+      "DtsPNmCesan", "DtsPNmPreno", "DtsPNmAcumu", "DtsPDeven", "DtsPDeduc", "DtsPValBases",
+      "DtsPNmVacac", "DtsPNmBasesVacaciones", "DtsPNmBasesPrimas", "DtsPNmBasesPrimasPeru",
+      "DtsPNmCesantias", "DtsPBasePrim", "DtsPBaseVaca", "DtsPSueVaca", "DtsPNmPlipr",
+      "DtsPNmConceAfp", "DtsPOtrasDeduc", "DtsPParametro", "DtsPNmProld", "DtsPNmBepro",
+      "DtsPNmEpard", "DtsPNmEcsri",
       // main form, base form and master report
       "DtsPError", "DtsPGnEmpre", "DtsPConsulta"};
   return kNames;
@@ -119,8 +121,8 @@ data::RowSet SqliteAppServer::GetRecords(const std::string& providerName,
                                          const std::vector<data::ParamValue>& params) {
   auto it = providers_.find(UpperAscii(providerName));
   if (it == providers_.end())
-    throw rtl::EDatabaseError("El servidor de aplicaciones no tiene el proveedor '" +
-                              providerName + "'");
+    throw rtl::EDatabaseError("El servidor de aplicaciones no tiene el proveedor '" + providerName +
+                              "'");
   const Provider& p = it->second;
   const std::string& text = p.OwnSql.empty() ? commandText : p.OwnSql;
   if (p.OwnSql.empty() && text.find_first_not_of(" \t\r\n") == std::string::npos)
@@ -131,8 +133,9 @@ data::RowSet SqliteAppServer::GetRecords(const std::string& providerName,
     for (const std::string& n : TranslateParameters(text).Names) {
       bool present = false;
       for (const auto& q : params) present = present || UpperAscii(q.Name) == UpperAscii(n);
-      if (!present) all.push_back(data::ParamValue{n, data::TFieldType::ftUnknown,
-                                                   data::TParamType::ptInput, rtl::Variant::Null()});
+      if (!present)
+        all.push_back(data::ParamValue{n, data::TFieldType::ftUnknown, data::TParamType::ptInput,
+                                       rtl::Variant::Null()});
     }
     return RunQuery(*db_, text, all, true, "El proveedor '" + p.Name + "'");
   }

@@ -15,14 +15,16 @@
 //   EjecutarSQL          [statement, v1, v2, v3, v4]: the distinct :NAME parameters of the
 //                        statement, in order of first appearance, take v1 to v4. Output: the number
 //                        of rows changed. Failure: result 1 and the error text.
-//   DiasTrabajados       [company, employee, contract, start, end, calendar, paid, unpaid]: the days
+//   DiasTrabajados       [company, employee, contract, start, end, calendar, paid, unpaid]: the
+//   days
 //                        not worked from start to end (both included, times of day ignored) by the
 //                        absences of NM_AUSEN. "paid" = "S" counts paid absences (IND_REMU 'S') as
 //                        days not worked, "N" does not; "unpaid" = "S" counts unpaid absences
 //                        (IND_REMU 'N'), "N" does not. The module sends "N", "S": only unpaid
 //                        absences reduce the days worked. Calendar "A" counts actual days, "C"
 //                        commercial days (30-day months), as the general library's day count.
-//                        Output: [days in the span, days not worked]. Failure: 1 and the error text.
+//                        Output: [days in the span, days not worked]. Failure: 1 and the error
+//                        text.
 //   BuscarFechaServidor  no input; output: the server's date and time (a date-time).
 //   DiviPol              [country, department, municipality, locality] (missing or null = 0):
 //                        output [country name, department name, municipality name, locality name]

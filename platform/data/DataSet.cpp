@@ -278,9 +278,8 @@ void TDataSet::Close() {
   bof_ = eof_ = true;
   modified_ = false;
   DestroyDynamicFields();
-  NotifyStateChange();
+  NotifyStateChange();  // controls hear of the state, not of a data change
   Fire(AfterClose);
-  NotifyDataChange();
 }
 
 void TDataSet::ClearRecords() {

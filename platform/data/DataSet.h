@@ -41,6 +41,42 @@
 //   were filled), for a record being edited when one of its fields changes, and for each record a
 //   filter tests when the filter reads a calculated or lookup field.
 //
+// In a stream (after data::RegisterStreamClasses()):
+//   - class: TClientDataSet                 # in memory
+//     name: QryLocal
+//     Active: true                          # CreateDataSet once the stream is loaded
+//     AfterScroll: QryLocalAfterScroll      # events name methods of the root
+//     FieldDefs:                            # optional when persistent fields are given
+//       - {Name: COD_EMPL, DataType: ftFloat}
+//       - {Name: NRO_CONT, DataType: ftString, Size: 12, Required: true}
+//     components:                           # persistent fields, owned by the root
+//       - class: TFloatField                # TStringField TSmallintField TIntegerField
+//         name: QryLocalCOD_EMPL            # TWordField TLargeintField TFloatField
+//         FieldName: COD_EMPL               # TCurrencyField TBooleanField TDateField
+//         DisplayLabel: Identificación      # TDateTimeField TTimeField TMemoField
+//         Required: true                    # TBlobField TGraphicField TVariantField ...
+//       - class: TStringField
+//         name: QryEmpleadoDtfNombMdeja
+//         FieldName: DtfNombMdeja
+//         Size: 40
+//         FieldKind: fkLookup               # fkData (default), fkCalculated, fkLookup
+//         LookupDataSet: QryNmMdeja
+//         KeyFields: cod_mdej
+//         LookupKeyFields: cod_mdej
+//         LookupResultField: nom_mdej
+//         OnGetText: QryEmpleadotip_docuGetText   # void(TField*, std::string&, bool)
+//   - class: TDataSource
+//     name: DtsEmpleado
+//     DataSet: QryEmpleado
+//     OnDataChange: DtsEmpleadoDataChange   # void(rtl::TComponent* Sender, TField* Field)
+// Dataset keys: Filter, Filtered, ReadOnly, Active, the events above, OnFilterRecord; client
+// datasets add ProviderName, RemoteServer, CommandText, Params, FieldDefs; SClientDataSet adds
+// SQL, Company, SAuditFields (SClientDataSet.h shows one). Field keys: FieldName, Size,
+// DisplayLabel, DisplayWidth, Required, ReadOnly, Visible, DisplayFormat, EditFormat, FieldKind,
+// KeyFields, LookupDataSet, LookupKeyFields, LookupResultField, OnGetText, OnChange, OnValidate,
+// DataSet (instead of nesting); TStringField: FixedChar; TFloatField: Currency, Precision;
+// TBooleanField: DisplayValues ("Sí;No").
+//
 // Errors are rtl::EDatabaseError with the dataset's name: "QryEmpleado: Campo 'X' no encontrado",
 // "QryEmpleado: El conjunto de datos no está abierto", "...no está en modo de edición o inserción",
 // "...No se puede realizar esta operación en un conjunto de datos abierto"; a malformed or

@@ -4,6 +4,9 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <unordered_set>
 
 #include "platform/rtl/Format.h"
 
@@ -425,6 +428,47 @@ struct TextEval : Eval {
   }
 };
 
+// A disjunction of conjunctions of "field = constant" over the same fields, such as the list of
+// employee-contracts a run keeps: one hash lookup per record instead of a walk of the list.
+struct KeySetEval : Eval {
+  struct Part {
+    int slot;
+    bool numeric;
+  };
+  std::vector<Part> parts;
+  std::unordered_set<std::string> keys;
+
+  static void AppendNumber(std::string& key, double d) {
+    if (d == 0.0) d = 0.0;  // one key for +0 and -0
+    char bytes[sizeof d];
+    std::memcpy(bytes, &d, sizeof d);
+    key.append(bytes, sizeof d);
+  }
+  static void AppendText(std::string& key, const std::string& t) {
+    const auto n = static_cast<uint32_t>(t.size());
+    char bytes[sizeof n];
+    std::memcpy(bytes, &n, sizeof n);
+    key.append(bytes, sizeof n);
+    key += t;
+  }
+
+  bool Test(const rtl::Variant* rec) const override {
+    std::string key;
+    for (const Part& p : parts) {
+      const rtl::Variant& v = rec[p.slot];
+      if (v.IsEmptyOrNull()) return false;
+      if (p.numeric) {
+        const double d = v.AsDouble();
+        if (std::isnan(d)) return false;
+        AppendNumber(key, d);
+      } else {
+        AppendText(key, v.AsString());
+      }
+    }
+    return keys.count(key) != 0;
+  }
+};
+
 struct NumFieldsEval : Eval {
   int a, b;
   CmpOp op;
@@ -505,6 +549,7 @@ class Binder {
       case Node::Kind::Or: {
         auto e = std::make_unique<OrEval>();
         for (const auto& k : n->kids) e->kids.push_back(Bind(k.get()));
+        if (auto set = AsKeySet(*e)) return set;
         return e;
       }
       case Node::Kind::Not: {
@@ -636,6 +681,48 @@ class Binder {
          b->pos);
   }
 
+  // Each alternative an equality or a conjunction of equalities, all on the same fields in the
+  // same order: worth a hash set from a handful of alternatives on.
+  static std::unique_ptr<Eval> AsKeySet(const OrEval& e) {
+    constexpr size_t kMinAlternatives = 4;
+    if (e.kids.size() < kMinAlternatives) return nullptr;
+    auto set = std::make_unique<KeySetEval>();
+    for (size_t i = 0; i < e.kids.size(); ++i) {
+      std::vector<const Eval*> terms;
+      if (auto* a = dynamic_cast<const AndEval*>(e.kids[i].get())) {
+        for (const auto& t : a->kids) terms.push_back(t.get());
+      } else {
+        terms.push_back(e.kids[i].get());
+      }
+      if (i == 0) {
+        for (const Eval* t : terms) {
+          if (auto* n = dynamic_cast<const NumEval*>(t))
+            set->parts.push_back({n->slot, true});
+          else if (auto* x = dynamic_cast<const TextEval*>(t))
+            set->parts.push_back({x->slot, false});
+          else
+            return nullptr;
+        }
+      }
+      if (terms.size() != set->parts.size()) return nullptr;
+      std::string key;
+      for (size_t k = 0; k < terms.size(); ++k) {
+        const KeySetEval::Part& p = set->parts[k];
+        if (p.numeric) {
+          auto* n = dynamic_cast<const NumEval*>(terms[k]);
+          if (!n || n->op != CmpOp::Eq || n->slot != p.slot || std::isnan(n->c)) return nullptr;
+          KeySetEval::AppendNumber(key, n->c);
+        } else {
+          auto* x = dynamic_cast<const TextEval*>(terms[k]);
+          if (!x || x->op != CmpOp::Eq || x->slot != p.slot) return nullptr;
+          KeySetEval::AppendText(key, x->c);
+        }
+      }
+      set->keys.insert(std::move(key));
+    }
+    return set;
+  }
+
   std::unique_ptr<Eval> Equality(const FilterField& f, CmpOp op, bool numeric, double number,
                                  std::string text) {
     if (numeric) return std::make_unique<NumEval>(f.Slot, op, number);
@@ -671,6 +758,16 @@ void CollectEqualities(const Eval* e, std::vector<TBoundFilter::EqualityTerm>& o
 }  // namespace filter_detail
 
 using filter_detail::Node;
+
+std::string QuotedFilterText(std::string_view text) {
+  std::string out = "'";
+  for (const char c : text) {
+    out += c;
+    if (c == '\'') out += '\'';
+  }
+  out += '\'';
+  return out;
+}
 
 TFilterExpression::TFilterExpression(std::string_view text) : text_(text) {
   filter_detail::Parser p(text);

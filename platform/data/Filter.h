@@ -35,6 +35,10 @@ struct Node;
 struct Eval;
 }  // namespace filter_detail
 
+// A text as a filter literal: in single quotes, each quote inside doubled, so that a value
+// taken from outside can never change what the filter says ("O'Brien" -> 'O''Brien').
+std::string QuotedFilterText(std::string_view text);
+
 // A parsed filter text (no fields bound yet). Parsing raises EFilterError.
 class TFilterExpression {
  public:

@@ -57,8 +57,7 @@ void SDatabase::SetConnected(bool value) {
     db_.reset();
     return;
   }
-  std::string path = ParamValue("Database");
-  if (path.empty()) path = appserver::DatabasePath();
+  std::string path = DatabasePath.empty() ? appserver::DatabasePath() : DatabasePath;
   appserver::DatabaseOptions options;
   options.BusyTimeoutMs = appserver::BusyTimeoutMs();
   db_ = std::make_unique<appserver::Database>(path, options);
@@ -80,6 +79,7 @@ void SDatabase::ReadProperties(rtl::StreamNode& props, rtl::StreamLoader& loader
   rtl::TComponent::ReadProperties(props, loader);
   DriverName = props.String("DriverName", DriverName);
   if (props.Has("Params")) Params = props.Strings("Params");
+  DatabasePath = props.String("DatabasePath", DatabasePath);
   LoginPrompt = props.Bool("LoginPrompt", LoginPrompt);
   STransac = props.Bool("STransac", STransac);
   SIsolationLevel = props.Int("SIsolationLevel", SIsolationLevel);
@@ -117,8 +117,8 @@ void SQuery::SetSQL(const std::string& text) {
   data::TParams old = params_;
   params_.Clear();
   for (const std::string& name : appserver::TranslateParameters(text).Names) {
-    data::TParam& p = params_.CreateParam(data::TFieldType::ftUnknown, name,
-                                          data::TParamType::ptInput);
+    data::TParam& p =
+        params_.CreateParam(data::TFieldType::ftUnknown, name, data::TParamType::ptInput);
     if (const data::TParam* before = old.FindParam(name)) {
       p.DataType = before->DataType;
       p.ParamType = before->ParamType;
@@ -127,7 +127,9 @@ void SQuery::SetSQL(const std::string& text) {
   }
 }
 
-void SQuery::SQLAdd(const std::string& line) { SetSQL(sql_ + line + "\n"); }
+void SQuery::SQLAdd(const std::string& line) {
+  SetSQL(sql_ + line + "\n");
+}
 
 SDatabase& SQuery::RequireConnection() {
   if (!connection_)
@@ -135,7 +137,9 @@ SDatabase& SQuery::RequireConnection() {
   return *connection_;
 }
 
-std::vector<data::ParamValue> SQuery::Values() const { return params_.ToValues(); }
+std::vector<data::ParamValue> SQuery::Values() const {
+  return params_.ToValues();
+}
 
 void SQuery::InternalOpen() {
   SDatabase& conn = RequireConnection();
@@ -197,8 +201,8 @@ int SQuery::ApplyUpdates() {
     used.push_back(i);
   }
   try {
-    appserver::Statement st(db, "INSERT INTO " + TargetTable() + " (" + names + ") VALUES (" +
-                                    marks + ")");
+    appserver::Statement st(
+        db, "INSERT INTO " + TargetTable() + " (" + names + ") VALUES (" + marks + ")");
     db.Exec("BEGIN");
     try {
       for (size_t r = applied_rows_; r < rows.size(); ++r) {

@@ -4,8 +4,9 @@
 // callers read to choose a dialect; the statements always run on SQLite, which takes the Oracle
 // form of the dialect markers). The session statements those drivers need ("SET NOCOUNT ON/OFF",
 // "SET DATEFORMAT ...", "ALTER SESSION SET ...") are accepted by ExecSQL and do nothing here.
-// The database file is the "Database" parameter when given, else the process-wide setting
-// (appserver::DatabasePath()).
+// The database file is DatabasePath when set, else the process-wide setting
+// (appserver::DatabasePath()); Params (server, database, user, password of the other drivers) are
+// kept as data and never name the file.
 //
 // SQuery runs its SQL text with named parameters (one per distinct ":NAME", in order of first
 // appearance, rebuilt when the text changes; values and types of a name already present are
@@ -38,6 +39,7 @@ class SDatabase : public rtl::TComponent {
   // "Name=Value" lines: Server, Database, User_Name, Password, DriverID ...
   std::vector<std::string> Params;
   std::string ParamValue(const std::string& name) const;  // without regard to case; "" if none
+  std::string DatabasePath;  // the SQLite file; empty: the process-wide setting
   bool LoginPrompt = false;
   bool STransac = false;
   int SIsolationLevel = 0;

@@ -328,6 +328,7 @@ void TVSDBQbe::Click() {
 
 bool TVSDBQbe::Ejecutar() {
   SClientDataSet* ds = SqlDataset();
+  if (!ds->Active()) ds->Open();  // the dialog lists the fields the query gives
   std::vector<data::TField*> fields;
   for (data::TField* f : ds->Fields().Items())
     if (f->Visible && f->FieldKind == data::TFieldKind::fkData && !f->IsBlob()) fields.push_back(f);
@@ -343,6 +344,7 @@ bool TVSDBQbe::Ejecutar() {
 
 void TVSDBQbe::AplicarCondiciones(const std::map<std::string, std::string>& condiciones) {
   SClientDataSet* ds = SqlDataset();
+  if (!ds->Active()) ds->Open();  // the fields give the conditions their types
   const std::string sql = ds->CommandText();
   const auto columns = SelectListColumns(sql);
   auto columnOf = [&](const std::string& field) {

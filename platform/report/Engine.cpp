@@ -574,11 +574,18 @@ void Engine::RenderBand(TReportBand* band) {
       if (t->Stretch) L.height = std::max(o->Height, L.lt.ContentHeight());
     } else if (auto* p = dynamic_cast<TReportPicture*>(o)) {
       if (!p->DataField.empty()) {
-        rtl::Variant v = Field(p->DataSetName, p->DataField);
-        if (p->DataSetName.empty() && p->DataSetComponent()) {
-          auto& c = cursors_[p->DataSetComponent()];
-          if (!c) c = CursorFor(p->DataSetComponent());
-          v = c->FieldValue(p->DataField);
+        rtl::Variant v;
+        if (rtl::TComponent* comp = p->DataSetComponent()) {
+          if (auto* rds = dynamic_cast<TReportDataSet*>(comp)) {
+            v = rds->Cursor().Active() && !rds->Cursor().Eof() ? rds->Value(p->DataField)
+                                                                : rtl::Variant::Null();
+          } else {
+            auto& c = cursors_[comp];
+            if (!c) c = CursorFor(comp);
+            v = c->Active() && !c->Eof() ? c->FieldValue(p->DataField) : rtl::Variant::Null();
+          }
+        } else {
+          v = Field(p->DataSetName, p->DataField);
         }
         const std::string bytes = v.ToStringOr();
         auto& last = lastPicture_[p];

@@ -1,5 +1,8 @@
 #include "platform/rtl/CommandLine.h"
 
+#include <filesystem>
+#include <system_error>
+
 namespace rtl {
 namespace {
 
@@ -22,6 +25,11 @@ void SetCommandLine(std::vector<std::string> args) {
 
 std::string ParamStr(int index) {
   const auto& a = Args();
+  if (index == 0 && a.empty()) {
+    // Not set by the host: the program file itself, as the original answers.
+    std::error_code ec;
+    return std::filesystem::read_symlink("/proc/self/exe", ec).string();
+  }
   if (index < 0 || static_cast<size_t>(index) >= a.size()) return "";
   return a[static_cast<size_t>(index)];
 }

@@ -48,7 +48,8 @@ struct Split {
 };
 
 Split SplitDateTime(double v) {
-  if (!std::isfinite(v) || std::fabs(v) > 3.0e6) {
+  // Only the years 1 to 9999 have dates: -693593 is 0001-01-01, 2958465 is 9999-12-31.
+  if (!(v > -693594.0 && v < 2958466.0)) {
     throw EConvertError("Invalid date-time value " + std::to_string(v));
   }
   Split s;

@@ -1,8 +1,8 @@
 #include "platform/rtl/DecimalDigits.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
+#include <string_view>
 
 namespace rtl::detail {
 namespace {
@@ -55,15 +55,17 @@ DecimalDigits ToDecimal(double v, int precision) {
   if (precision > 15) precision = 15;
   if (v == 0.0 || !std::isfinite(v)) return d;
   d.Negative = std::signbit(v);
+  // to_chars, unlike printf, ignores the C locale: a host that switches to a locale with a
+  // decimal comma must not change the digits read here.
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%.*e", precision - 1, std::fabs(v));
-  // buf: d.ddddde[+-]xx
-  std::string s(buf);
+  auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific,
+                           precision - 1);
+  std::string_view s(buf, static_cast<size_t>(res.ptr - buf));  // d.ddddde[+-]xx
   size_t e = s.find('e');
-  std::string mant = s.substr(0, e);
-  int exp10 = std::atoi(s.c_str() + e + 1);
-  for (char c : mant)
-    if (c != '.') d.Digits.push_back(c);
+  int exp10 = 0;
+  std::from_chars(s.data() + e + 1 + (s[e + 1] == '+' ? 1 : 0), s.data() + s.size(), exp10);
+  for (char c : s.substr(0, e))
+    if (c >= '0' && c <= '9') d.Digits.push_back(c);
   d.Exponent = exp10 + 1;
   Normalise(d);
   return d;

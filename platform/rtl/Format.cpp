@@ -505,6 +505,33 @@ std::string FormatCurr(std::string_view pattern, Currency c) {
 
 // ---- Format ------------------------------------------------------------------------------------
 
+FormatArg::FormatArg(const Variant& v) : v_(int64_t{0}) {
+  switch (v.Type()) {
+    case VarType::SmallInt:
+    case VarType::Integer:
+    case VarType::Int64:
+    case VarType::Byte:
+    case VarType::Word:
+    case VarType::LongWord:
+      v_ = v.AsInt64();
+      break;
+    case VarType::UInt64:
+      v_ = v.AsUInt64();
+      break;
+    case VarType::Single:
+    case VarType::Double:
+    case VarType::Date:
+      v_ = v.AsDouble();
+      break;
+    case VarType::Currency:
+      v_ = v.AsCurrency();
+      break;
+    default:
+      v_ = v.AsString();  // Null and arrays raise here
+      break;
+  }
+}
+
 namespace {
 
 [[noreturn]] void BadFormat(std::string_view fmt) {
@@ -762,7 +789,7 @@ void FormatDateTimeInto(std::string& out, std::string_view p, TDateTime dt,
       }
       case 'c':
         FormatDateTimeInto(out, fs.ShortDateFormat, dt, fs, depth + 1);
-        if (h != 0 || mi != 0 || s != 0 || ms != 0) {
+        if (h != 0 || mi != 0 || s != 0) {  // as the original: milliseconds alone show none
           out += ' ';
           FormatDateTimeInto(out, fs.LongTimeFormat, dt, fs, depth + 1);
         }

@@ -14,6 +14,7 @@
 #include "platform/rtl/Currency.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/FormatSettings.h"
+#include "platform/rtl/Variant.h"
 
 namespace rtl {
 
@@ -69,6 +70,9 @@ class FormatArg {
   FormatArg(std::string_view v) : v_(std::string(v)) {}
   FormatArg(const void* p) : v_(p) {}
   FormatArg(bool) = delete;  // the original refuses Booleans too; say what you mean
+  // A variant gives its integer, real, money or text value (a date its number, a Boolean its
+  // text "True"/"False", Empty ""); Null and arrays raise EVariantTypeCastError.
+  FormatArg(const Variant& v);
   using Value = std::variant<int64_t, uint64_t, double, Currency, std::string, const void*>;
   const Value& value() const { return v_; }
 

@@ -1,6 +1,8 @@
 #include "platform/rtl/FormatSettings.h"
 
+#include <atomic>
 #include <cstdlib>
+#include <mutex>
 #include <optional>
 
 #include "platform/rtl/Exception.h"
@@ -16,9 +18,12 @@ std::optional<std::string>& PathOverride() {
 
 // One object for the life of the program, so that references to it stay valid when tests or
 // the host replace its contents.
+// The first use may come from any thread, so loading is guarded; replacing the settings is
+// for start-up and tests only.
 struct CurrentSettings {
   FormatSettings Value;
-  bool Loaded = false;
+  std::atomic<bool> Loaded{false};
+  std::mutex Lock;
 };
 
 CurrentSettings& Current() {
@@ -110,7 +115,7 @@ void SetFormatSettingsPath(const std::string& path) {
     PathOverride().reset();
   else
     PathOverride() = path;
-  Current().Loaded = false;  // read again on next use
+  Current().Loaded.store(false, std::memory_order_release);  // read again on next use
 }
 
 std::string FormatSettingsPath() {
@@ -154,16 +159,29 @@ FormatSettings LoadFormatSettings(const std::string& path) {
 
 const FormatSettings& CurrentFormatSettings() {
   CurrentSettings& cur = Current();
-  if (!cur.Loaded) {
-    cur.Loaded = true;  // a malformed file raises once, then the defaults stand
-    cur.Value = LoadFormatSettings(FormatSettingsPath());
+  if (!cur.Loaded.load(std::memory_order_acquire)) {
+    std::lock_guard<std::mutex> guard(cur.Lock);
+    if (!cur.Loaded.load(std::memory_order_relaxed)) {
+      // A malformed file raises once; after that the defaults stand.
+      FormatSettings loaded;
+      try {
+        loaded = LoadFormatSettings(FormatSettingsPath());
+      } catch (...) {
+        cur.Value = FormatSettings{};
+        cur.Loaded.store(true, std::memory_order_release);
+        throw;
+      }
+      cur.Value = loaded;
+      cur.Loaded.store(true, std::memory_order_release);
+    }
   }
   return cur.Value;
 }
 
 void SetCurrentFormatSettings(const FormatSettings& fs) {
+  std::lock_guard<std::mutex> guard(Current().Lock);
   Current().Value = fs;
-  Current().Loaded = true;
+  Current().Loaded.store(true, std::memory_order_release);
 }
 
 }  // namespace rtl

@@ -56,8 +56,18 @@ void TIniFile::Reload() {
 }
 
 void TIniFile::Parse(const std::string& utf8) {
+  // Leading blanks go: the original's reader takes an indented line as a line of its own,
+  // where the parser would continue the previous value with it.
+  std::string text;
+  text.reserve(utf8.size());
+  bool lineStart = true;
+  for (char c : utf8) {
+    if (lineStart && (c == ' ' || c == '\t')) continue;
+    lineStart = c == '\n' || c == '\r';
+    text += c;
+  }
   // A NUL would end the parser's text early; the original's reader stops there as well.
-  ini_parse_string(utf8.c_str(), &TIniFile::Handler, this);
+  ini_parse_string(text.c_str(), &TIniFile::Handler, this);
 }
 
 TIniFile TIniFile::FromText(std::string_view text, std::string fileName) {

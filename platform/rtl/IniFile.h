@@ -3,6 +3,8 @@
 // keys winning, malformed lines skipped. The file is read when the object is made (Reload reads
 // it again); a missing file reads as empty. Paths may be Windows-style (see Paths.h). The text is
 // taken by its byte-order mark, else as UTF-8 when it is valid UTF-8, else as the ANSI code page.
+// As the parser has it, "; " after a value starts a comment, and a line is read in pieces of
+// at most 199 bytes (longer lines are not expected in these files).
 #pragma once
 
 #include <cstdint>

@@ -117,9 +117,9 @@ std::string ToAnsi(std::string_view utf8) {
     // control characters that stand for the code page's undefined bytes go back to them.
     std::string one = Copy(utf8.substr(pos), 1, 1);
     std::u32string cp = Utf8ToUtf32(one);
-    bool undefinedByte = one.size() == 2 && cp.size() == 1 &&
-                         (cp[0] == 0x81 || cp[0] == 0x8D || cp[0] == 0x8F || cp[0] == 0x90 ||
-                          cp[0] == 0x9D);
+    bool undefinedByte =
+        one.size() == 2 && cp.size() == 1 &&
+        (cp[0] == 0x81 || cp[0] == 0x8D || cp[0] == 0x8F || cp[0] == 0x90 || cp[0] == 0x9D);
     out += undefinedByte ? static_cast<char>(cp[0]) : '?';
     pos += one.empty() ? 1 : one.size();
   }

@@ -26,7 +26,8 @@ class ErroresTest : public ::testing::Test {
   std::vector<std::string> Entradas() {
     std::vector<std::string> r;
     auto* cds = lib_->CdsRptErrores;
-    for (cds->First(); !cds->Eof(); cds->Next()) r.push_back(cds->FieldByName("TXT_ERRO").AsString());
+    for (cds->First(); !cds->Eof(); cds->Next())
+      r.push_back(cds->FieldByName("TXT_ERRO").AsString());
     return r;
   }
   std::string Ultima() {
@@ -237,26 +238,27 @@ class ConexionSqlite : public rtl::TComponent, public data::IRemoteConnection {
 
 TEST_F(ErroresTest, BorradoEnElServidorDeAplicaciones) {
   const auto ruta = std::filesystem::temp_directory_path() /
-                    ("gnlibre_borrado_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + ".db");
+                    ("gnlibre_borrado_" +
+                     std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + ".db");
   std::filesystem::remove(ruta);
   {
     ConexionSqlite con(ruta.string());
     appserver::Fixture fx(con.servidor.Db());
     auto log = [&](const char* tabla, int empr, int sesion, const char* usua, const char* prog) {
-      fx.Insert(tabla, {{"COD_EMPR", empr}, {"RMT_LOGP", sesion}, {"COD_USUA", usua},
-                        {"COD_PROG", prog}});
+      fx.Insert(tabla,
+                {{"COD_EMPR", empr}, {"RMT_LOGP", sesion}, {"COD_USUA", usua}, {"COD_PROG", prog}});
     };
     for (const char* t : {"GN_DLOGE", "GN_LOGPR"}) {
       log(t, 1, 5, "ADM", "VZUDAVER");
       log(t, 1, 5, "adm     ", "vzudaver");
-      log(t, 1, 6, "ADM", "VZUDAVER");  // another session
-      log(t, 2, 5, "ADM", "VZUDAVER");  // another company
+      log(t, 1, 6, "ADM", "VZUDAVER");   // another session
+      log(t, 2, 5, "ADM", "VZUDAVER");   // another company
       log(t, 1, 5, "OTRO", "VZUDAVER");  // another user
     }
-    fx.Insert("GN_RGPRO", {{"RMT_IPRO", 5}, {"COD_EMPR", 1}, {"COD_USUA", "adm"},
-                           {"COD_PROG", "VZUDAVER"}});
-    fx.Insert("GN_RGPRO", {{"RMT_IPRO", 5}, {"COD_EMPR", 1}, {"COD_USUA", "OTRO"},
-                           {"COD_PROG", "VZUDAVER"}});
+    fx.Insert("GN_RGPRO",
+              {{"RMT_IPRO", 5}, {"COD_EMPR", 1}, {"COD_USUA", "adm"}, {"COD_PROG", "VZUDAVER"}});
+    fx.Insert("GN_RGPRO",
+              {{"RMT_IPRO", 5}, {"COD_EMPR", 1}, {"COD_USUA", "OTRO"}, {"COD_PROG", "VZUDAVER"}});
 
     lib_->LimpiarLogErrores(&con, 1, 5, " adm ", "VZUDAVER");
     EXPECT_EQ(fx.Count("GN_DLOGE"), 3);

@@ -11,8 +11,12 @@ namespace {
 
 using L = TDtmGnLibre;
 
-rtl::TDateTime D(int y, int m, int d) { return rtl::EncodeDate(y, m, d); }
-rtl::TDateTime T(int h, int n, int s, int ms = 0) { return rtl::EncodeTime(h, n, s, ms); }
+rtl::TDateTime D(int y, int m, int d) {
+  return rtl::EncodeDate(y, m, d);
+}
+rtl::TDateTime T(int h, int n, int s, int ms = 0) {
+  return rtl::EncodeTime(h, n, s, ms);
+}
 
 struct CasoDias {
   rtl::TDateTime Inicio, Fin;
@@ -58,10 +62,10 @@ TEST(DiasEntre, CodigosDeCalendario) {
 TEST(DiasEntre, HorasDelDia) {
   // "A" drops the fraction of the absolute span; the consolidated form counts it, signed.
   const rtl::TDateTime ini = D(2023, 1, 1).Val + 0.75, fin = D(2023, 1, 3).Val + 0.25;
-  EXPECT_EQ(L::DiasEntre(ini, fin, "A"), 2);          // 1.5 days -> 1, plus 1
-  EXPECT_EQ(L::DiasEntreConsol(ini, fin, "A"), 2);    // trunc(2.5)
-  EXPECT_EQ(L::DiasEntreConsol(fin, ini, "A"), 0);    // trunc(-0.5)
-  EXPECT_EQ(L::DiasEntre(ini, fin, "C"), 3);          // times ignored
+  EXPECT_EQ(L::DiasEntre(ini, fin, "A"), 2);        // 1.5 days -> 1, plus 1
+  EXPECT_EQ(L::DiasEntreConsol(ini, fin, "A"), 2);  // trunc(2.5)
+  EXPECT_EQ(L::DiasEntreConsol(fin, ini, "A"), 0);  // trunc(-0.5)
+  EXPECT_EQ(L::DiasEntre(ini, fin, "C"), 3);        // times ignored
 }
 
 TEST(ValidarLimFecCalCom, FinesDeMes) {
@@ -96,9 +100,9 @@ TEST(EncodeDateC, MesesQueDesbordanYDiasQueNoExisten) {
     rtl::TDateTime Esperado;
   };
   const Caso casos[] = {
-      {2023, 14, 31, D(2024, 2, 29)}, {2023, 0, 15, D(2022, 12, 15)},
+      {2023, 14, 31, D(2024, 2, 29)},   {2023, 0, 15, D(2022, 12, 15)},
       {2023, -13, 10, D(2021, 11, 10)}, {2023, 4, 31, D(2023, 4, 30)},
-      {2100, 2, 30, D(2100, 2, 28)},  {2023, 25, 1, D(2025, 1, 1)},
+      {2100, 2, 30, D(2100, 2, 28)},    {2023, 25, 1, D(2025, 1, 1)},
       {2023, -12, 5, D(2021, 12, 5)},
   };
   for (const auto& c : casos)

@@ -40,11 +40,11 @@ TEST_F(FormatosTest, RedondearValor) {
     long double Esperado;
   };
   const Caso casos[] = {
-      {1234, 100, R::trNormal, 1200},     {1250, 100, R::trNormal, 1300},
-      {1201, 100, R::trPorArriba, 1300},  {1299, 100, R::trPorAbajo, 1200},
-      {1200, 100, R::trPorArriba, 1200},  {-1250, 100, R::trNormal, -1250},
+      {1234, 100, R::trNormal, 1200},      {1250, 100, R::trNormal, 1300},
+      {1201, 100, R::trPorArriba, 1300},   {1299, 100, R::trPorAbajo, 1200},
+      {1200, 100, R::trPorArriba, 1200},   {-1250, 100, R::trNormal, -1250},
       {-1250, 100, R::trPorArriba, -1250}, {-1250, 100, R::trPorAbajo, -1250},
-      {1249.99L, 100, R::trNormal, 1200}, {7, 5, R::trPorArriba, 10},
+      {1249.99L, 100, R::trNormal, 1200},  {7, 5, R::trPorArriba, 10},
   };
   for (const auto& c : casos)
     EXPECT_EQ(L::RedondearValor(c.Numero, c.Redondeo, c.Modo), c.Esperado)
@@ -124,11 +124,11 @@ TEST_F(FormatosTest, CorregirLongitud) {
     std::string Esperado;
   };
   const Caso casos[] = {
-      {5, "42", 'D', '0', 'D', "00042"}, {5, "42", 'D', ' ', 'I', "42   "},
-      {3, "12345", 'D', '0', 'D', "123"}, {3, "12345", 'I', '0', 'D', "345"},
-      {5, "42", 'D', '0', 'X', ""},      {2, "42", 'X', 'X', 'X', "42"},
-      {3, "12345", 'd', '0', 'D', ""},   {5, "42", 'D', '0', 'd', ""},
-      {3, "añoño", 'D', ' ', 'D', "año"}, {3, "añoño", 'I', ' ', 'D', "oño"},
+      {5, "42", 'D', '0', 'D', "00042"},   {5, "42", 'D', ' ', 'I', "42   "},
+      {3, "12345", 'D', '0', 'D', "123"},  {3, "12345", 'I', '0', 'D', "345"},
+      {5, "42", 'D', '0', 'X', ""},        {2, "42", 'X', 'X', 'X', "42"},
+      {3, "12345", 'd', '0', 'D', ""},     {5, "42", 'D', '0', 'd', ""},
+      {3, "añoño", 'D', ' ', 'D', "año"},  {3, "añoño", 'I', ' ', 'D', "oño"},
       {6, "año", 'D', '*', 'D', "***año"},
   };
   for (const auto& c : casos)
@@ -178,11 +178,11 @@ TEST_F(FormatosTest, VersionMSSQL) {
 // Files of a test folder under drive C, named the Windows way.
 class ArchivosTest : public ::testing::Test {
  protected:
-  void Crear(const std::string& nombre) {
-    std::ofstream(carpeta_.Raiz() / "tmp" / nombre) << "x";
-  }
+  void Crear(const std::string& nombre) { std::ofstream(carpeta_.Raiz() / "tmp" / nombre) << "x"; }
   void SetUp() override { std::filesystem::create_directories(carpeta_.Raiz() / "tmp"); }
-  std::string Ruta(const std::string& nombre) { return (carpeta_.Raiz() / "tmp" / nombre).string(); }
+  std::string Ruta(const std::string& nombre) {
+    return (carpeta_.Raiz() / "tmp" / nombre).string();
+  }
   prueba::CarpetaDelProducto carpeta_;
 };
 

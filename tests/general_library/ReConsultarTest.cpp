@@ -74,6 +74,9 @@ TEST_F(ReConsultarTest, ValoresIgualesNoReabrenYVuelvenAlPrimero) {
   // A text and a number compare by conversion, as variants do.
   lib_->ReConsultar(qry_, {V("1"), V(2), V(3)});
   EXPECT_EQ(consultas(), 1u);
+  // However often it is called, the unchanged call never reaches the server.
+  for (int i = 0; i < 1000; ++i) lib_->ReConsultar(qry_, {V(1), V(2), V(3)});
+  EXPECT_EQ(servidor().Viajes(), 1u);
 }
 
 TEST_F(ReConsultarTest, CasosQueReabren) {

@@ -22,13 +22,35 @@ class ServidorReloj : public data::IRemoteConnection, public data::IAppServer {
   std::function<int(const std::string& sql, std::string& error)> ejecutar;
   std::vector<rtl::Variant> sentencias;  // each EjecutarSQL input array
   data::RowSet rgpro;                    // what "DtsPGnRgpro" returns
+  data::RowSet empresas{
+      {{"COD_EMPR", data::TFieldType::ftSmallint},
+       {"NOM_EMPR", data::TFieldType::ftString, 60},
+       {"NIT_EMPR", data::TFieldType::ftString, 20},
+       {"PAI_EMPR", data::TFieldType::ftSmallint},
+       {"BMP_REPO", data::TFieldType::ftBlob},
+       {"EMP_DEFA", data::TFieldType::ftString, 1}},
+      {{rtl::Variant(int16_t{3}), rtl::Variant("Empresa de prueba"), rtl::Variant("900123"),
+        rtl::Variant(int16_t{1}), rtl::Variant::Null(), rtl::Variant("S")}}};  // "DtsPGnEmpre"
   std::vector<std::vector<data::ParamValue>> consultasRgpro;
+  std::vector<std::vector<data::ParamValue>> consultasDloge;
 
   data::IAppServer& AppServer() override { return *this; }
   bool Connected() const override { return true; }
 
   data::RowSet GetRecords(const std::string& provider, const std::string&,
                           const std::vector<data::ParamValue>& params) override {
+    if (provider == "DtsPGnEmpre") return empresas;
+    if (provider == "DtsPGnDloge") {
+      consultasDloge.push_back(params);
+      return {{{"COD_EMPR", data::TFieldType::ftSmallint},
+               {"RMT_LOGP", data::TFieldType::ftInteger},
+               {"COD_USUA", data::TFieldType::ftFixedChar, 8},
+               {"COD_PROG", data::TFieldType::ftFixedChar, 8},
+               {"FEC_PROC", data::TFieldType::ftDateTime},
+               {"RMT_ERRO", data::TFieldType::ftInteger},
+               {"TXT_ERRO", data::TFieldType::ftMemo}},
+              {}};
+    }
     if (provider != "DtsPGnRgpro") throw rtl::EDatabaseError("Proveedor desconocido: " + provider);
     consultasRgpro.push_back(params);
     return rgpro;
@@ -49,4 +71,21 @@ class ServidorReloj : public data::IRemoteConnection, public data::IAppServer {
     throw rtl::EDatabaseError("Método desconocido: " + method);
   }
   std::string DriverName() const override { return "ORACLE"; }
+};
+
+// The server object a connection creates: every call goes to the test's ServidorReloj.
+class ServidorDelegado : public data::IAppServer {
+ public:
+  explicit ServidorDelegado(ServidorReloj& s) : s_(s) {}
+  data::RowSet GetRecords(const std::string& p, const std::string& t,
+                          const std::vector<data::ParamValue>& v) override {
+    return s_.GetRecords(p, t, v);
+  }
+  int Call(const std::string& m, const rtl::Variant& i, rtl::Variant& o, std::string& e) override {
+    return s_.Call(m, i, o, e);
+  }
+  std::string DriverName() const override { return s_.DriverName(); }
+
+ private:
+  ServidorReloj& s_;
 };

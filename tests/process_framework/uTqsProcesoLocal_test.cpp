@@ -2,11 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "general_library/UGnLibre.h"
+#include "platform/appserver/ServerRegistry.h"
 #include "platform/data/ClientDataSet.h"
+#include "platform/host_packages/SDCOMConnection.h"
+#include "platform/host_packages/Ugnproce.h"
+#include "platform/report/Output.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Exception.h"
 #include "platform/vcl/ExtCtrls.h"
@@ -233,7 +241,12 @@ TEST_F(Corrida, CancellationIsAskedAndAnsweredAtEachStep) {
 }
 
 TEST_F(Corrida, LongMessagesAreCutBeforeTheList) {
-  proceso->GrabarError(std::string(5000, 'x'));
+  proceso->qsLog->SetDebugMode(true);
+  proceso->OnProcesar = [this](rtl::TComponent*) { proceso->GrabarError(std::string(5000, 'x')); };
+  proceso->Procesar();
+  // The developer log keeps the whole message; the list gets the cut one, of which it keeps 1024.
+  const std::string& linea = proceso->qsLog->Lineas().back();
+  EXPECT_EQ(linea.substr(linea.find("] ") + 2), std::string(5000, 'x'));
   const auto errores = Errores(*proceso);
   ASSERT_EQ(errores.size(), 1u);
   EXPECT_EQ(errores[0], std::string(1024, 'x'));
@@ -261,3 +274,133 @@ TEST_F(Corrida, ControlsFreedBeforeTheRunAreDropped) {
 }
 
 }  // namespace
+
+// ------------------------------------------------------------------ on the host's base form
+
+namespace forma {
+
+constexpr const char* kGuid = "{3C0F5E7A-1B2D-4E6F-8A9B-0C1D2E3F4A5B}";
+constexpr const char* kClave = "S3creto-Clave";
+rtl::TDateTime RelojQuieto() {
+  return rtl::EncodeDateTime(2024, 3, 7, 10, 0, 0, 0);
+}
+
+class EnFormaBase : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    appserver::ServerRegistry::Instance().Register(kGuid, "Prueba.Proceso", [this] {
+      return std::unique_ptr<data::IAppServer>(new ServidorDelegado(servidor));
+    });
+    hostpkg::gStServerGUID = kGuid;
+    hostpkg::gStServerName = "Prueba.Proceso";
+    hostpkg::gStParUsu = " adm ";
+    hostpkg::gStParPas = kClave;
+    hostpkg::gStParEmp = "";
+    hostpkg::gStNombProg = "VZudaver";
+    hostpkg::gInSessionID = 0;
+    rtl::SetClock(&RelojQuieto);  // the server's clock starts at the same moment
+    form = vcl::Create<hostpkg::TFrmFormaProcesos>(nullptr);
+    barra = new vcl::TGauge(form);
+    info = new vcl::TLabel(form);
+    tiempo = new vcl::TLabel(form);
+    item = new vcl::TLabel(form);
+    sub = new vcl::TLabel(form);
+  }
+  void TearDown() override {
+    delete form;
+    LiberarEstado();
+    appserver::ServerRegistry::Instance().Unregister(kGuid);
+    hostpkg::gStServerGUID.clear();
+    hostpkg::gStParPas.clear();
+    vcl::Application().Tag = 0;
+    rtl::SetClock(nullptr);
+  }
+
+  CarpetaTemporal tmp;
+  vcl::TScriptedBackend ui;
+  vcl::ScopedBackend usar{ui};
+  ServidorReloj servidor;
+  hostpkg::TFrmFormaProcesos* form = nullptr;
+  vcl::TGauge* barra = nullptr;
+  vcl::TLabel *info = nullptr, *tiempo = nullptr, *item = nullptr, *sub = nullptr;
+};
+
+TEST_F(EnFormaBase, TheRunUsesTheFormsConnectionAndTheSession) {
+  auto* proceso = new TqsProcesoLocal(form);
+  EXPECT_EQ(proceso->FormaBase, form);
+  EXPECT_EQ(proceso->Conexion(), form->DCOMCnction);
+  EXPECT_EQ(proceso->InCodiEmpr(), 3);  // the company the base form made current
+  EXPECT_EQ(proceso->StCodiUsua(), "ADM");
+  EXPECT_EQ(proceso->StNombProg(), "VZudaver");
+  EXPECT_NE(proceso->InSessionID(), 0);
+  EXPECT_EQ(proceso->StDriver(), "ORACLE");
+
+  std::vector<std::string> textos;
+  proceso->qsLog->SetDebugMode(true);
+  proceso->Init().setBarraProgreso(barra, 2, info, tiempo, item, sub);
+  proceso->OnProcesar = [&](rtl::TComponent*) {
+    for (int i = 1; i <= 2; ++i) {
+      proceso->SetProgreso(nullptr, i, "Empleado", "Copiando Empleados a Temporal...", 2);
+      textos.push_back(info->Caption() + "|" + item->Caption() + "|" + tiempo->Caption());
+    }
+    throw rtl::Exception("fallo del reporte");
+  };
+  proceso->Procesar();
+  EXPECT_EQ(textos, (std::vector<std::string>{"1 Empleado|1 de 2|0D:0H:0M:1S.",
+                                              "2 Empleado|2 de 2|0D:0H:0M:2S."}));
+  ASSERT_EQ(Tablas(servidor), (std::vector<std::string>{"GN_DLOGE", "GN_LOGPR", "GN_RGPRO"}));
+  // The deletions name the session, the user and the program.
+  for (const rtl::Variant& v : servidor.sentencias) {
+    EXPECT_EQ(v[1].AsInteger(), 3);
+    EXPECT_EQ(v[2].AsInteger(), hostpkg::gInSessionID);
+  }
+  EXPECT_EQ(servidor.sentencias[0][3].AsString(), "ADM");
+  EXPECT_EQ(servidor.sentencias[0][4].AsString(), "VZUDAVER");
+  EXPECT_TRUE(proceso->HayError());
+
+  // The session password reaches no log line, no error entry, no call and no file.
+  proceso->qsLog->AddError("fallo", "1", "", "Prueba");
+  proceso->qsLog->GuardarLog("VZudaver");
+  proceso->qsLog->ShowErrors("", "");
+  for (const std::string& l : proceso->qsLog->Lineas())
+    EXPECT_EQ(l.find(kClave), std::string::npos) << l;
+  for (const std::string& e : Errores(*proceso)) EXPECT_EQ(e.find(kClave), std::string::npos);
+  for (const rtl::Variant& v : servidor.sentencias)
+    for (const rtl::Variant& e : v.Elements())
+      EXPECT_EQ(e.ToStringOr().find(kClave), std::string::npos);
+  int archivos = 0;
+  for (const auto& f : std::filesystem::recursive_directory_iterator(tmp.Datos())) {
+    if (!f.is_regular_file()) continue;
+    ++archivos;
+    std::ifstream in(f.path(), std::ios::binary);
+    const std::string contenido((std::istreambuf_iterator<char>(in)),
+                                std::istreambuf_iterator<char>());
+    EXPECT_EQ(contenido.find(kClave), std::string::npos) << f.path();
+  }
+  EXPECT_GE(archivos, 2);  // the log and the error table
+}
+
+TEST_F(EnFormaBase, ErrorReportForTheSession) {
+  auto* proceso = new TqsProcesoLocal(form);
+  proceso->OnProcesar = [&](rtl::TComponent*) { proceso->GrabarError("Sin periodo"); };
+  proceso->Procesar();  // the report follows a run: the run opens the client list
+  int vistas = 0;
+  report::SetPreviewSinkCallback([&](report::TCustomReport&) { ++vistas; });
+  vcl::Application().Tag = 3;
+  proceso->GenerarReporteErrores(form->CdsGnEmpre, "Reporte de Errores", "");
+  report::ClearPreviewSink();
+  EXPECT_EQ(vistas, 1);
+  TDtmGnLibre* lib = proceso->gDtmLibre();
+  EXPECT_EQ(lib->gSmCodigoEmpresa, 3);
+  EXPECT_EQ(lib->gStCodUsua, "ADM");
+  EXPECT_EQ(lib->gStCodProg, "VZudaver");
+  EXPECT_EQ(lib->gStTituloRpt, "Reporte de Errores");
+  EXPECT_EQ(lib->gStRptDefinicion, "");
+  ASSERT_EQ(servidor.consultasDloge.size(), 1u);
+  const auto& p = servidor.consultasDloge[0];
+  ASSERT_GE(p.size(), 2u);
+  EXPECT_EQ(p[0].Value.AsInteger(), 3);
+  EXPECT_EQ(p[1].Value.AsInteger(), hostpkg::gInSessionID);
+}
+
+}  // namespace forma

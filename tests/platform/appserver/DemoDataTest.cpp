@@ -1,11 +1,10 @@
-#include "platform/appserver/DemoData.h"
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <set>
 
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
-
+#include "platform/appserver/DemoData.h"
 #include "platform/appserver/Fixture.h"
 #include "platform/appserver/SqliteAppServer.h"
 #include "platform/rtl/Exception.h"
@@ -167,9 +166,10 @@ TEST_F(DemoDataTest, RegisterBooksAndAccountsAnswerForTheLeavingEmployees) {
   ASSERT_EQ(base.Rows.size(), 1u);
   EXPECT_DOUBLE_EQ(base.Rows[0][0].AsDouble(), 3285000);
   // the second employee has no bank account; the others do
-  auto banks = Open("SELECT COUNT(*) AS N FROM NM_CUENT WHERE COD_EMPR = 1 AND TIP_ENTI = 'BAN' "
-                    "AND COD_EMPL = :E",
-                    {P("E", 52345678.0)});
+  auto banks = Open(
+      "SELECT COUNT(*) AS N FROM NM_CUENT WHERE COD_EMPR = 1 AND TIP_ENTI = 'BAN' "
+      "AND COD_EMPL = :E",
+      {P("E", 52345678.0)});
   EXPECT_EQ(banks.Rows[0][0].AsInteger(), 0);
   auto implements = Open(
       "SELECT A.COD_EMPL, A.COD_PREN, B.NOM_PREN FROM BI_ENTPR A JOIN BI_PREND B ON B.COD_EMPR = "
@@ -182,12 +182,12 @@ TEST_F(DemoDataTest, RegisterBooksAndAccountsAnswerForTheLeavingEmployees) {
 TEST_F(DemoDataTest, DaysNotWorkedComeFromTheAbsences) {
   Variant out;
   std::string error;
-  ASSERT_EQ(server_->Call("DiasTrabajados",
-                          rtl::VarArrayOf({Variant(1), Variant(1010123456.0), Variant("C-001"),
-                                           Variant(EncodeDate(2022, 3, 1)),
-                                           Variant(EncodeDate(2026, 11, 30)), Variant("C"),
-                                           Variant("N"), Variant("S")}),
-                          out, error),
+  ASSERT_EQ(server_->Call(
+                "DiasTrabajados",
+                rtl::VarArrayOf({Variant(1), Variant(1010123456.0), Variant("C-001"),
+                                 Variant(EncodeDate(2022, 3, 1)), Variant(EncodeDate(2026, 11, 30)),
+                                 Variant("C"), Variant("N"), Variant("S")}),
+                out, error),
             0);
   EXPECT_DOUBLE_EQ(out[1].AsDouble(), 5);
 }

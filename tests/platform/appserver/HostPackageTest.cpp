@@ -1,9 +1,10 @@
 // The host package's connections over the SQLite server: the remote connection and the direct
 // database connection with its query.
-#include <cstdlib>
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
 
 #include "platform/appserver/DemoData.h"
 #include "platform/appserver/ServerRegistry.h"
@@ -18,8 +19,8 @@ namespace hostpkg {
 namespace {
 
 using appserver_test::TempDir;
-using ::testing::HasSubstr;
 using rtl::Variant;
+using ::testing::HasSubstr;
 
 class HostPackageTest : public ::testing::Test {
  protected:
@@ -102,6 +103,7 @@ components:
 TEST_F(HostPackageTest, DirectConnectionRunsQueriesAndCommandsWithParameters) {
   SDatabase db;
   db.DriverName = "MSSQL";
+  db.Params = {"Server=srv-nomina", "Database=VESPRO", "User_Name=adm"};  // data only
   int connects = 0;
   db.AfterConnect = [&](rtl::TComponent*) {
     ++connects;
@@ -147,8 +149,10 @@ TEST_F(HostPackageTest, DirectConnectionRunsQueriesAndCommandsWithParameters) {
   ASSERT_EQ(ins.Params().Count(), 1u);
   ins.Open();
   EXPECT_EQ(ins.FieldByName("TXT_FLAG").AsString(), "bandera");
-  EXPECT_DOUBLE_EQ(ins.FieldByName("FEC_PROC").AsDateTime().Val,
-                   rtl::EncodeDate(2026, 11, 30).Val);
+  EXPECT_DOUBLE_EQ(ins.FieldByName("FEC_PROC").AsDateTime().Val, rtl::EncodeDate(2026, 11, 30).Val);
+
+  EXPECT_EQ(db.ParamValue("database"), "VESPRO");
+  EXPECT_FALSE(std::filesystem::exists("VESPRO"));
 
   SQuery orphan;
   orphan.SetSQL("SELECT 1 FROM DUAL");

@@ -1,11 +1,10 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 #include <sqlite3.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
 
 #include "platform/appserver/Fixture.h"
 #include "platform/appserver/SqliteAppServer.h"
@@ -18,9 +17,9 @@ namespace {
 using appserver_test::TempDir;
 using data::ParamValue;
 using data::TFieldType;
-using ::testing::HasSubstr;
 using rtl::EncodeDate;
 using rtl::Variant;
+using ::testing::HasSubstr;
 
 ParamValue P(const std::string& name, Variant v, TFieldType t = TFieldType::ftUnknown) {
   return ParamValue{name, t, data::TParamType::ptInput, std::move(v)};
@@ -302,8 +301,7 @@ TEST_F(ServerTest, ValuesAreBoundWithTheirTypes) {
   };
   const Case cases[] = {
       {"float employee, date span of the day", Variant(1010123456.0),
-       Variant(EncodeDate(2026, 11, 30)), Variant(EncodeDate(2026, 12, 1)), TFieldType::ftDate,
-       1},
+       Variant(EncodeDate(2026, 11, 30)), Variant(EncodeDate(2026, 12, 1)), TFieldType::ftDate, 1},
       {"integer employee", Variant(int64_t{1010123456}), Variant(EncodeDate(2026, 11, 30)),
        Variant(EncodeDate(2026, 12, 1)), TFieldType::ftDateTime, 1},
       {"time of day counts in date-times", Variant(1010123456.0),
@@ -374,8 +372,7 @@ TEST_F(ServerTest, ResultColumnsAreTypedFromTheSchema) {
     EXPECT_EQ(rs.Columns[0].Size, c.size) << c.sql;
     EXPECT_EQ(rs.Columns[0].Required, c.required) << c.sql;
   }
-  auto rs = Open("DtsPTemporal",
-                 "SELECT cod_empr, fec_cesa, val_pces, nro_cont FROM NM_CESAN");
+  auto rs = Open("DtsPTemporal", "SELECT cod_empr, fec_cesa, val_pces, nro_cont FROM NM_CESAN");
   EXPECT_EQ(rs.Rows[0][0].Type(), rtl::VarType::SmallInt);
   EXPECT_EQ(rs.Rows[0][1].Type(), rtl::VarType::Date);
   EXPECT_DOUBLE_EQ(rs.Rows[0][1].AsDateTime().Val, EncodeDate(2026, 11, 30).Val);
@@ -406,10 +403,8 @@ TEST_F(ServerTest, AValueThatDoesNotFitItsDeclaredTypeIsAnError) {
 
 TEST_F(ServerTest, EjecutarSQLDeletesExactlyTheSessionsRows) {
   auto log = [&](const char* table, int empr, int session, const char* user, const char* prog) {
-    fx_->Insert(table, {{"COD_EMPR", empr},
-                        {"RMT_LOGP", session},
-                        {"COD_USUA", user},
-                        {"COD_PROG", prog}});
+    fx_->Insert(
+        table, {{"COD_EMPR", empr}, {"RMT_LOGP", session}, {"COD_USUA", user}, {"COD_PROG", prog}});
   };
   for (const char* t : {"GN_DLOGE", "GN_LOGPR"}) {
     log(t, 1, 7, "ADM     ", "VZUDAVER");  // the session's, stored with trailing blanks
@@ -425,19 +420,19 @@ TEST_F(ServerTest, EjecutarSQLDeletesExactlyTheSessionsRows) {
       "AND UPPER(RTRIM(COD_PROG)) = UPPER(RTRIM(:PST_COD_PROG))";
   Variant out;
   std::string error = "stale";
-  int r = server_->Call(
-      "EjecutarSQL",
-      rtl::VarArrayOf({Variant(deleteLog), Variant(int16_t{1}), Variant(7), Variant("ADM"),
-                       Variant("VZUDAVER")}),
-      out, error);
+  int r = server_->Call("EjecutarSQL",
+                        rtl::VarArrayOf({Variant(deleteLog), Variant(int16_t{1}), Variant(7),
+                                         Variant("ADM"), Variant("VZUDAVER")}),
+                        out, error);
   EXPECT_EQ(r, 0);
   EXPECT_EQ(error, "");
   EXPECT_EQ(out.AsInteger(), 2);
   EXPECT_EQ(fx_->Count("GN_DLOGE"), 4);
   EXPECT_EQ(fx_->Count("GN_LOGPR"), 6);  // only the statement's table
-  auto rest = Open("DtsPTemporal", "SELECT COUNT(*) FROM GN_DLOGE WHERE RMT_LOGP = 7 "
-                                   "AND COD_EMPR = 1 AND UPPER(RTRIM(COD_USUA)) = 'ADM' "
-                                   "AND UPPER(COD_PROG) = 'VZUDAVER'");
+  auto rest = Open("DtsPTemporal",
+                   "SELECT COUNT(*) FROM GN_DLOGE WHERE RMT_LOGP = 7 "
+                   "AND COD_EMPR = 1 AND UPPER(RTRIM(COD_USUA)) = 'ADM' "
+                   "AND UPPER(COD_PROG) = 'VZUDAVER'");
   EXPECT_EQ(rest.Rows[0][0].AsInteger(), 0);
 }
 
@@ -506,11 +501,11 @@ class DiasTrabajadosTest : public ServerTest {
   int Call(rtl::TDateTime from, rtl::TDateTime to, const char* cal, const char* paid,
            const char* unpaid, Variant& out, const char* contract = "C-001") {
     std::string error;
-    return server_->Call("DiasTrabajados",
-                         rtl::VarArrayOf({Variant(1), Variant(1010123456.0), Variant(contract),
-                                          Variant(from), Variant(to), Variant(cal),
-                                          Variant(paid), Variant(unpaid)}),
-                         out, error);
+    return server_->Call(
+        "DiasTrabajados",
+        rtl::VarArrayOf({Variant(1), Variant(1010123456.0), Variant(contract), Variant(from),
+                         Variant(to), Variant(cal), Variant(paid), Variant(unpaid)}),
+        out, error);
   }
 };
 
@@ -532,19 +527,19 @@ TEST_F(DiasTrabajadosTest, CountsTheAbsencesInsideTheSpan) {
       {"paid ones too", EncodeDate(2026, 1, 1), EncodeDate(2026, 11, 30), "A", "S", "S", 334,
        5 + 6 + 3},
       {"paid ones only", EncodeDate(2026, 1, 1), EncodeDate(2026, 11, 30), "A", "S", "N", 334, 3},
-      {"span starts inside an absence", EncodeDate(2026, 5, 6), EncodeDate(2026, 11, 30), "A",
-       "N", "S", 209, 3},
-      {"span ends inside an absence", EncodeDate(2026, 1, 1), EncodeDate(2026, 5, 5), "A", "N",
-       "S", 125, 2 + 6},
+      {"span starts inside an absence", EncodeDate(2026, 5, 6), EncodeDate(2026, 11, 30), "A", "N",
+       "S", 209, 3},
+      {"span ends inside an absence", EncodeDate(2026, 1, 1), EncodeDate(2026, 5, 5), "A", "N", "S",
+       125, 2 + 6},
       // 26 Feb to 3 Mar: 6 actual days; commercially 26..30 Feb (5) + 1..3 Mar (3) = 8
       {"straddling February, actual", EncodeDate(2026, 2, 1), EncodeDate(2026, 3, 31), "A", "N",
        "S", 59, 6},
-      {"straddling February, commercial", EncodeDate(2026, 2, 1), EncodeDate(2026, 3, 31), "C",
-       "N", "S", 60, 8},
-      {"absences outside the span", EncodeDate(2026, 6, 1), EncodeDate(2026, 8, 31), "A", "N",
-       "S", 92, 0},
-      {"span before every absence", EncodeDate(2025, 1, 1), EncodeDate(2025, 12, 31), "C", "N",
-       "S", 360, 0},
+      {"straddling February, commercial", EncodeDate(2026, 2, 1), EncodeDate(2026, 3, 31), "C", "N",
+       "S", 60, 8},
+      {"absences outside the span", EncodeDate(2026, 6, 1), EncodeDate(2026, 8, 31), "A", "N", "S",
+       92, 0},
+      {"span before every absence", EncodeDate(2025, 1, 1), EncodeDate(2025, 12, 31), "C", "N", "S",
+       360, 0},
       {"times of day are ignored", rtl::EncodeDateTime(2026, 5, 8, 18, 0, 0, 0),
        rtl::EncodeDateTime(2026, 5, 8, 6, 0, 0, 0), "a", "N", "S", 1, 1},
   };
@@ -558,8 +553,7 @@ TEST_F(DiasTrabajadosTest, CountsTheAbsencesInsideTheSpan) {
   }
   // another contract of the same employee has no absences
   Variant out;
-  ASSERT_EQ(Call(EncodeDate(2026, 1, 1), EncodeDate(2026, 11, 30), "A", "N", "S", out, "C-009"),
-            0);
+  ASSERT_EQ(Call(EncodeDate(2026, 1, 1), EncodeDate(2026, 11, 30), "A", "N", "S", out, "C-009"), 0);
   EXPECT_DOUBLE_EQ(out[1].AsDouble(), 0);
 }
 
@@ -591,17 +585,18 @@ TEST_F(ServerTest, DiviPolNamesThePoliticalDivisions) {
                            {"nom_mpio", "SAN FERNANDO"}});
   Variant out;
   std::string error;
-  ASSERT_EQ(server_->Call("DiviPol",
-                          rtl::VarArrayOf({Variant(1), Variant(76), Variant(1), Variant(3)}), out,
-                          error),
-            0);
+  ASSERT_EQ(
+      server_->Call("DiviPol", rtl::VarArrayOf({Variant(1), Variant(76), Variant(1), Variant(3)}),
+                    out, error),
+      0);
   EXPECT_EQ(out[0].AsString(), "COLOMBIA");
   EXPECT_EQ(out[1].AsString(), "VALLE DEL CAUCA");
   EXPECT_EQ(out[2].AsString(), "CALI");
   EXPECT_EQ(out[3].AsString(), "SAN FERNANDO");
-  ASSERT_EQ(server_->Call("DiviPol", rtl::VarArrayOf({Variant(1), Variant(76), Variant(0), Variant(0)}),
-                          out, error),
-            0);
+  ASSERT_EQ(
+      server_->Call("DiviPol", rtl::VarArrayOf({Variant(1), Variant(76), Variant(0), Variant(0)}),
+                    out, error),
+      0);
   EXPECT_EQ(out[2].AsString(), "");
   EXPECT_EQ(server_->Call("DiviPol", rtl::VarArrayOf({Variant(1), Variant(5)}), out, error), 1);
   EXPECT_THAT(error, HasSubstr("No existe el departamento 5"));
@@ -634,8 +629,7 @@ TEST(LockedDatabase, FailsClearlyOnceItsWaitIsOver) {
             1);
   EXPECT_THAT(error, HasSubstr("bloqueada"));
   other.Exec("ROLLBACK");
-  EXPECT_EQ(server.GetRecords("DtsPTemporal", "SELECT COUNT(*) FROM NM_CESAN", {}).Rows.size(),
-            1u);
+  EXPECT_EQ(server.GetRecords("DtsPTemporal", "SELECT COUNT(*) FROM NM_CESAN", {}).Rows.size(), 1u);
 }
 
 }  // namespace

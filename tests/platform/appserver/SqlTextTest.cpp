@@ -1,8 +1,7 @@
-#include "platform/appserver/SqlText.h"
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "platform/appserver/SqlText.h"
 #include "platform/rtl/Exception.h"
 
 namespace appserver {
@@ -59,8 +58,8 @@ TEST(DialectMarkers, UnbalancedOrUnknownMarkersFail) {
 }
 
 TEST(ParameterTranslation, EachDistinctNameGetsOneNumber) {
-  TranslatedSql t = TranslateParameters(
-      "SELECT * FROM T WHERE A = :P_A AND B = :p_b OR A2 = :P_A AND C = :P_C");
+  TranslatedSql t =
+      TranslateParameters("SELECT * FROM T WHERE A = :P_A AND B = :p_b OR A2 = :P_A AND C = :P_C");
   EXPECT_EQ(t.Sql, "SELECT * FROM T WHERE A = ?1 AND B = ?2 OR A2 = ?1 AND C = ?3");
   EXPECT_THAT(t.Names, ElementsAre("P_A", "p_b", "P_C"));
   // names compare without regard to case

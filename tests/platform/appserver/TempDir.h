@@ -1,10 +1,10 @@
 // A folder under the system's temporary folder, removed with everything in it at the end.
 #pragma once
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
-
-#include <unistd.h>
 
 namespace appserver_test {
 

@@ -242,6 +242,9 @@ TEST_F(DataSetTest, FieldsConvertAndCheckWhatTheyStore) {
       {data::TFieldType::ftMemo, 0, Variant(std::string(5000, 'm')), std::string(5000, 'm')},
       {data::TFieldType::ftBoolean, 0, Variant("True"), "True"},
       {data::TFieldType::ftDate, 0, Variant(rtl::TDateTime(45358.75)), "07/03/2024"},
+      {data::TFieldType::ftDateTime, 0, Variant("07/03/2024 09:05"), "07/03/2024 09:05:00"},
+      {data::TFieldType::ftTime, 0, Variant(rtl::TDateTime(45358.75)), "18:00:00"},
+      {data::TFieldType::ftDateTime, 0, Variant("30/02/2024"), "!"},
   };
   for (const ConversionCase& c : cases) {
     SCOPED_TRACE(c.as_string);

@@ -78,6 +78,20 @@ TEST_F(FilterTest, LanguageNarrowsToTheMatchingRecords) {
       {"TRUE", all},
       {"   ", all},
       {"(cod_empl = 1) AND ((COD_EMPL = 1 AND NRO_CONT = '2') OR (COD_EMPL = 2))", {"1/2"}},
+      // The employee filter of a run: many employee-contract alternatives.
+      {"(cod_empl > 0) AND ((COD_EMPL = 1 AND NRO_CONT = '2') OR (COD_EMPL = 2 AND NRO_CONT = "
+       "'1') OR (COD_EMPL = 3 AND NRO_CONT = '9') OR (COD_EMPL = 10 AND NRO_CONT = '1''x'))",
+       {"1/2", "2/1", "10/1'x"}},
+      {"COD_EMPL = 1 OR COD_EMPL = 3 OR COD_EMPL = -0 OR COD_EMPL = 2.5 OR COD_EMPL = 10",
+       {"1/1", "1/2", "3/1", "10/1'x"}},
+      {"(COD_EMPL = 1 AND NRO_CONT = '2') OR (NRO_CONT = '1' AND COD_EMPL = 2) OR "
+       "(COD_EMPL = 3 AND NRO_CONT = '9') OR (COD_EMPL = 10 AND NRO_CONT = '1''x')",
+       {"1/2", "2/1", "10/1'x"}},
+      {"(COD_EMPL = 1 AND NRO_CONT = '2') OR (COD_EMPL = 2) OR (COD_EMPL = 3 AND NRO_CONT = '9') "
+       "OR (COD_EMPL = 10 AND NRO_CONT = '1''x')",
+       {"1/2", "2/1", "10/1'x"}},
+      {"TIP_CONC = 'D' OR TIP_CONC = 'E' OR TIP_CONC = 'X' OR TIP_CONC = 'Y'",
+       {"1/1", "1/2", "2/1", "10/1'x"}},
   };
   for (const FilterCase& c : cases) {
     SCOPED_TRACE(c.filter);
@@ -253,6 +267,14 @@ TEST_F(FilterTest, FilterRecordEventAndCalculatedFieldsTakePart) {
   }
   ds->SetFilter("TWICE >= 6");
   EXPECT_EQ(datatest::Column(*ds, "A"), (std::vector<std::string>{"3", "4", "5"}));
+}
+
+TEST_F(FilterTest, QuotedTextsCannotChangeTheFilter) {
+  for (const std::string value : {"1'x", "1' OR '1' = '1", "", "''"}) {
+    SCOPED_TRACE(value);
+    ds_->SetFilter("NRO_CONT = " + data::QuotedFilterText(value));
+    EXPECT_EQ(ds_->RecordCount(), value == "1'x" ? 1 : 0);
+  }
 }
 
 TEST(FilterExpressionTest, ParsesOnceAndNamesItsFields) {

@@ -355,7 +355,7 @@ TEST(SqlScan, SelectListAndInsertPoint) {
   EXPECT_EQ(cols.at("NOM_EMPL"), "NOM_EMPL");
   EXPECT_EQ(cols.at("*"), "C.");
   EXPECT_EQ(sql.substr(hostpkg::ConditionInsertPoint(sql)), "ORDER BY 1");
-  EXPECT_EQ(hostpkg::ConditionInsertPoint("SELECT X FROM T WHERE Y = 'ORDER BY';\n"), 37u);
+  EXPECT_EQ(hostpkg::ConditionInsertPoint("SELECT X FROM T WHERE Y = 'ORDER BY';\n"), 36u);
   EXPECT_EQ(hostpkg::ConditionInsertPoint("SELECT X FROM T GROUP BY X"), 16u);
 }
 

@@ -25,6 +25,7 @@ components:
           - {class: TReportLabel, name: QRLblNIT, Left: 0, Width: 60, Height: 15, Caption: "RUC:"}
           - {class: TReportSysData, name: QRSysDatPagina, Left: 100, Width: 60, Height: 15, Data: PageNumber, Text: "Página: "}
           - {class: TReportSysData, name: QRSysDatTitle, Left: 200, Width: 100, Height: 15, Data: ReportTitle}
+          - {class: TReportPicture, name: QRDBImgBMP_REPO, Left: 400, Width: 74, Height: 30, DataSet: QryEmpresa, DataField: BMP_REPO}
       - class: TReportBand
         name: ColumnHeaderBand1
         Kind: ColumnHeader
@@ -89,6 +90,9 @@ class BandReportTest : public ReportTest {
     local->AddRow({1, "Ana"});
     local->AddRow({2, "Luis"});
     local->Open();
+    auto* empresa = Table("QryEmpresa", {"BMP_REPO"});
+    empresa->AddRow({std::string("\x89PNG-logo")});
+    empresa->Open();
     module.RegisterMethod<void(TCustomReport*, bool&)>(
         "QCKReporteBeforePrint", [this](TCustomReport*, bool&) {
           Get<TReportLabel>("QRLblNIT")->Caption = country == 6 ? "RUC:" : "NIT:";
@@ -129,6 +133,14 @@ TEST_F(BandReportTest, BandsPrintInOrderAndRefusedBandsLeaveNoPage) {
   EXPECT_EQ(TextsStarting(r, "Registros: 2").size(), 1u);
   EXPECT_EQ(TextsStarting(r, "CALCULO").size(), 0u);
   EXPECT_NEAR(r.Pages[0].WidthMM, 210, 1e-9);
+  // The logo of every page header is one picture, held once.
+  std::vector<const PictureData*> logos;
+  for (const auto& page : r.Pages)
+    for (const auto& it : page.Items)
+      if (it.kind == PItem::Kind::Picture) logos.push_back(it.picture.Data.get());
+  ASSERT_EQ(logos.size(), 3u);
+  EXPECT_EQ(logos[0], logos[2]);
+  EXPECT_EQ(logos[0]->Bytes, "\x89PNG-logo");
 }
 
 TEST_F(BandReportTest, ChildWithForcedPagePrintsAfterItsParent) {

@@ -132,6 +132,10 @@ TEST(DateTime, NonFiniteValuesDoNotDecode) {
   int y, m, d;
   EXPECT_THROW(DecodeDate(TDateTime(std::nan("")), y, m, d), EConvertError);
   EXPECT_THROW(DecodeDate(TDateTime(1e300), y, m, d), EConvertError);
+  EXPECT_THROW(DecodeDate(TDateTime(2958466.0), y, m, d), EConvertError);  // year 10000
+  EXPECT_THROW(DecodeDate(TDateTime(-693594.0), y, m, d), EConvertError);  // year 0
+  DecodeDate(TDateTime(2958465.99), y, m, d);
+  EXPECT_EQ(y, 9999);
 }
 
 TDateTime FixedClock() {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -7,6 +8,7 @@
 #include "platform/rtl/Currency.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/Variant.h"
 
 namespace rtl {
 namespace {
@@ -191,6 +193,9 @@ TEST_F(FormatTest, FormatDirectives) {
   EXPECT_EQ(Format("%1:s %0:s", "a", "b"), "b a");
   EXPECT_EQ(Format("%*d", 4, 7), "   7");
   EXPECT_EQ(Format("%s_%.3d%s", "log", 1, ".txt"), "log_001.txt");
+  EXPECT_EQ(Format("%d %s %.1f %s", Variant(7), Variant("x"), Variant(2.25), Variant(true)),
+            "7 x 2.3 True");
+  EXPECT_THROW(Format("%s", Variant::Null()), EVariantTypeCastError);
 }
 
 TEST_F(FormatTest, FormatRefusesMismatchedArguments) {
@@ -244,6 +249,7 @@ TEST_F(FormatTest, DateTimePatterns) {
   };
   for (const Case& c : cases) EXPECT_EQ(FormatDateTime(c.pattern, d), c.text) << c.pattern;
   EXPECT_EQ(FormatDateTime("c", EncodeDate(2023, 3, 5)), "05/03/2023");
+  EXPECT_EQ(FormatDateTime("c", EncodeDateTime(2023, 3, 5, 0, 0, 0, 500)), "05/03/2023");
   EXPECT_EQ(FormatDateTime("h am/pm", EncodeTime(0, 30, 0, 0)), "12 am");
   EXPECT_EQ(DateToStr(d), "05/03/2023");
   EXPECT_EQ(TimeToStr(d), "14:07:09");
@@ -423,6 +429,32 @@ TEST_F(FormatTest, Booleans) {
   EXPECT_TRUE(StrToBool("-1"));
   EXPECT_FALSE(StrToBool("0"));
   EXPECT_THROW(StrToBool("si"), EConvertError);
+}
+
+}  // namespace
+}  // namespace rtl
+
+namespace rtl {
+namespace {
+
+// The host's toolkit may switch the C library to the user's locale; number texts must follow
+// the regional settings only.
+TEST(FormatLocale, TheCLocaleDoesNotChangeNumberTexts) {
+  const char* previous = std::setlocale(LC_NUMERIC, nullptr);
+  std::string saved = previous ? previous : "C";
+  bool switched = false;
+  for (const char* name : {"es_CO.UTF-8", "es_ES.UTF-8", "de_DE.UTF-8", "fr_FR.UTF-8"}) {
+    if (std::setlocale(LC_NUMERIC, name)) {
+      switched = true;
+      break;
+    }
+  }
+  if (!switched) GTEST_SKIP() << "no locale with a decimal comma installed";
+  FormatSettings fs;
+  EXPECT_EQ(FormatFloat("#,##0.00", 1250.5, fs), "1,250.50");
+  EXPECT_EQ(FloatToStr(2.5, fs), "2.5");
+  EXPECT_DOUBLE_EQ(StrToFloat("2.5", fs), 2.5);
+  std::setlocale(LC_NUMERIC, saved.c_str());
 }
 
 }  // namespace

@@ -53,6 +53,13 @@ TEST(IniFile, ReadsKeysWithoutRegardToCase) {
             (std::vector<std::string>{"MONTO0", "VERSION", "FormatoFechaServidor"}));
 }
 
+TEST(IniFile, TextInMemory) {
+  TIniFile ini = TIniFile::FromText("[A]\nk = v ; note\n  [B]\nx=1\n");
+  EXPECT_EQ(ini.ReadString("a", "K", ""), "v");  // an inline "; " starts a comment
+  EXPECT_EQ(ini.ReadInteger("b", "x", 0), 1);
+  EXPECT_TRUE(ini.Exists());
+}
+
 TEST(IniFile, MissingFileReadsAsEmpty) {
   rtl::testing::TempDir dir;
   TIniFile ini(dir / "none.ini");

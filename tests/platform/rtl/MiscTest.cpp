@@ -23,7 +23,8 @@ TEST(CommandLine, ParamStrAndCount) {
   EXPECT_EQ(ParamStr(-1), "");
   SetCommandLine(0, nullptr);
   EXPECT_EQ(ParamCount(), 0);
-  EXPECT_EQ(ParamStr(0), "");
+  EXPECT_NE(ParamStr(0).find("rtl_tests"), std::string::npos);
+  EXPECT_EQ(ParamStr(1), "");
 }
 
 TEST(Numbers, WholeAndFractionalParts) {

@@ -1,0 +1,224 @@
+#include "platform/qt/report/PreviewWindow.h"
+
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <filesystem>
+
+#include "platform/report/Export.h"
+
+namespace qtreport {
+
+class TPageView : public QWidget {
+ public:
+  explicit TPageView(QWidget* parent) : QWidget(parent) {}
+  const report::PreparedPage* page = nullptr;
+  double zoom = 1.0;
+  QRectF mark;  // report pixels; empty when nothing is marked
+  PictureCache pictures;
+
+  void Resize() {
+    if (!page) return;
+    const double s = zoom * logicalDpiX() / 96.0;
+    setFixedSize(static_cast<int>(page->WidthPx() * s), static_cast<int>(page->HeightPx() * s));
+    update();
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.fillRect(rect(), Qt::white);
+    if (!page) return;
+    const double s = zoom * logicalDpiX() / 96.0;
+    RenderPage(p, *page, s, pictures);
+    if (!mark.isEmpty()) {
+      p.setPen(QPen(QColor(255, 0, 0), 2));
+      p.setBrush(Qt::NoBrush);
+      p.drawRect(QRectF(mark.x() * s, mark.y() * s, mark.width() * s, mark.height() * s));
+    }
+  }
+};
+
+namespace {
+
+std::string Lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+}  // namespace
+
+TPreviewWindow::TPreviewWindow(const report::PreparedReport& report, const std::string& title,
+                               QWidget* parent)
+    : QDialog(parent), shown_(&report) {
+  setWindowTitle(QString::fromStdString(title.empty() ? std::string("Vista previa") : title));
+  resize(900, 1000);
+  auto* top = new QVBoxLayout(this);
+  auto* bar = new QHBoxLayout();
+  auto button = [&](const char* text, auto fn) {
+    auto* b = new QPushButton(QString::fromUtf8(text), this);
+    connect(b, &QPushButton::clicked, this, fn);
+    bar->addWidget(b);
+    return b;
+  };
+  button("|<", [this] { FirstPage(); });
+  button("<", [this] { PriorPage(); });
+  label_ = new QLabel(this);
+  bar->addWidget(label_);
+  button(">", [this] { NextPage(); });
+  button(">|", [this] { LastPage(); });
+  button("-", [this] { SetZoom(zoom_ / 1.25); });
+  button("+", [this] { SetZoom(zoom_ * 1.25); });
+  find_ = new QLineEdit(this);
+  find_->setPlaceholderText(QString::fromUtf8("Buscar"));
+  bar->addWidget(find_);
+  button("Buscar", [this] {
+    if (!Find(find_->text().toStdString())) label_->setText(QString::fromUtf8("No encontrado"));
+  });
+  button("Imprimir", [this] {
+    try {
+      PrintShown();
+    } catch (const std::exception& e) {
+      QMessageBox::warning(this, windowTitle(), QString::fromStdString(e.what()));
+    }
+  });
+  button("Exportar", [this] { AskExport(); });
+  button("Guardar", [this] { AskSave(); });
+  button("Abrir", [this] { AskLoad(); });
+  button("Cerrar", [this] { accept(); });
+  top->addLayout(bar);
+  scroll_ = new QScrollArea(this);
+  view_ = new TPageView(scroll_);
+  scroll_->setWidget(view_);
+  scroll_->setAlignment(Qt::AlignHCenter);
+  top->addWidget(scroll_);
+  Refresh();
+}
+
+TPreviewWindow::~TPreviewWindow() = default;
+
+int TPreviewWindow::PageCount() const {
+  return static_cast<int>(shown_->Pages.size());
+}
+
+void TPreviewWindow::GoToPage(int index) {
+  page_ = std::clamp(index, 0, std::max(0, PageCount() - 1));
+  view_->mark = QRectF();
+  Refresh();
+}
+
+void TPreviewWindow::SetZoom(double zoom) {
+  zoom_ = std::clamp(zoom, 0.25, 4.0);
+  Refresh();
+}
+
+void TPreviewWindow::Refresh() {
+  view_->page = PageCount() ? &shown_->Pages[static_cast<size_t>(page_)] : nullptr;
+  view_->zoom = zoom_;
+  view_->Resize();
+  status_ = "Página " + std::to_string(PageCount() ? page_ + 1 : 0) + " de " +
+            std::to_string(PageCount());
+  label_->setText(QString::fromStdString(status_));
+}
+
+bool TPreviewWindow::Find(const std::string& text) {
+  if (text.empty() || !PageCount()) return false;
+  const std::string needle = Lower(text);
+  const int n = PageCount();
+  // Start after the last match; wrap round once.
+  for (int step = 0; step <= n; ++step) {
+    const int p = ((find_page_ < 0 ? 0 : find_page_) + step) % n;
+    const auto& items = shown_->Pages[static_cast<size_t>(p)].Items;
+    const size_t from = (step == 0 && find_page_ >= 0) ? find_item_ + 1 : 0;
+    for (size_t i = from; i < items.size(); ++i) {
+      if (items[i].kind != report::PItem::Kind::Text) continue;
+      if (Lower(items[i].text.PlainText()).find(needle) == std::string::npos) continue;
+      find_page_ = p;
+      find_item_ = i;
+      GoToPage(p);
+      const auto& t = items[i].text;
+      view_->mark = QRectF(t.Left, t.Top, t.Width, t.Height);
+      view_->update();
+      return true;
+    }
+  }
+  return false;
+}
+
+void TPreviewWindow::SaveTo(const std::string& path) const {
+  shown_->SaveToFile(path);
+}
+
+void TPreviewWindow::LoadFrom(const std::string& path) {
+  auto r = std::make_unique<report::PreparedReport>();
+  r->LoadFromFile(path);
+  own_ = std::move(r);
+  shown_ = own_.get();
+  find_page_ = -1;
+  GoToPage(0);
+}
+
+void TPreviewWindow::ExportTo(const std::string& path) const {
+  std::string ext = Lower(std::filesystem::path(path).extension().string());
+  if (!ext.empty()) ext = ext.substr(1);
+  if (ext == "pdf") return WritePdf(*shown_, path);
+  if (ext == "png" || ext == "jpg" || ext == "jpeg" || ext == "bmp" || ext == "tif" ||
+      ext == "tiff" || ext == "gif")
+    return WriteImages(*shown_, path, ext, 96);
+  if (ext == "txt") return report::WriteFileBytes(path, report::ExportText(*shown_));
+  if (ext == "html" || ext == "htm")
+    return report::WriteFileBytes(path, report::ExportHtml(*shown_));
+  if (ext == "csv") return report::WriteFileBytes(path, report::ExportCsv(*shown_));
+  throw report::EReportError("Formato de exportación no disponible: " + ext);
+}
+
+bool TPreviewWindow::PrintShown() const {
+  report::PrintOptions o;
+  o.Copies = std::max(1, shown_->Copies);
+  o.Title = shown_->Title;
+  return report::DeliverPrint(*shown_, o);
+}
+
+void TPreviewWindow::AskExport() {
+  const QString f = QFileDialog::getSaveFileName(
+      this, QString::fromUtf8("Exportar"), QString(),
+      QString::fromUtf8("PDF (*.pdf);;PNG (*.png);;JPEG (*.jpg);;BMP (*.bmp);;TIFF (*.tif);;"
+                        "Texto (*.txt);;HTML (*.html);;CSV (*.csv)"));
+  if (f.isEmpty()) return;
+  try {
+    ExportTo(f.toStdString());
+  } catch (const std::exception& e) {
+    QMessageBox::warning(this, windowTitle(), QString::fromStdString(e.what()));
+  }
+}
+
+void TPreviewWindow::AskSave() {
+  const QString f = QFileDialog::getSaveFileName(this, QString::fromUtf8("Guardar"), QString(),
+                                                 QString::fromUtf8("Reporte preparado (*.vpr)"));
+  if (f.isEmpty()) return;
+  try {
+    SaveTo(f.toStdString());
+  } catch (const std::exception& e) {
+    QMessageBox::warning(this, windowTitle(), QString::fromStdString(e.what()));
+  }
+}
+
+void TPreviewWindow::AskLoad() {
+  const QString f = QFileDialog::getOpenFileName(this, QString::fromUtf8("Abrir"), QString(),
+                                                 QString::fromUtf8("Reporte preparado (*.vpr)"));
+  if (f.isEmpty()) return;
+  try {
+    LoadFrom(f.toStdString());
+  } catch (const std::exception& e) {
+    QMessageBox::warning(this, windowTitle(), QString::fromStdString(e.what()));
+  }
+}
+
+}  // namespace qtreport

@@ -1,0 +1,68 @@
+// The preview window: pages of a prepared report with navigation, zoom, find, print, export and
+// save/load of the prepared-report file.
+#pragma once
+
+#include <QDialog>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/qt/report/QtReport.h"
+
+class QLabel;
+class QLineEdit;
+class QScrollArea;
+
+namespace qtreport {
+
+class TPageView;
+
+class TPreviewWindow : public QDialog {
+ public:
+  // Shows `report` (not copied; it must outlive the window) until another file is loaded.
+  TPreviewWindow(const report::PreparedReport& report, const std::string& title,
+                 QWidget* parent = nullptr);
+  ~TPreviewWindow() override;
+
+  int PageIndex() const { return page_; }
+  int PageCount() const;
+  void GoToPage(int index);  // clamped to the pages there are
+  void FirstPage() { GoToPage(0); }
+  void PriorPage() { GoToPage(page_ - 1); }
+  void NextPage() { GoToPage(page_ + 1); }
+  void LastPage() { GoToPage(PageCount() - 1); }
+  double Zoom() const { return zoom_; }
+  void SetZoom(double zoom);  // 0.25 .. 4
+  // Finds the text from the page after the last match (case-insensitive); moves to its page and
+  // marks it. False when it is nowhere.
+  bool Find(const std::string& text);
+  const std::string& StatusText() const { return status_; }
+
+  // The toolbar's actions without their dialogs.
+  void SaveTo(const std::string& path) const;
+  void LoadFrom(const std::string& path);
+  // Format by the file's extension: pdf, png, jpg, bmp, tif, txt, html, csv.
+  void ExportTo(const std::string& path) const;
+  bool PrintShown() const;
+  const report::PreparedReport& Shown() const { return *shown_; }
+
+ private:
+  void Refresh();
+  void AskExport();
+  void AskSave();
+  void AskLoad();
+
+  const report::PreparedReport* shown_;
+  std::unique_ptr<report::PreparedReport> own_;
+  int page_ = 0;
+  double zoom_ = 1.0;
+  int find_page_ = -1;
+  size_t find_item_ = 0;
+  std::string status_;
+  TPageView* view_ = nullptr;
+  QScrollArea* scroll_ = nullptr;
+  QLabel* label_ = nullptr;
+  QLineEdit* find_ = nullptr;
+};
+
+}  // namespace qtreport

@@ -1,0 +1,297 @@
+#include "platform/qt/report/QtReport.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QImageWriter>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <filesystem>
+#include <fstream>
+#include <unordered_map>
+
+#include "platform/qt/report/PreviewWindow.h"
+
+namespace qtreport {
+
+namespace {
+
+QColor ToQColor(report::TColor c) {
+  return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+}
+
+QFont MakeFont(const report::TFont& f, const report::TFontStyle& s) {
+  QFont q(QString::fromStdString(f.Name));
+  q.setPointSizeF(f.Size);
+  q.setBold(s.Bold);
+  q.setItalic(s.Italic);
+  q.setUnderline(s.Underline);
+  q.setStrikeOut(s.StrikeOut);
+  q.setHintingPreference(QFont::PreferNoHinting);
+  return q;
+}
+
+// Metrics at 96 dots per inch, the report's own unit, whatever the screen.
+struct MetricsEntry {
+  std::unique_ptr<QFontMetricsF> metrics;
+  std::unordered_map<std::string, double> widths;
+};
+
+QImage& MeasureDevice() {
+  static QImage img = [] {
+    QImage i(1, 1, QImage::Format_RGB32);
+    i.setDotsPerMeterX(3780);  // 96 dpi
+    i.setDotsPerMeterY(3780);
+    return i;
+  }();
+  return img;
+}
+
+MetricsEntry& Metrics(const report::TFont& f, const report::TFontStyle& s) {
+  static std::map<std::string, MetricsEntry> cache;
+  const std::string key =
+      f.Name + "|" + std::to_string(f.Size) + "|" + (s.Bold ? "b" : "") + (s.Italic ? "i" : "");
+  auto& e = cache[key];
+  if (!e.metrics) e.metrics = std::make_unique<QFontMetricsF>(MakeFont(f, s), &MeasureDevice());
+  return e;
+}
+
+void CheckWritable(const std::string& path) {
+  std::ofstream probe(path, std::ios::binary | std::ios::app);
+  if (!probe) throw rtl::EInOutError("No se pudo escribir el archivo '" + path + "'");
+}
+
+QPageLayout LayoutFor(const report::PreparedPage& p) {
+  const double w = std::min(p.WidthMM, p.HeightMM), h = std::max(p.WidthMM, p.HeightMM);
+  return QPageLayout(QPageSize(QSizeF(w, h), QPageSize::Millimeter),
+                     p.WidthMM > p.HeightMM ? QPageLayout::Landscape : QPageLayout::Portrait,
+                     QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+}
+
+void RenderAll(QPainter& painter, QPagedPaintDevice& device, const report::PreparedReport& r,
+               int copies, double scale) {
+  PictureCache pictures;
+  bool first = true;
+  for (int c = 0; c < copies; ++c)
+    for (const auto& page : r.Pages) {
+      if (!first) {
+        device.setPageLayout(LayoutFor(page));
+        device.newPage();
+      }
+      first = false;
+      RenderPage(painter, page, scale, pictures);
+    }
+}
+
+}  // namespace
+
+double QtTextMeasurer::TextWidth(const report::TFont& font, const report::TFontStyle& style,
+                                 std::string_view text) {
+  auto& e = Metrics(font, style);
+  const std::string key(text);
+  auto it = e.widths.find(key);
+  if (it != e.widths.end()) return it->second;
+  const double w =
+      e.metrics->horizontalAdvance(QString::fromUtf8(text.data(), static_cast<int>(text.size())));
+  if (e.widths.size() > 200000) e.widths.clear();  // bounded, whatever the report
+  e.widths.emplace(key, w);
+  return w;
+}
+
+double QtTextMeasurer::LineHeight(const report::TFont& font) {
+  return Metrics(font, {}).metrics->height();
+}
+
+double QtTextMeasurer::Ascent(const report::TFont& font) {
+  return Metrics(font, {}).metrics->ascent();
+}
+
+const QImage& PictureCache::Get(const std::shared_ptr<const report::PictureData>& data) {
+  auto& slot = images_[data.get()];
+  if (!slot.first) {
+    slot.first = data;  // keeps the key alive while cached
+    slot.second.loadFromData(reinterpret_cast<const uchar*>(data->Bytes.data()),
+                             static_cast<int>(data->Bytes.size()));
+  }
+  return slot.second;
+}
+
+void RenderPage(QPainter& painter, const report::PreparedPage& page, double s,
+                PictureCache& pictures) {
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing, true);
+  painter.setRenderHint(QPainter::TextAntialiasing, true);
+  for (const auto& it : page.Items) {
+    switch (it.kind) {
+      case report::PItem::Kind::Rect: {
+        const auto& q = it.rect;
+        const QRectF r(q.Left * s, q.Top * s, q.Width * s, q.Height * s);
+        if (q.Ellipse) {
+          painter.setBrush(q.Fill == report::clNone ? Qt::NoBrush : QBrush(ToQColor(q.Fill)));
+          painter.setPen(q.FrameWidth > 0 ? QPen(ToQColor(q.FrameColor), q.FrameWidth * s)
+                                          : QPen(Qt::NoPen));
+          painter.drawEllipse(r);
+          break;
+        }
+        if (q.Fill != report::clNone) painter.fillRect(r, ToQColor(q.Fill));
+        if (q.FrameWidth <= 0) break;
+        painter.setPen(QPen(ToQColor(q.FrameColor), std::max(q.FrameWidth * s, 1.0)));
+        if (q.FrameLeft) painter.drawLine(r.topLeft(), r.bottomLeft());
+        if (q.FrameTop) painter.drawLine(r.topLeft(), r.topRight());
+        if (q.FrameRight) painter.drawLine(r.topRight(), r.bottomRight());
+        if (q.FrameBottom) painter.drawLine(r.bottomLeft(), r.bottomRight());
+        break;
+      }
+      case report::PItem::Kind::Rule: {
+        const auto& q = it.rule;
+        painter.setPen(QPen(ToQColor(q.Color), std::max(q.Width * s, 1.0)));
+        painter.drawLine(QPointF(q.X1 * s, q.Y1 * s), QPointF(q.X2 * s, q.Y2 * s));
+        break;
+      }
+      case report::PItem::Kind::Picture: {
+        const auto& g = it.picture;
+        if (!g.Data) break;
+        const QImage& img = pictures.Get(g.Data);
+        if (img.isNull()) break;
+        QRectF box(g.Left * s, g.Top * s, g.Width * s, g.Height * s);
+        QRectF target = box;
+        if (!g.Stretch) {
+          target.setSize(QSizeF(img.width() * s, img.height() * s));
+        } else if (g.KeepAspect && img.width() > 0 && img.height() > 0) {
+          const double k = std::min(box.width() / img.width(), box.height() / img.height());
+          target.setSize(QSizeF(img.width() * k, img.height() * k));
+        }
+        if (g.Center) target.moveCenter(box.center());
+        painter.save();
+        painter.setClipRect(box);
+        painter.drawImage(target, img);
+        painter.restore();
+        break;
+      }
+      case report::PItem::Kind::Text: {
+        const auto& t = it.text;
+        for (const auto& line : t.Lines)
+          for (const auto& run : line.Runs) {
+            if (run.Text.empty()) continue;
+            painter.setFont(MakeFont(t.Font, run.Style));
+            painter.setPen(ToQColor(run.Color));
+            painter.drawText(QPointF(run.X * s, line.Baseline * s),
+                             QString::fromStdString(run.Text));
+          }
+        break;
+      }
+    }
+  }
+  painter.restore();
+}
+
+void WritePdf(const report::PreparedReport& r, const std::string& path) {
+  CheckWritable(path);
+  QPdfWriter writer(QString::fromStdString(path));
+  constexpr int kDpi = 300;
+  writer.setResolution(kDpi);
+  writer.setCreator("Vespro");
+  writer.setTitle(QString::fromStdString(r.Title));
+  writer.setPageLayout(r.Pages.empty() ? QPageLayout(QPageSize(QPageSize::Letter),
+                                                     QPageLayout::Portrait, QMarginsF())
+                                       : LayoutFor(r.Pages.front()));
+  QPainter painter;
+  if (!painter.begin(&writer))
+    throw rtl::EInOutError("No se pudo escribir el archivo '" + path + "'");
+  RenderAll(painter, writer, r, 1, kDpi / 96.0);
+  painter.end();
+}
+
+QImage PageImage(const report::PreparedPage& page, double dpi, PictureCache& pictures) {
+  const double k = dpi / 96.0;
+  QImage img(static_cast<int>(std::lround(page.WidthPx() * k)),
+             static_cast<int>(std::lround(page.HeightPx() * k)), QImage::Format_RGB32);
+  img.setDotsPerMeterX(static_cast<int>(std::lround(dpi / 0.0254)));
+  img.setDotsPerMeterY(static_cast<int>(std::lround(dpi / 0.0254)));
+  img.fill(Qt::white);
+  QPainter painter(&img);
+  RenderPage(painter, page, k, pictures);
+  painter.end();
+  return img;
+}
+
+void WriteImages(const report::PreparedReport& r, const std::string& path,
+                 const std::string& format, double dpi) {
+  QByteArray fmt = QByteArray::fromStdString(format).toLower();
+  if (fmt == "jpg") fmt = "jpeg";
+  if (fmt == "tif") fmt = "tiff";
+  if (!QImageWriter::supportedImageFormats().contains(fmt))
+    throw report::EReportError("Formato de imagen no disponible: " + format);
+  const std::filesystem::path base(path);
+  PictureCache pictures;
+  for (size_t i = 0; i < r.Pages.size(); ++i) {
+    std::filesystem::path out = base;
+    if (i > 0)
+      out = base.parent_path() /
+            (base.stem().string() + "_" + std::to_string(i + 1) + base.extension().string());
+    const QImage img = PageImage(r.Pages[i], dpi, pictures);
+    if (!img.save(QString::fromStdString(out.string()), fmt.constData()))
+      throw rtl::EInOutError("No se pudo escribir el archivo '" + out.string() + "'");
+  }
+}
+
+bool PrintReport(const report::PreparedReport& r, const report::PrintOptions& o) {
+  const report::PrinterSetting& ps = report::CurrentPrinter();
+  const int copies = std::max(1, o.Copies);
+  if (!ps.PrintToFile.empty()) {
+    // The print-to-file printer of machines without one: every copy goes into the file.
+    CheckWritable(ps.PrintToFile);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(ps.PrintToFile));
+    printer.setDocName(QString::fromStdString(o.Title));
+    if (!r.Pages.empty()) printer.setPageLayout(LayoutFor(r.Pages.front()));
+    QPainter painter;
+    if (!painter.begin(&printer))
+      throw rtl::EInOutError("No se pudo escribir el archivo '" + ps.PrintToFile + "'");
+    RenderAll(painter, printer, r, copies, printer.resolution() / 96.0);
+    painter.end();
+    return true;
+  }
+  const QPrinterInfo info = ps.PrinterName.empty()
+                                ? QPrinterInfo::defaultPrinter()
+                                : QPrinterInfo::printerInfo(QString::fromStdString(ps.PrinterName));
+  if (info.isNull()) throw report::EReportError("No hay ninguna impresora disponible");
+  QPrinter printer(info, QPrinter::HighResolution);
+  printer.setCopyCount(copies);
+  printer.setDocName(QString::fromStdString(o.Title));
+  if (!r.Pages.empty()) printer.setPageLayout(LayoutFor(r.Pages.front()));
+  QPainter painter;
+  if (!painter.begin(&printer))
+    throw report::EReportError("No se pudo imprimir en " + info.printerName().toStdString());
+  // The printer makes the copies it was asked for.
+  RenderAll(painter, printer, r, printer.supportsMultipleCopies() ? 1 : copies,
+            printer.resolution() / 96.0);
+  painter.end();
+  return true;
+}
+
+void InstallReportBackend() {
+  QFont::insertSubstitution("Arial", "Liberation Sans");
+  QFont::insertSubstitution("MS Sans Serif", "Liberation Sans");
+  QFont::insertSubstitution("Courier New", "Liberation Mono");
+  QFont::insertSubstitution("Times New Roman", "Liberation Serif");
+  report::SetDefaultTextMeasurer(std::make_shared<QtTextMeasurer>());
+  report::ReportBackend b;
+  b.Print = PrintReport;
+  b.WritePdf = WritePdf;
+  b.WriteImages = WriteImages;
+  b.ShowPreview = [](report::TCustomReport& rep) {
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+      throw report::EReportError("No hay ventana de vista previa disponible");
+    TPreviewWindow w(rep.Prepared(), rep.Title);
+    w.exec();
+  };
+  report::SetReportBackend(std::move(b));
+}
+
+}  // namespace qtreport

@@ -1,0 +1,63 @@
+// The Qt side of the report engine: font metrics for text measurement, a renderer of prepared
+// pages on a QPainter, PDF through QPdfWriter (fonts embedded), page images through QImage,
+// printing through QPrinter and the preview window.
+//
+// A process with a QGuiApplication (or QApplication, for the preview window) calls
+// InstallReportBackend() once: reports then measure with Qt's metrics, preview in the window
+// (or in the preview sink, when the host set one), print and export PDF and images.
+// "Arial" is drawn with Liberation Sans, which has the same metrics.
+#pragma once
+
+#include <QImage>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/report/Report.h"
+
+class QPainter;
+class QPaintDevice;
+
+namespace qtreport {
+
+// Measures with QFontMetricsF at 96 dots per inch, without hinting, as the renderer draws.
+class QtTextMeasurer : public report::ITextMeasurer {
+ public:
+  double TextWidth(const report::TFont& font, const report::TFontStyle& style,
+                   std::string_view text) override;
+  double LineHeight(const report::TFont& font) override;
+  double Ascent(const report::TFont& font) override;
+};
+
+// Decoded pictures by their shared data, so that a logo on every page is decoded once.
+class PictureCache {
+ public:
+  const QImage& Get(const std::shared_ptr<const report::PictureData>& data);
+  void Clear() { images_.clear(); }
+
+ private:
+  std::map<const report::PictureData*,
+           std::pair<std::shared_ptr<const report::PictureData>, QImage>>
+      images_;
+};
+
+// Draws a page with the painter; `scale` is device pixels per report pixel (1/96 inch).
+void RenderPage(QPainter& painter, const report::PreparedPage& page, double scale,
+                PictureCache& pictures);
+
+// Raise rtl::EInOutError when the file cannot be written.
+void WritePdf(const report::PreparedReport& r, const std::string& path);
+void WriteImages(const report::PreparedReport& r, const std::string& path,
+                 const std::string& format, double dpi);
+// One page as an image at `dpi`, white background.
+QImage PageImage(const report::PreparedPage& page, double dpi, PictureCache& pictures);
+
+// Prints on the printer of report::CurrentPrinter() (the system default when it names none);
+// with a print-to-file setting writes that PDF instead (every copy in turn). Raises
+// report::EReportError "No hay ninguna impresora disponible" when there is no printer.
+bool PrintReport(const report::PreparedReport& r, const report::PrintOptions& o);
+
+// Installs the measurer and the back-end (preview window, print, PDF, images).
+void InstallReportBackend();
+
+}  // namespace qtreport

@@ -1,0 +1,985 @@
+#include "platform/qt/ui/QtBackend.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QEventLoop>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTimer>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <functional>
+#include <vector>
+
+#include "platform/data/DataSet.h"
+#include "platform/vcl/DBGrids.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/Menus.h"
+#include "platform/vcl/StdCtrls.h"
+
+namespace qtui {
+
+using vcl::TProp;
+
+namespace {
+
+QString Q(const std::string& s) {
+  return QString::fromStdString(s);
+}
+
+// Captions keep the "&" of their accelerator for widgets that show one (Qt's convention is the
+// same); labels show the text without it.
+QString PlainCaption(const std::string& s) {
+  QString out;
+  const QString q = Q(s);
+  for (int i = 0; i < q.size(); ++i) {
+    if (q[i] == '&') {
+      if (i + 1 < q.size() && q[i + 1] == '&') {
+        out += '&';
+        ++i;
+      }
+      continue;
+    }
+    out += q[i];
+  }
+  return out;
+}
+
+QString BoxText(const std::string& s) {
+  QString q = Q(s);
+  q.replace("\r\n", "\n");
+  q.replace('\r', '\n');
+  return q;
+}
+
+QColor ToQColor(vcl::TColor c) {
+  c = vcl::ColorToRGB(c);
+  return QColor(vcl::GetRValue(c), vcl::GetGValue(c), vcl::GetBValue(c));
+}
+
+// The original's fonts, by the metric-compatible families installed here.
+QFont ToQFont(const vcl::TFont& f) {
+  QString family = Q(f.Name);
+  const QString lower = family.toLower();
+  if (lower == "ms sans serif" || lower == "arial" || lower == "tahoma" || lower == "verdana" ||
+      lower == "ms shell dlg" || lower == "ms shell dlg 2")
+    family = "Liberation Sans";
+  else if (lower == "courier new" || lower == "courier")
+    family = "Liberation Mono";
+  else if (lower == "times new roman")
+    family = "Liberation Serif";
+  QFont q(family);
+  q.setPointSize(f.Size > 0 ? f.Size : 8);
+  q.setBold(f.Bold());
+  q.setItalic(f.Italic());
+  q.setUnderline(f.Underline());
+  return q;
+}
+
+// The gauge: a bar in the fore colour over the back colour, with the percentage.
+class GaugeWidget : public QWidget {
+ public:
+  using QWidget::QWidget;
+  int percent = 0;
+  bool showText = true;
+  QColor fore = Qt::black, back = Qt::white;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    const QRect r = rect().adjusted(0, 0, -1, -1);
+    p.fillRect(r, back);
+    QRect bar = r;
+    bar.setWidth(r.width() * percent / 100);
+    p.fillRect(bar, fore);
+    p.setPen(Qt::black);
+    p.drawRect(r);
+    if (showText) p.drawText(r, Qt::AlignCenter, QString::number(percent) + "%");
+  }
+};
+
+// A form's window: closing it asks the form.
+class FrameWidget : public QWidget {
+ public:
+  std::function<void()> onClose;
+
+ protected:
+  void closeEvent(QCloseEvent* e) override {
+    e->ignore();
+    if (onClose) onClose();
+  }
+};
+
+struct BlockUpdates {
+  explicit BlockUpdates(bool& flag) : f(flag), old(flag) { f = true; }
+  ~BlockUpdates() { f = old; }
+  bool& f;
+  bool old;
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------- peers
+
+class Peer : public QObject, public vcl::IControlPeer {
+ public:
+  Peer(TQtBackend* be, vcl::TControl* c, QWidget* w) : QObject(w), be_(be), c_(c), w_(w) {
+    c_->SetPeer(this);
+    w_->installEventFilter(this);
+  }
+  ~Peer() override {
+    if (c_ && c_->Peer() == this) c_->SetPeer(nullptr);
+  }
+  QWidget* widget() const { return w_; }
+  vcl::TControl* control() const { return c_; }
+
+  void PropertyChanged(TProp p) override {
+    if (!c_ || !w_ || updating_) return;
+    BlockUpdates guard(updating_);
+    Apply(p);
+  }
+  void ControlDestroying() override {
+    c_ = nullptr;
+    QWidget* w = w_;
+    w_ = nullptr;
+    if (!w) return;
+    // Inside one of the widget's own signals it must outlive the signal.
+    if (be_->InHandler()) {
+      w->hide();
+      w->deleteLater();
+    } else {
+      delete w;  // deletes this peer too
+    }
+  }
+  void ApplyAll() {
+    BlockUpdates guard(updating_);
+    for (TProp p :
+         {TProp::Bounds, TProp::Caption, TProp::Visible, TProp::Enabled, TProp::Color, TProp::Font,
+          TProp::Hint, TProp::Checked, TProp::Items, TProp::ItemIndex, TProp::Columns,
+          TProp::Progress, TProp::ReadOnly, TProp::Data, TProp::TabVisible, TProp::ActivePage})
+      Apply(p);
+  }
+  bool updating_ = false;
+  std::vector<vcl::TTabSheet*> pages;  // a page control's sheets, by tab index
+  QButtonGroup* radios = nullptr;
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (o == w_ && c_) {
+      if (e->type() == QEvent::Resize) {
+        if (auto* wc = dynamic_cast<vcl::TWinControl*>(c_)) be_->Realign(*wc);
+      } else if (e->type() == QEvent::FocusIn) {
+        FocusIn();
+      }
+    }
+    return false;
+  }
+
+ private:
+  void FocusIn();
+  void Apply(TProp p);
+  void ApplyGrid();
+  void BuildRadios();
+
+  TQtBackend* be_;
+  vcl::TControl* c_;
+  QWidget* w_;
+};
+
+// A menu item's (or main menu's) mirror: any change rebuilds the form's menu bar.
+class MenuPeer : public vcl::IControlPeer {
+ public:
+  MenuPeer(TQtBackend* be, vcl::TCustomForm* form, vcl::TPeerLink* item)
+      : be_(be), form_(form), item_(item) {
+    item_->SetPeer(this);
+  }
+  ~MenuPeer() override {
+    if (item_ && item_->Peer() == this) item_->SetPeer(nullptr);
+  }
+  void PropertyChanged(TProp) override { Schedule(); }
+  void ControlDestroying() override {
+    item_ = nullptr;
+    Schedule();
+  }
+
+ private:
+  void Schedule() {
+    QPointer<TQtBackend> be(be_);
+    vcl::TCustomForm* form = form_;
+    QTimer::singleShot(0, be_, [be, form] {
+      if (be) be->RebuildMenu(*form);
+    });
+  }
+  TQtBackend* be_;
+  vcl::TCustomForm* form_;
+  vcl::TPeerLink* item_;
+};
+
+struct TQtBackend::FormWindow {
+  QPointer<FrameWidget> frame;
+  QWidget* client = nullptr;
+  QMenuBar* menubar = nullptr;
+  std::vector<std::unique_ptr<MenuPeer>> menuPeers;
+  ~FormWindow() {
+    menuPeers.clear();
+    delete frame.data();
+  }
+};
+
+void Peer::FocusIn() {
+  auto* wc = dynamic_cast<vcl::TWinControl*>(c_);
+  vcl::TCustomForm* form = c_->ParentForm();
+  if (!wc || !form || form == c_ || form->ActiveControl() == wc) return;
+  bool moved = true;
+  be_->Guard([&] { moved = form->FocusControl(wc); });
+  if (!moved && form->ActiveControl())
+    if (QWidget* back = be_->WidgetOf(*form->ActiveControl())) back->setFocus();
+}
+
+void Peer::Apply(TProp p) {
+  vcl::TControl* c = c_;
+  QWidget* w = w_;
+  auto* form = dynamic_cast<vcl::TCustomForm*>(c);
+  switch (p) {
+    case TProp::Bounds:
+      if (form) {
+        QWidget* frame = w->parentWidget() ? w->parentWidget() : w;
+        const int menuH = be_->MenuBarOf(*form) ? be_->MenuBarOf(*form)->sizeHint().height() : 0;
+        frame->resize(c->Width(), c->Height() + menuH);
+        w->resize(c->Width(), c->Height());
+      } else if (dynamic_cast<vcl::TTabSheet*>(c)) {
+        // the page control places its sheets
+      } else if (c->Align() == vcl::TAlign::alNone) {
+        w->setGeometry(c->Left(), c->Top(), c->Width(), c->Height());
+      }
+      if (c->Parent()) be_->Realign(*c->Parent());
+      break;
+    case TProp::Caption:
+      if (form) {
+        if (w->parentWidget()) w->parentWidget()->setWindowTitle(PlainCaption(c->Caption()));
+      } else if (auto* l = qobject_cast<QLabel*>(w)) {
+        l->setText(dynamic_cast<vcl::TStatusBar*>(c) ? Q(c->Caption())
+                                                     : PlainCaption(c->Caption()));
+      } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
+        if (e->text() != Q(c->Text())) e->setText(Q(c->Text()));
+      } else if (auto* m = qobject_cast<QPlainTextEdit*>(w)) {
+        QString t = BoxText(c->Text());
+        if (t.endsWith('\n')) t.chop(1);
+        if (m->toPlainText() != t) m->setPlainText(t);
+      } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+        b->setText(Q(c->Caption()));
+      } else if (auto* g = qobject_cast<QGroupBox*>(w)) {
+        g->setTitle(Q(c->Caption()));
+      } else if (auto* cb = qobject_cast<QComboBox*>(w)) {
+        if (cb->currentText() != Q(c->Text()) && cb->isEditable()) cb->setEditText(Q(c->Text()));
+      } else if (auto* sheet = dynamic_cast<vcl::TTabSheet*>(c)) {
+        if (auto* tabs = qobject_cast<QTabWidget*>(
+                w->parentWidget() ? w->parentWidget()->parentWidget() : nullptr)) {
+          const int i = tabs->indexOf(w);
+          if (i >= 0) tabs->setTabText(i, Q(sheet->Caption()));
+        }
+      }
+      break;
+    case TProp::Visible:
+      if (form) break;  // the window follows FormVisibilityChanged
+      if (auto* sheet = dynamic_cast<vcl::TTabSheet*>(c)) {
+        Apply(TProp::TabVisible);
+        (void)sheet;
+        break;
+      }
+      w->setVisible(c->Visible());
+      if (c->Parent()) be_->Realign(*c->Parent());
+      break;
+    case TProp::Enabled:
+      w->setEnabled(c->Enabled());
+      break;
+    case TProp::Hint:
+      w->setToolTip(Q(c->Hint()));
+      break;
+    case TProp::Color: {
+      const bool fill = form || dynamic_cast<vcl::TPanel*>(c) || dynamic_cast<vcl::TEdit*>(c) ||
+                        dynamic_cast<vcl::TDBGrid*>(c) || dynamic_cast<vcl::TMemo*>(c);
+      if (!fill || c->Color() == vcl::clBtnFace) break;
+      QPalette pal = w->palette();
+      pal.setColor(QPalette::Window, ToQColor(c->Color()));
+      pal.setColor(QPalette::Base, ToQColor(c->Color()));
+      w->setPalette(pal);
+      w->setAutoFillBackground(true);
+      break;
+    }
+    case TProp::Font:
+      w->setFont(ToQFont(c->Font()));
+      break;
+    case TProp::Checked:
+      if (auto* chk = dynamic_cast<vcl::TCheckBox*>(c))
+        if (auto* b = qobject_cast<QCheckBox*>(w)) b->setChecked(chk->Checked());
+      break;
+    case TProp::Items:
+    case TProp::Columns:
+    case TProp::ItemIndex:
+      if (auto* cmb = dynamic_cast<vcl::TComboBox*>(c)) {
+        auto* q = qobject_cast<QComboBox*>(w);
+        if (p != TProp::ItemIndex) {
+          q->clear();
+          for (const auto& s : cmb->Items()) q->addItem(Q(s));
+        }
+        q->setCurrentIndex(cmb->ItemIndex());
+      } else if (auto* rg = dynamic_cast<vcl::TRadioGroup*>(c)) {
+        if (p != TProp::ItemIndex) BuildRadios();
+        if (radios) {
+          const int i = rg->ItemIndex();
+          if (i >= 0 && radios->button(i)) {
+            radios->button(i)->setChecked(true);
+          } else if (QAbstractButton* b = radios->checkedButton()) {
+            radios->setExclusive(false);
+            b->setChecked(false);
+            radios->setExclusive(true);
+          }
+        }
+      } else if (dynamic_cast<vcl::TDBGrid*>(c) && p == TProp::Columns) {
+        ApplyGrid();
+      }
+      break;
+    case TProp::Progress:
+      if (auto* g = dynamic_cast<vcl::TGauge*>(c)) {
+        auto* gw = static_cast<GaugeWidget*>(w);
+        gw->percent = g->PercentDone();
+        gw->fore = ToQColor(g->ForeColor());
+        gw->back = ToQColor(g->BackColor());
+        gw->showText = g->ShowText;
+        gw->update();
+      }
+      break;
+    case TProp::ReadOnly:
+      if (auto* e = dynamic_cast<vcl::TEdit*>(c))
+        if (auto* q = qobject_cast<QLineEdit*>(w)) q->setReadOnly(e->ReadOnly());
+      break;
+    case TProp::Selection:
+      if (auto* e = dynamic_cast<vcl::TEdit*>(c))
+        if (auto* q = qobject_cast<QLineEdit*>(w)) q->setSelection(e->SelStart(), e->SelLength());
+      break;
+    case TProp::Focus:
+      if (form) {
+        if (form->ActiveControl())
+          if (QWidget* a = be_->WidgetOf(*form->ActiveControl())) a->setFocus();
+      } else {
+        w->setFocus();
+      }
+      break;
+    case TProp::Data:
+      if (dynamic_cast<vcl::TDBGrid*>(c)) ApplyGrid();
+      break;
+    case TProp::Children:
+    case TProp::Parent:
+      if (auto* wc = dynamic_cast<vcl::TWinControl*>(c)) be_->BuildChildren(*wc, w);
+      if (form) be_->RebuildMenu(*form);
+      if (auto* pc = dynamic_cast<vcl::TPageControl*>(c)) {
+        (void)pc;
+        Apply(TProp::TabVisible);
+        Apply(TProp::ActivePage);
+      }
+      break;
+    case TProp::TabVisible:
+      if (dynamic_cast<vcl::TPageControl*>(c)) {
+        auto* tabs = qobject_cast<QTabWidget*>(w);
+        for (size_t i = 0; i < pages.size(); ++i)
+          tabs->setTabVisible(static_cast<int>(i), pages[i]->TabVisible() && pages[i]->Visible());
+      } else if (auto* sheet = dynamic_cast<vcl::TTabSheet*>(c)) {
+        if (sheet->PageControl())
+          if (auto* pp = dynamic_cast<Peer*>(sheet->PageControl()->Peer()))
+            pp->PropertyChanged(TProp::TabVisible);
+      }
+      break;
+    case TProp::ActivePage:
+      if (auto* pc = dynamic_cast<vcl::TPageControl*>(c)) {
+        auto* tabs = qobject_cast<QTabWidget*>(w);
+        for (size_t i = 0; i < pages.size(); ++i)
+          if (pages[i] == pc->ActivePage()) tabs->setCurrentIndex(static_cast<int>(i));
+      }
+      break;
+    case TProp::Repaint:
+      w->repaint();
+      break;
+  }
+}
+
+void Peer::BuildRadios() {
+  auto* rg = dynamic_cast<vcl::TRadioGroup*>(c_);
+  auto* box = qobject_cast<QGroupBox*>(w_);
+  if (!rg || !box) return;
+  delete radios;
+  for (QRadioButton* b : box->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly)) delete b;
+  delete box->layout();
+  radios = new QButtonGroup(box);
+  auto* grid = new QGridLayout(box);
+  grid->setContentsMargins(8, 4, 8, 4);
+  const int cols = std::max(1, rg->Columns());
+  const int n = static_cast<int>(rg->Items().size());
+  const int rows = (n + cols - 1) / cols;
+  for (int i = 0; i < n; ++i) {
+    auto* b = new QRadioButton(Q(rg->Items()[static_cast<size_t>(i)]), box);
+    radios->addButton(b, i);
+    grid->addWidget(b, rows ? i % rows : 0, rows ? i / rows : 0);
+  }
+  QPointer<Peer> self(this);
+  QObject::connect(radios, &QButtonGroup::idClicked, box, [self](int id) {
+    if (!self || !self->c_) return;
+    auto* g = static_cast<vcl::TRadioGroup*>(self->c_);
+    self->be_->Guard([&] { g->SetItemIndex(id); });
+    if (self && self->c_) self->PropertyChanged(TProp::ItemIndex);
+  });
+}
+
+void Peer::ApplyGrid() {
+  auto* grid = dynamic_cast<vcl::TDBGrid*>(c_);
+  auto* t = qobject_cast<QTableWidget*>(w_);
+  if (!grid || !t) return;
+  QSignalBlocker block(t);
+  const auto cols = grid->EffectiveColumns();
+  t->setColumnCount(static_cast<int>(cols.size()));
+  for (size_t i = 0; i < cols.size(); ++i) {
+    t->setHorizontalHeaderItem(static_cast<int>(i),
+                               new QTableWidgetItem(Q(grid->ColumnTitle(cols[i]))));
+    t->setColumnWidth(static_cast<int>(i), cols[i].Width);
+  }
+  std::vector<std::vector<std::string>> rows;
+  try {
+    rows = grid->Rows();
+  } catch (const std::exception&) {
+    rows.clear();  // a dataset mid-change shows empty until the next look
+  }
+  t->setRowCount(static_cast<int>(rows.size()));
+  for (size_t r = 0; r < rows.size(); ++r)
+    for (size_t k = 0; k < rows[r].size(); ++k) {
+      auto* item = new QTableWidgetItem(Q(rows[r][k]));
+      item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+      t->setItem(static_cast<int>(r), static_cast<int>(k), item);
+    }
+  if (data::TDataSet* ds = grid->DataSet())
+    if (ds->Active() && ds->RecNo() > 0) t->selectRow(ds->RecNo() - 1);
+}
+
+// ---------------------------------------------------------------- the back-end
+
+void EnsureApplication() {
+  if (QCoreApplication::instance()) return;
+  static int argc = 1;
+  static char name[] = "vespro";
+  static char* argv[] = {name, nullptr};
+  new QApplication(argc, argv);  // lives as long as the process
+}
+
+TQtBackend::TQtBackend() {
+  EnsureApplication();
+}
+
+TQtBackend::~TQtBackend() {
+  for (auto& [t, q] : timers_) delete q;
+  timers_.clear();
+  windows_.clear();
+}
+
+TQtBackend* CurrentQtBackend() {
+  return dynamic_cast<TQtBackend*>(&vcl::Application().Backend());
+}
+
+QWidget* FormWidget(vcl::TCustomForm* form) {
+  TQtBackend* be = CurrentQtBackend();
+  return be && form ? be->Widget(*form) : nullptr;
+}
+
+void TQtBackend::Guard(const std::function<void()>& fn) {
+  ++handler_depth_;
+  try {
+    fn();
+  } catch (const std::exception& e) {
+    vcl::Application().HandleException(e);
+  }
+  --handler_depth_;
+}
+
+TQtBackend::FormWindow* TQtBackend::WindowOf(vcl::TCustomForm& form) const {
+  auto it = windows_.find(&form);
+  return it == windows_.end() ? nullptr : it->second.get();
+}
+
+QWidget* TQtBackend::Widget(vcl::TCustomForm& form) {
+  if (FormWindow* fw = WindowOf(form))
+    if (fw->frame) return fw->frame;
+  auto fw = std::make_unique<FormWindow>();
+  auto* frame = new FrameWidget();
+  frame->setObjectName(Q(form.Name()));
+  vcl::TCustomForm* f = &form;
+  frame->onClose = [this, f] { Guard([f] { f->Close(); }); };
+  auto* layout = new QVBoxLayout(frame);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  fw->client = new QWidget(frame);
+  fw->client->setObjectName(Q(form.Name()) + "_client");
+  layout->addWidget(fw->client, 1);
+  fw->frame = frame;
+  windows_[&form] = std::move(fw);
+  auto* peer = new Peer(this, &form, windows_[&form]->client);
+  RebuildMenu(form);
+  BuildChildren(form, windows_[&form]->client);
+  peer->ApplyAll();
+  return frame;
+}
+
+QWidget* TQtBackend::WidgetOf(vcl::TControl& control) const {
+  auto* p = dynamic_cast<Peer*>(control.Peer());
+  return p ? p->widget() : nullptr;
+}
+
+QMenuBar* TQtBackend::MenuBarOf(vcl::TCustomForm& form) {
+  FormWindow* fw = WindowOf(form);
+  return fw ? fw->menubar : nullptr;
+}
+
+void TQtBackend::RebuildMenu(vcl::TCustomForm& form) {
+  FormWindow* fw = WindowOf(form);
+  if (!fw || !fw->frame) return;
+  fw->menuPeers.clear();
+  vcl::TMainMenu* menu = form.Menu();
+  if (!menu) {
+    delete fw->menubar;
+    fw->menubar = nullptr;
+    return;
+  }
+  if (!fw->menubar) {
+    fw->menubar = new QMenuBar(fw->frame);
+    static_cast<QVBoxLayout*>(fw->frame->layout())->setMenuBar(fw->menubar);
+  }
+  fw->menubar->clear();
+  fw->menuPeers.push_back(std::make_unique<MenuPeer>(this, &form, menu));
+  std::function<void(vcl::TMenuItem*, QWidget*)> fill = [&](vcl::TMenuItem* parent, QWidget* into) {
+    for (size_t i = 0; i < parent->Count(); ++i) {
+      vcl::TMenuItem* item = parent->Items(i);
+      fw->menuPeers.push_back(std::make_unique<MenuPeer>(this, &form, item));
+      if (!item->Visible()) continue;
+      if (item->IsLine()) {
+        if (auto* m = qobject_cast<QMenu*>(into)) m->addSeparator();
+        continue;
+      }
+      if (item->Count() > 0) {
+        QMenu* sub = qobject_cast<QMenuBar*>(into)
+                         ? static_cast<QMenuBar*>(into)->addMenu(Q(item->Caption()))
+                         : static_cast<QMenu*>(into)->addMenu(Q(item->Caption()));
+        sub->setEnabled(item->Enabled());
+        fill(item, sub);
+        continue;
+      }
+      QAction* a = qobject_cast<QMenuBar*>(into)
+                       ? static_cast<QMenuBar*>(into)->addAction(Q(item->Caption()))
+                       : static_cast<QMenu*>(into)->addAction(Q(item->Caption()));
+      a->setObjectName(Q(item->Name()));
+      a->setEnabled(item->Enabled());
+      a->setCheckable(item->Checked() || item->AutoCheck);
+      a->setChecked(item->Checked());
+      QObject::connect(a, &QAction::triggered, this, [this, item, a] {
+        // The model decides the check mark.
+        Guard([item] { item->Click(); });
+        (void)a;
+      });
+    }
+  };
+  fill(menu->Items(), fw->menubar);
+}
+
+void TQtBackend::BuildChildren(vcl::TWinControl& container, QWidget* parentWidget) {
+  for (vcl::TControl* child : container.ControlList()) {
+    if (auto* p = dynamic_cast<Peer*>(child->Peer())) {
+      // Moved here from another container.
+      if (p->widget() && p->widget()->parentWidget() != parentWidget &&
+          !dynamic_cast<vcl::TTabSheet*>(child)) {
+        p->widget()->setParent(parentWidget);
+        p->widget()->setVisible(child->Visible());
+      }
+      continue;
+    }
+    BuildControl(*child, parentWidget);
+  }
+  Realign(container);
+}
+
+void TQtBackend::BuildControl(vcl::TControl& control, QWidget* parentWidget) {
+  vcl::TControl* c = &control;
+  QWidget* w = nullptr;
+  Peer* peer = nullptr;
+  if (auto* sheet = dynamic_cast<vcl::TTabSheet*>(c)) {
+    auto* tabs = qobject_cast<QTabWidget*>(parentWidget);
+    auto* pcPeer =
+        sheet->PageControl() ? dynamic_cast<Peer*>(sheet->PageControl()->Peer()) : nullptr;
+    if (!tabs || !pcPeer) return;
+    w = new QWidget();
+    const int at = std::min(sheet->PageIndex(), tabs->count());
+    tabs->insertTab(at, w, Q(sheet->Caption()));
+    pcPeer->pages.insert(pcPeer->pages.begin() + at, sheet);
+    QObject::connect(w, &QObject::destroyed, pcPeer, [pcPeer, sheet] {
+      auto& v = pcPeer->pages;
+      v.erase(std::remove(v.begin(), v.end(), sheet), v.end());
+    });
+  } else if (dynamic_cast<vcl::TLabel*>(c)) {
+    auto* l = new QLabel(parentWidget);
+    l->setWordWrap(static_cast<vcl::TLabel*>(c)->WordWrap);
+    w = l;
+  } else if (auto* e = dynamic_cast<vcl::TEdit*>(c)) {
+    auto* q = new QLineEdit(parentWidget);
+    if (e->MaxLength > 0) q->setMaxLength(e->MaxLength);
+    QObject::connect(q, &QLineEdit::textEdited, q,
+                     [this, e](const QString& t) { Guard([&] { e->SetText(t.toStdString()); }); });
+    w = q;
+  } else if (auto* m = dynamic_cast<vcl::TMemo*>(c)) {
+    auto* q = new QPlainTextEdit(parentWidget);
+    q->setReadOnly(m->ReadOnly);
+    w = q;
+  } else if (auto* chk = dynamic_cast<vcl::TCheckBox*>(c)) {
+    auto* q = new QCheckBox(parentWidget);
+    QObject::connect(q, &QCheckBox::clicked, q, [this, chk, q](bool on) {
+      Guard([&] { chk->SetChecked(on); });
+      QSignalBlocker b(q);
+      q->setChecked(chk->Checked());  // a handler may have put it back
+    });
+    w = q;
+  } else if (auto* btn = dynamic_cast<vcl::TButton*>(c)) {
+    auto* q = new QPushButton(parentWidget);
+    q->setAutoDefault(false);
+    q->setDefault(btn->Default);
+    QObject::connect(q, &QPushButton::clicked, q, [this, btn] { Guard([btn] { btn->Click(); }); });
+    w = q;
+  } else if (auto* cmb = dynamic_cast<vcl::TComboBox*>(c)) {
+    auto* q = new QComboBox(parentWidget);
+    QObject::connect(q, &QComboBox::activated, q,
+                     [this, cmb](int i) { Guard([&] { cmb->UserSelect(i); }); });
+    w = q;
+  } else if (dynamic_cast<vcl::TRadioGroup*>(c) || dynamic_cast<vcl::TGroupBox*>(c)) {
+    w = new QGroupBox(parentWidget);
+  } else if (auto* pnl = dynamic_cast<vcl::TPanel*>(c)) {
+    auto* f = new QFrame(parentWidget);
+    if (pnl->BevelOuter == vcl::TBevelCut::bvNone)
+      f->setFrameShape(QFrame::NoFrame);
+    else
+      f->setFrameStyle(
+          QFrame::Panel |
+          (pnl->BevelOuter == vcl::TBevelCut::bvRaised ? QFrame::Raised : QFrame::Sunken));
+    w = f;
+  } else if (auto* pc = dynamic_cast<vcl::TPageControl*>(c)) {
+    auto* tabs = new QTabWidget(parentWidget);
+    w = tabs;
+    peer = new Peer(this, c, w);
+    Peer* pp = peer;
+    QObject::connect(tabs, &QTabWidget::currentChanged, tabs, [this, pc, pp](int i) {
+      if (pp->updating_ || i < 0 || static_cast<size_t>(i) >= pp->pages.size()) return;
+      vcl::TTabSheet* s = pp->pages[static_cast<size_t>(i)];
+      Guard([&] { pc->SetActivePage(s); });
+    });
+  } else if (dynamic_cast<vcl::TGauge*>(c)) {
+    w = new GaugeWidget(parentWidget);
+  } else if (dynamic_cast<vcl::TStatusBar*>(c)) {
+    auto* l = new QLabel(parentWidget);
+    l->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    l->setMargin(2);
+    w = l;
+  } else if (auto* grid = dynamic_cast<vcl::TDBGrid*>(c)) {
+    auto* t = new QTableWidget(parentWidget);
+    t->setSelectionBehavior(QAbstractItemView::SelectRows);
+    t->setSelectionMode(QAbstractItemView::SingleSelection);
+    t->verticalHeader()->setDefaultSectionSize(18);
+    w = t;
+    peer = new Peer(this, c, w);
+    QObject::connect(t, &QTableWidget::currentCellChanged, t, [this, grid](int row, int, int, int) {
+      data::TDataSet* ds = grid->DataSet();
+      if (!ds || !ds->Active() || row < 0 || ds->RecNo() == row + 1) return;
+      Guard([&] { ds->SetRecNo(row + 1); });
+    });
+    // The grid takes a fresh look when the dataset's size, position or state changed.
+    auto* poll = new QTimer(t);
+    poll->setInterval(300);
+    auto last = std::make_shared<std::tuple<bool, int, int, int64_t>>(false, -1, -1, -1);
+    Peer* gp = peer;
+    QObject::connect(poll, &QTimer::timeout, t, [grid, gp, last] {
+      data::TDataSet* ds = gp->control() ? grid->DataSet() : nullptr;
+      std::tuple<bool, int, int, int64_t> now{false, 0, 0, 0};
+      if (ds && ds->Active()) now = {true, ds->RecordCount(), ds->RecNo(), ds->DataSize()};
+      if (now != *last) {
+        *last = now;
+        gp->PropertyChanged(TProp::Data);
+      }
+    });
+    poll->start();
+  } else {
+    w = new QWidget(parentWidget);
+  }
+  w->setObjectName(Q(c->Name()));
+  if (!peer) peer = new Peer(this, c, w);
+  if (dynamic_cast<vcl::TButton*>(c) || dynamic_cast<vcl::TCheckBox*>(c) ||
+      dynamic_cast<vcl::TEdit*>(c) || dynamic_cast<vcl::TComboBox*>(c))
+    w->setFocusPolicy(Qt::StrongFocus);
+  peer->ApplyAll();
+  if (auto* wc = dynamic_cast<vcl::TWinControl*>(c)) BuildChildren(*wc, w);
+  if (auto* pc = dynamic_cast<vcl::TPageControl*>(c)) {
+    (void)pc;
+    peer->PropertyChanged(TProp::TabVisible);
+    peer->PropertyChanged(TProp::ActivePage);
+  }
+  if (!dynamic_cast<vcl::TTabSheet*>(c)) w->setVisible(c->Visible());
+}
+
+void TQtBackend::Realign(vcl::TWinControl& container) {
+  QWidget* cw = WidgetOf(container);
+  if (!cw) return;
+  QRect r = cw->contentsRect();
+  if (auto* g = qobject_cast<QGroupBox*>(cw)) r.setTop(r.top() + g->fontMetrics().height());
+  std::vector<std::pair<vcl::TControl*, QWidget*>> kids;
+  for (vcl::TControl* c : container.ControlList())
+    if (QWidget* w = WidgetOf(*c))
+      if (!dynamic_cast<vcl::TTabSheet*>(c)) kids.emplace_back(c, w);
+  for (vcl::TAlign a : {vcl::TAlign::alTop, vcl::TAlign::alBottom, vcl::TAlign::alLeft,
+                        vcl::TAlign::alRight, vcl::TAlign::alClient}) {
+    for (auto& [c, w] : kids) {
+      if (c->Align() != a || !c->Visible()) continue;
+      switch (a) {
+        case vcl::TAlign::alTop:
+          w->setGeometry(r.left(), r.top(), r.width(), c->Height());
+          r.setTop(r.top() + c->Height());
+          break;
+        case vcl::TAlign::alBottom:
+          w->setGeometry(r.left(), r.bottom() - c->Height() + 1, r.width(), c->Height());
+          r.setBottom(r.bottom() - c->Height());
+          break;
+        case vcl::TAlign::alLeft:
+          w->setGeometry(r.left(), r.top(), c->Width(), r.height());
+          r.setLeft(r.left() + c->Width());
+          break;
+        case vcl::TAlign::alRight:
+          w->setGeometry(r.right() - c->Width() + 1, r.top(), c->Width(), r.height());
+          r.setRight(r.right() - c->Width());
+          break;
+        default:
+          w->setGeometry(r);
+          break;
+      }
+    }
+  }
+  for (auto& [c, w] : kids)
+    if (c->Align() == vcl::TAlign::alNone)
+      w->setGeometry(c->Left(), c->Top(), c->Width(), c->Height());
+}
+
+void TQtBackend::FormVisibilityChanged(vcl::TCustomForm& form) {
+  if (!form.Visible() && !WindowOf(form)) return;
+  QWidget* w = Widget(form);
+  w->setVisible(form.Visible());
+}
+
+vcl::THandle TQtBackend::CreateHandle(vcl::TCustomForm& form) {
+  return reinterpret_cast<vcl::THandle>(Widget(form));
+}
+
+void TQtBackend::FormDestroying(vcl::TCustomForm& form) {
+  windows_.erase(&form);
+}
+
+vcl::THandle TQtBackend::ApplicationHandle() {
+  if (!app_window_) app_window_ = std::make_unique<QWidget>();
+  return reinterpret_cast<vcl::THandle>(app_window_.get());
+}
+
+void TQtBackend::ProcessEvents() {
+  QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+}
+
+void TQtBackend::MessagePosted() {
+  if (dispatch_queued_) return;
+  dispatch_queued_ = true;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        dispatch_queued_ = false;
+        Guard([] { vcl::Application().DispatchPostedMessages(); });
+      },
+      Qt::QueuedConnection);
+}
+
+void TQtBackend::TimerChanged(vcl::TTimer& timer) {
+  auto it = timers_.find(&timer);
+  if (!timer.Enabled() || timer.Interval() == 0) {
+    if (it != timers_.end()) {
+      delete it->second;
+      timers_.erase(it);
+    }
+    return;
+  }
+  QTimer* q = it != timers_.end() ? it->second : nullptr;
+  if (!q) {
+    q = new QTimer(this);
+    vcl::TTimer* t = &timer;
+    QObject::connect(q, &QTimer::timeout, this, [this, t] { Guard([t] { t->Tick(); }); });
+    timers_[&timer] = q;
+  }
+  q->start(static_cast<int>(timer.Interval()));  // any change restarts the count
+}
+
+void TQtBackend::RunModal(vcl::TCustomForm& form) {
+  QWidget* w = Widget(form);
+  w->setWindowModality(Qt::ApplicationModal);
+  w->show();
+  w->raise();
+  QEventLoop loop;
+  QTimer poll;
+  poll.setInterval(15);
+  QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+    if (form.ModalResult() != vcl::mrNone && form.CloseModalQuery()) loop.quit();
+  });
+  poll.start();
+  loop.exec();
+  if (FormWindow* fw = WindowOf(form))
+    if (fw->frame) {
+      fw->frame->hide();
+      fw->frame->setWindowModality(Qt::NonModal);
+    }
+}
+
+int TQtBackend::MessageBox(const std::string& text, const std::string& caption, unsigned flags) {
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  switch (flags & vcl::MB_ICONMASK) {
+    case vcl::MB_ICONERROR:
+      icon = QMessageBox::Critical;
+      break;
+    case vcl::MB_ICONQUESTION:
+      icon = QMessageBox::Question;
+      break;
+    case vcl::MB_ICONWARNING:
+      icon = QMessageBox::Warning;
+      break;
+    case vcl::MB_ICONINFORMATION:
+      icon = QMessageBox::Information;
+      break;
+    default:
+      break;
+  }
+  QMessageBox box(icon, Q(caption), BoxText(text));
+  struct B {
+    int id;
+    QMessageBox::StandardButton qt;
+    const char* text;
+  };
+  static const B kButtons[] = {{vcl::IDOK, QMessageBox::Ok, "Aceptar"},
+                               {vcl::IDCANCEL, QMessageBox::Cancel, "Cancelar"},
+                               {vcl::IDABORT, QMessageBox::Abort, "&Anular"},
+                               {vcl::IDRETRY, QMessageBox::Retry, "&Reintentar"},
+                               {vcl::IDIGNORE, QMessageBox::Ignore, "&Omitir"},
+                               {vcl::IDYES, QMessageBox::Yes, "&Sí"},
+                               {vcl::IDNO, QMessageBox::No, "&No"}};
+  std::map<QAbstractButton*, int> ids;
+  const int def = vcl::MessageBoxDefault(flags);
+  for (int id : vcl::MessageBoxButtons(flags))
+    for (const B& b : kButtons)
+      if (b.id == id) {
+        QAbstractButton* qb = box.addButton(b.qt);
+        qb->setText(b.text);
+        ids[qb] = id;
+        if (id == def) box.setDefaultButton(static_cast<QPushButton*>(qb));
+      }
+  if (flags & vcl::MB_TOPMOST) box.setWindowFlag(Qt::WindowStaysOnTopHint);
+  box.setWindowModality(Qt::ApplicationModal);
+  box.exec();
+  auto it = ids.find(box.clickedButton());
+  if (it != ids.end()) return it->second;
+  for (const auto& [b, id] : ids)
+    if (id == vcl::IDCANCEL) return id;
+  return def;
+}
+
+bool TQtBackend::InputQuery(const std::string& caption, const std::string& prompt,
+                            std::string& value) {
+  QInputDialog dlg;
+  dlg.setWindowTitle(Q(caption));
+  dlg.setLabelText(Q(prompt));
+  dlg.setTextValue(Q(value));
+  dlg.setOkButtonText("Aceptar");
+  dlg.setCancelButtonText("Cancelar");
+  if (dlg.exec() != QDialog::Accepted) return false;
+  value = dlg.textValue().toStdString();
+  return true;
+}
+
+std::optional<rtl::TDateTime> TQtBackend::PickDate(const std::string& caption,
+                                                   rtl::TDateTime initial) {
+  QDialog dlg;
+  dlg.setWindowTitle(Q(caption));
+  auto* layout = new QVBoxLayout(&dlg);
+  auto* cal = new QCalendarWidget(&dlg);
+  int y = 0, m = 0, d = 0;
+  rtl::DecodeDate(initial, y, m, d);
+  cal->setSelectedDate(QDate(y, m, d));
+  layout->addWidget(cal);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
+  buttons->button(QDialogButtonBox::Ok)->setText("Aceptar");
+  buttons->button(QDialogButtonBox::Cancel)->setText("Cancelar");
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
+  layout->addWidget(buttons);
+  if (dlg.exec() != QDialog::Accepted) return std::nullopt;
+  const QDate q = cal->selectedDate();
+  return rtl::EncodeDate(q.year(), q.month(), q.day());
+}
+
+void TQtBackend::OpenDocument(const std::string& path, bool withTextEditor) {
+  const QString file = Q(path);
+  if (withTextEditor) {
+    // The editor is a setting ($VESPRO_TEXT_EDITOR), else the first desktop editor found; the
+    // file name travels as one argument, never through a shell.
+    QString editor = QProcessEnvironment::systemEnvironment().value("VESPRO_TEXT_EDITOR");
+    if (editor.isEmpty())
+      for (const char* e : {"gnome-text-editor", "gedit", "kate", "mousepad", "xed", "pluma"}) {
+        editor = QStandardPaths::findExecutable(e);
+        if (!editor.isEmpty()) break;
+      }
+    if (!editor.isEmpty() && QProcess::startDetached(editor, {file})) return;
+  }
+  QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+}
+
+bool RenderToPng(vcl::TCustomForm* form, const std::string& path) {
+  QWidget* w = FormWidget(form);
+  if (!w) return false;
+  const bool wasVisible = w->isVisible();
+  if (!wasVisible) {
+    w->setAttribute(Qt::WA_DontShowOnScreen, true);
+    w->show();
+  }
+  QCoreApplication::processEvents();
+  const bool ok = w->grab().save(Q(path), "PNG");
+  if (!wasVisible) {
+    w->hide();
+    w->setAttribute(Qt::WA_DontShowOnScreen, false);
+  }
+  return ok;
+}
+
+}  // namespace qtui

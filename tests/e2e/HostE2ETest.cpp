@@ -1,0 +1,140 @@
+// The host program with the built module, run as a user runs it: a separate process on the
+// offscreen platform, in a folder of its own, with its own data folder.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kVespro = std::string(VESPRO_BINARY_DIR) + "/host/vespro";
+
+struct TSalida {
+  int rc = -1;
+  std::string out, err;
+};
+
+std::string Comillas(const std::string& s) {
+  std::string r = "'";
+  for (char c : s) r += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return r + "'";
+}
+
+std::string Leer(const fs::path& p) {
+  std::ifstream in(p);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class Vespro : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("vespro-e2e-" + std::to_string(::getpid()));
+    fs::create_directories(dir_ / "datos");
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+  TSalida Ejecutar(const std::vector<std::string>& args) {
+    std::string cmd = "cd " + Comillas(dir_.string()) +
+                      " && XDG_DATA_HOME=" + Comillas((dir_ / "datos").string()) +
+                      " QT_QPA_PLATFORM=offscreen " + Comillas(kVespro);
+    for (const auto& a : args) cmd += " " + Comillas(a);
+    cmd += " >out.txt 2>err.txt";
+    const int st = std::system(cmd.c_str());
+    TSalida s;
+    s.rc = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+    s.out = Leer(dir_ / "out.txt");
+    s.err = Leer(dir_ / "err.txt");
+    return s;
+  }
+  std::string Base() const { return (dir_ / "demo.db").string(); }
+  fs::path dir_;
+};
+
+TEST_F(Vespro, DemoLoadsReportsTheMainFormAndUnloads) {
+  const TSalida s = Ejecutar({"--demo"});
+  EXPECT_EQ(s.rc, 0) << s.out << s.err;
+  const std::string base = (dir_ / "datos" / "vespro" / "demo.db").string();
+  EXPECT_NE(s.out.find("Base de demostración creada: " + base), std::string::npos) << s.out;
+  EXPECT_NE(s.out.find("Forma principal: FrmZudaver (TFrmZudaver) \"GESTION ADMON. DE REC. "
+                       "HUMANOS - Nómina - Reporte de Liquidación Orvalia Marsa\", ventana 0x"),
+            std::string::npos)
+      << s.out;
+  EXPECT_NE(s.out.find("Módulo descargado"), std::string::npos) << s.out;
+  EXPECT_TRUE(fs::exists(base));
+  // A second run finds the database and keeps it.
+  const TSalida t = Ejecutar({"--demo", "--width", "800", "--height", "500"});
+  EXPECT_EQ(t.rc, 0) << t.err;
+  EXPECT_NE(t.out.find("Base de demostración: " + base), std::string::npos) << t.out;
+  EXPECT_NE(t.out.find(", 800 x 500"), std::string::npos) << t.out;
+}
+
+TEST_F(Vespro, BatchStepsDriveTheFormByControlName) {
+  std::ofstream(dir_ / "pasos.txt") << "# steps\nmessagebox IDOK\nclick BitBtnAcepta\n";
+  const TSalida s = Ejecutar({"--demo", "--database", Base(), "--script", "pasos.txt"});
+  EXPECT_EQ(s.rc, 0) << s.out << s.err;
+  // A step that names no control stops the run with its place, and the module is unloaded.
+  const TSalida t = Ejecutar({"--demo", "--database", Base(), "--set", "EdtNoExiste=1"});
+  EXPECT_EQ(t.rc, 1) << t.out;
+  EXPECT_NE(t.err.find("vespro: --set: "), std::string::npos) << t.err;
+  EXPECT_NE(t.err.find("EdtNoExiste"), std::string::npos) << t.err;
+  EXPECT_NE(t.out.find("Módulo descargado"), std::string::npos) << t.out;
+}
+
+TEST_F(Vespro, AMissingModuleOrOneWithoutTheExportsIsRefusedClearly) {
+  const TSalida a = Ejecutar({"--demo", "--database", Base(), "--module", "/nonexistent/X.ovxl"});
+  EXPECT_EQ(a.rc, 1);
+  EXPECT_NE(a.err.find("vespro: No se pudo cargar el módulo /nonexistent/X.ovxl: "),
+            std::string::npos)
+      << a.err;
+  const std::string sin = std::string(VESPRO_BINARY_DIR) + "/tests/host/sin_exportaciones.ovxl";
+  const TSalida b = Ejecutar({"--demo", "--database", Base(), "--module", sin});
+  EXPECT_EQ(b.rc, 1);
+  EXPECT_NE(b.err.find("vespro: El módulo " + sin + " no exporta CambiarTamanoW"),
+            std::string::npos)
+      << b.err;
+  EXPECT_EQ(b.out.find("Forma principal"), std::string::npos);
+}
+
+TEST_F(Vespro, AFailedLoadIsReportedAndStillUnloaded) {
+  const TSalida s = Ejecutar({"--demo", "--database", Base(), "--company", "99"});
+  EXPECT_EQ(s.rc, 1) << s.out;
+  EXPECT_NE(s.err.find("vespro: La empresa 99 no está registrada en GN_EMPRE"), std::string::npos)
+      << s.err;
+  EXPECT_EQ(s.out.find("Forma principal"), std::string::npos) << s.out;
+  EXPECT_NE(s.out.find("Módulo descargado"), std::string::npos) << s.out;
+}
+
+TEST_F(Vespro, ThePasswordIsNeverEchoed) {
+  const fs::path clave = dir_ / "clave";
+  std::ofstream(clave) << "S3cr3t-Clave\n";
+  ::chmod(clave.c_str(), 0600);
+  const TSalida s = Ejecutar({"--demo", "--database", Base(), "--password-file", clave.string(),
+                              "--company", "99"});
+  EXPECT_EQ(s.rc, 1);
+  EXPECT_EQ((s.out + s.err).find("S3cr3t"), std::string::npos) << s.out << s.err;
+  // On the command line it is refused.
+  const TSalida t = Ejecutar({"--demo", "--password", "S3cr3t-Clave"});
+  EXPECT_EQ(t.rc, 2);
+  EXPECT_EQ((t.out + t.err).find("S3cr3t"), std::string::npos) << t.err;
+}
+
+TEST_F(Vespro, UsageErrorsAndHelp) {
+  const TSalida a = Ejecutar({"--bogus"});
+  EXPECT_EQ(a.rc, 2);
+  EXPECT_NE(a.err.find("vespro: Opción desconocida: --bogus"), std::string::npos) << a.err;
+  const TSalida b = Ejecutar({"--help"});
+  EXPECT_EQ(b.rc, 0);
+  EXPECT_NE(b.out.find("Uso: vespro"), std::string::npos);
+}
+
+}  // namespace

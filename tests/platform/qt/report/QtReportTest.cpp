@@ -1,0 +1,269 @@
+// The Qt output: metrics, PDF (its extracted text against a golden text), page images,
+// printing to file, the preview window and the batch preview sink writing PDFs.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/qt/report/PreviewWindow.h"
+#include "platform/qt/report/QtReport.h"
+#include "platform/rtl/FormatSettings.h"
+#include "platform/rtl/Stream.h"
+
+namespace qtreport {
+namespace {
+
+namespace fs = std::filesystem;
+
+class QtEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    static int argc = 1;
+    static char name[] = "qtreport_tests";
+    static char* argv[] = {name, nullptr};
+    app = std::make_unique<QApplication>(argc, argv);
+    InstallReportBackend();
+  }
+  void TearDown() override {
+    report::SetReportBackend({});
+    report::SetDefaultTextMeasurer(nullptr);
+    app.reset();
+  }
+  std::unique_ptr<QApplication> app;
+};
+[[maybe_unused]] auto* const env = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+
+rtl::TDateTime FixedNow() {
+  return rtl::EncodeDateTime(2010, 11, 15, 9, 30, 0, 0);
+}
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::string Shell(const std::string& cmd) {
+  std::string out;
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return out;
+  std::array<char, 4096> buf{};
+  size_t n = 0;
+  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
+  pclose(p);
+  return out;
+}
+
+class Module : public rtl::TComponent {
+ public:
+  Module() { SetName("DtmQtTest"); }
+  ~Module() override { rtl::StreamLoader::UnregisterRoot(this); }
+};
+
+// Sixty employees with accents and eñes, three to a page section, sums per page.
+const char* kTemplate = R"(
+components:
+  - {class: TReportDataSet, name: fDtsEmple, UserName: EMPLE, DataSet: TblEmple}
+  - class: TfrxReport
+    name: frxListado
+    Title: Listado de empleados
+    DataSets: [fDtsEmple]
+    Variables:
+      TIT_REPO: "'Liquidación Definitiva — Año 2010'"
+    pages:
+      - class: TReportPage
+        name: Page1
+        Units: Millimeters
+        components:
+          - class: TReportBand
+            name: Encabezado
+            Kind: PageHeader
+            Height: 20
+            components:
+              - {class: TReportMemo, name: MTit, Width: 120, Height: 7, Text: "[TIT_REPO]", Font: {Name: Arial, Size: 12, Style: [Bold]}}
+              - {class: TReportMemo, name: MPag, Left: 150, Width: 45, Height: 5, Text: "Página: [PAGE#]", HAlign: Right, Font: {Name: Arial, Size: 8}}
+              - {class: TReportMemo, name: MFec, Left: 150, Top: 5, Width: 45, Height: 5, Text: "Fecha: [DATE]", HAlign: Right, Font: {Name: Arial, Size: 8}}
+              - {class: TReportLine, name: LRule, Top: 18, Width: 195, Height: 0}
+          - class: TReportBand
+            name: Pie
+            Kind: PageFooter
+            Height: 8
+            components:
+              - {class: TReportMemo, name: MPie, Width: 195, Height: 5, Text: "Vespro by Tarsela", HAlign: Center, Font: {Name: Arial, Size: 8, Style: [Italic]}}
+          - class: TReportBand
+            name: MDEmple
+            Kind: MasterData
+            DataSet: EMPLE
+            Height: 11
+            OddRowColor: 15329769
+            components:
+              - {class: TReportMemo, name: MCod, Width: 25, Height: 5, Text: '[EMPLE."cod_empl"]', Font: {Name: Arial, Size: 9}}
+              - {class: TReportMemo, name: MNom, Left: 30, Width: 100, Height: 5, Text: '[EMPLE."nom_empl"]', Font: {Name: Arial, Size: 9}}
+              - {class: TReportMemo, name: MVal, Left: 140, Width: 55, Height: 5, Text: '[EMPLE."val_neto"]', DisplayFormat: "#,##0.00", HAlign: Right, Font: {Name: Arial, Size: 9}}
+              - {class: TReportMemo, name: MObs, Left: 30, Top: 5, Width: 165, Height: 5, Text: 'Observación: [EMPLE."obs"]', Font: {Name: Arial, Size: 7}}
+          - class: TReportBand
+            name: Resumen
+            Kind: ReportSummary
+            Height: 10
+            components:
+              - {class: TReportMemo, name: MTot, Left: 60, Width: 135, Height: 6, Text: 'Total Neto: [SUM(<EMPLE."val_neto">, MDEmple)]', DisplayFormat: "#,##0.00", HAlign: Right, Font: {Name: Arial, Size: 10, Style: [Bold]}}
+              - {class: TReportMemo, name: MReg, Top: 5, Width: 60, Height: 5, Text: 'Registros: [COUNT(MDEmple)]', Font: {Name: Arial, Size: 8}}
+)";
+
+class QtReportTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    rtl::SetCurrentFormatSettings(rtl::FormatSettings{});
+    rtl::SetClock(FixedNow);
+    auto* t = new report::TReportTable(&module);
+    t->SetName("TblEmple");
+    t->Fields = {"cod_empl", "nom_empl", "val_neto", "obs"};
+    const char* names[] = {"José Peña Núñez", "María Ñandú Gómez", "Íñigo Álvarez",
+                           "Lucía Fernández", "Óscar Muñoz"};
+    for (int i = 1; i <= 60; ++i)
+      t->AddRow({1000 + i, names[i % 5], 1250.5 * i, i % 7 == 0 ? "Cesantías pendientes" : "ñ"});
+    rtl::StreamLoader::Load(&module, kTemplate, "qt-test");
+    rep = dynamic_cast<report::TfrxReport*>(module.FindComponent("frxListado"));
+    dir = fs::temp_directory_path() / ("vespro_qtreport_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+  }
+  void TearDown() override {
+    report::ClearPreviewSink();
+    report::CurrentPrinter() = report::PrinterSetting{};
+    rtl::SetClock(nullptr);
+    fs::remove_all(dir);
+  }
+  Module module;
+  report::TfrxReport* rep = nullptr;
+  fs::path dir;
+};
+
+TEST_F(QtReportTest, ArialMeasuresAsLiberationSans) {
+  QtTextMeasurer m;
+  report::TFont arial, liberation;
+  liberation.Name = "Liberation Sans";
+  const double a = m.TextWidth(arial, {}, "Liquidación Definitiva");
+  EXPECT_NEAR(a, m.TextWidth(liberation, {}, "Liquidación Definitiva"), 1e-6);
+  EXPECT_GT(m.TextWidth(arial, {true}, "Liquidación Definitiva"), a);
+  // 10 pt Liberation Sans: about 13.3 px high lines at 96 dpi.
+  EXPECT_NEAR(m.LineHeight(arial), 15.3, 1.5);
+}
+
+TEST_F(QtReportTest, PdfTextMatchesGolden) {
+  ASSERT_TRUE(rep->PrepareReport());
+  ASSERT_EQ(rep->Prepared().PageCount(), 3u);
+  const std::string pdf = (dir / "listado.pdf").string();
+  WritePdf(rep->Prepared(), pdf);
+  const std::string text = Shell("pdftotext -layout '" + pdf + "' -");
+  const std::string goldenPath = std::string(VESPRO_TEST_SOURCE_DIR) + "/golden/listado.txt";
+  if (std::getenv("VESPRO_UPDATE_GOLDEN")) {
+    std::ofstream(goldenPath, std::ios::binary) << text;
+  }
+  EXPECT_EQ(text, ReadAll(goldenPath));
+  EXPECT_NE(text.find("María Ñandú Gómez"), std::string::npos);
+  // The fonts travel inside the file.
+  const std::string fonts = Shell("pdffonts '" + pdf + "'");
+  EXPECT_NE(fonts.find("LiberationSans"), std::string::npos) << fonts;
+  std::istringstream lines(fonts);
+  std::string line;
+  int embedded = 0, rows = 0;
+  for (int n = 0; std::getline(lines, line); ++n) {
+    if (n < 2 || line.empty()) continue;
+    std::istringstream cols(line);
+    std::vector<std::string> c;
+    for (std::string w; cols >> w;) c.push_back(w);
+    ++rows;
+    if (c.size() >= 5 && c[c.size() - 5] == "yes") ++embedded;
+  }
+  EXPECT_GT(rows, 0);
+  EXPECT_EQ(embedded, rows) << fonts;
+}
+
+TEST_F(QtReportTest, PageImageHasPageSizeAndInk) {
+  ASSERT_TRUE(rep->PrepareReport());
+  PictureCache pictures;
+  const QImage img = PageImage(rep->Prepared().Pages[0], 96, pictures);
+  EXPECT_EQ(img.width(), 816);  // 8.5 in at 96 dpi
+  EXPECT_EQ(img.height(), 1056);
+  long dark = 0, grey = 0;
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x) {
+      const QRgb p = img.pixel(x, y);
+      if (qGray(p) < 100) ++dark;
+      if (qRed(p) == 233 && qGreen(p) == 233 && qBlue(p) == 233) ++grey;
+    }
+  EXPECT_GT(dark, 2000);   // text and rules
+  EXPECT_GT(grey, 10000);  // odd rows filled
+  const std::string png = (dir / "pagina.png").string();
+  WriteImages(rep->Prepared(), png, "PNG", 72);
+  EXPECT_TRUE(fs::exists(png));
+  EXPECT_TRUE(fs::exists(dir / "pagina_3.png"));
+  QImage back(QString::fromStdString(png));
+  EXPECT_EQ(back.width(), 612);
+  EXPECT_THROW(WriteImages(rep->Prepared(), png, "XYZ", 72), report::EReportError);
+}
+
+TEST_F(QtReportTest, PrintToFileHonoursCopiesAndNoPrinterFails) {
+  ASSERT_TRUE(rep->PrepareReport());
+  report::CurrentPrinter().PrintToFile = (dir / "impreso.pdf").string();
+  rep->Copies = 2;
+  EXPECT_TRUE(rep->Print());
+  const std::string info = Shell("pdfinfo '" + (dir / "impreso.pdf").string() + "'");
+  EXPECT_NE(info.find("Pages:           6"), std::string::npos) << info;
+  report::CurrentPrinter().PrintToFile.clear();
+  report::CurrentPrinter().PrinterName = "impresora-que-no-existe";
+  try {
+    rep->Print();
+    ADD_FAILURE() << "printed on a printer that does not exist";
+  } catch (const report::EReportError& e) {
+    EXPECT_STREQ(e.what(), "No hay ninguna impresora disponible");
+  }
+}
+
+TEST_F(QtReportTest, PreviewWindowNavigatesFindsSavesAndExports) {
+  ASSERT_TRUE(rep->PrepareReport());
+  TPreviewWindow w(rep->Prepared(), rep->Title);
+  EXPECT_EQ(w.PageCount(), 3);
+  EXPECT_EQ(w.StatusText(), "Página 1 de 3");
+  w.LastPage();
+  EXPECT_EQ(w.PageIndex(), 2);
+  w.NextPage();
+  EXPECT_EQ(w.PageIndex(), 2);
+  w.FirstPage();
+  w.PriorPage();
+  EXPECT_EQ(w.PageIndex(), 0);
+  w.SetZoom(10);
+  EXPECT_DOUBLE_EQ(w.Zoom(), 4.0);
+  EXPECT_TRUE(w.Find("total neto"));
+  EXPECT_EQ(w.PageIndex(), 2);
+  EXPECT_FALSE(w.Find("no aparece en ninguna página"));
+  const std::string vpr = (dir / "guardado.vpr").string();
+  w.SaveTo(vpr);
+  w.LoadFrom(vpr);
+  EXPECT_EQ(w.Shown().AllText(), rep->Prepared().AllText());
+  for (const char* ext : {"pdf", "txt", "html", "csv", "png"}) {
+    const std::string out = (dir / (std::string("export.") + ext)).string();
+    w.ExportTo(out);
+    EXPECT_GT(fs::file_size(out), 100u) << ext;
+  }
+  EXPECT_THROW(w.ExportTo((dir / "x.doc").string()), report::EReportError);
+}
+
+TEST_F(QtReportTest, BatchPreviewSinkWritesPreparedFileAndPdf) {
+  report::SetPreviewSinkDirectory(dir.string());
+  rep->ShowReport();
+  const auto files = report::PreviewSinkFiles();
+  ASSERT_GE(files.size(), 2u);
+  const std::string pdf = files.back();
+  EXPECT_EQ(fs::path(pdf).extension(), ".pdf");
+  EXPECT_NE(Shell("pdftotext -layout '" + pdf + "' -").find("Óscar Muñoz"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace qtreport

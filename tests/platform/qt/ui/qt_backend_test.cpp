@@ -1,0 +1,286 @@
+// The Qt back-end on the offscreen platform: model and widgets in step both ways, modal runs,
+// message boxes, timers, posted messages, menus, layout, and a form rendered to a PNG file.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+
+#include "platform/qt/ui/QtBackend.h"
+#include "platform/rtl/Stream.h"
+#include "platform/vcl/Menus.h"
+
+namespace {
+
+using namespace vcl;
+
+class TFrmPrueba : public TForm {
+ public:
+  explicit TFrmPrueba(TComponent* owner) : TForm(owner) {
+    RegisterMethod<void(TComponent*)>("ChkSustitucionClick", [this](TComponent*) {
+      if (Find<TCheckBox>("ChkSustitucion")->Checked())
+        Find<TCheckBox>("chkCesion")->SetChecked(false);
+      ++clicks;
+    });
+    RegisterMethod<void(TComponent*)>("chkCesionClick", [this](TComponent*) {
+      if (Find<TCheckBox>("chkCesion")->Checked())
+        Find<TCheckBox>("ChkSustitucion")->SetChecked(false);
+      ++clicks;
+    });
+    RegisterMethod<void(TComponent*)>("Cambio", [this](TComponent*) { ++changes; });
+    RegisterMethod<void(TComponent*)>("Salir", [this](TComponent*) { ++exits; });
+  }
+  std::string ClassName() const override { return "TFrmPrueba"; }
+  void InitializeComponents() override {
+    RegisterStreamClasses();
+    LoadStream(R"(
+name: FrmPrueba
+Caption: "GESTION - Reporte de Liquidación"
+ClientWidth: 420
+ClientHeight: 300
+Color: clBtnFace
+Menu: MnuPrincipal
+components:
+  - class: TMainMenu
+    name: MnuPrincipal
+    components:
+      - class: TMenuItem
+        name: Archivo1
+        Caption: "&Archivo"
+        components:
+          - {class: TMenuItem, name: Debug1, Caption: "Debug", AutoCheck: true, OnClick: Cambio}
+          - {class: TMenuItem, name: Salir1, Caption: "&Salir", OnClick: Salir}
+  - {class: TPanel, name: PnlArriba, Align: alTop, Height: 41, BevelOuter: bvNone}
+  - {class: TStatusBar, name: StbRegistros, Align: alBottom, Height: 19, SimpleText: "5"}
+  - class: TPageControl
+    name: PgeProceso
+    Align: alClient
+    ActivePage: TbsRegistros
+    OnChange: Cambio
+    components:
+      - class: TTabSheet
+        name: TbsRegistros
+        Caption: "Empleados a Procesar"
+        components:
+          - {class: TLabel, name: LblFecha, Left: 8, Top: 8, Caption: "F&echa de Pago"}
+          - {class: TEdit, name: EdtFecCesan, Left: 100, Top: 4, Width: 90, Text: "31/12/2020", OnChange: Cambio}
+          - {class: TCheckBox, name: ChkSustitucion, Left: 8, Top: 36, Width: 160, Caption: "Sustitución Patronal", OnClick: ChkSustitucionClick}
+          - {class: TCheckBox, name: chkCesion, Left: 8, Top: 60, Width: 160, Caption: "Cesión Patronal", OnClick: chkCesionClick}
+          - {class: TRadioGroup, name: RdGrpTipCesa, Left: 180, Top: 30, Width: 220, Height: 60, Caption: " Tipo ", Columns: 3, Items: ["&Definitiva", "&Parcial", "C&onsignadas"], ItemIndex: 0, OnClick: Cambio}
+          - {class: TComboBox, name: cmbEmpresa, Left: 8, Top: 100, Width: 200, Items: ["1 - DEMO", "6 - PERU"], ItemIndex: 0, OnChange: Cambio}
+          - {class: TBitBtn, name: BitBtnAcepta, Left: 8, Top: 130, Caption: "&Preliminar", OnClick: Cambio}
+      - class: TTabSheet
+        name: TbsProgreso
+        Caption: "Estadísticas del Proceso"
+        components:
+          - {class: TGauge, name: GgePorProc, Left: 8, Top: 8, Width: 200, Height: 20, ForeColor: clLime, BackColor: clWhite, MaxValue: 10, Progress: 10, ShowText: false}
+)",
+               "prueba");
+  }
+  int clicks = 0, changes = 0, exits = 0;
+};
+
+class QtBackendTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    form = Create<TFrmPrueba>(nullptr);
+    window = qtui::FormWidget(form);
+    ASSERT_NE(window, nullptr);
+  }
+  void TearDown() override {
+    delete form;
+    QCoreApplication::processEvents();
+  }
+  template <class W>
+  W* W_(const char* name) {
+    auto* w = window->findChild<W*>(name);
+    EXPECT_NE(w, nullptr) << name;
+    return w;
+  }
+  qtui::TQtBackend qt;
+  ScopedBackend use{qt};
+  TFrmPrueba* form = nullptr;
+  QWidget* window = nullptr;
+};
+
+TEST_F(QtBackendTest, ModelChangesReachTheWidgets) {
+  EXPECT_EQ(window->windowTitle(), "GESTION - Reporte de Liquidación");
+  EXPECT_EQ(W_<QLabel>("LblFecha")->text(), "Fecha de Pago");
+  EXPECT_EQ(W_<QLineEdit>("EdtFecCesan")->text(), "31/12/2020");
+  EXPECT_EQ(W_<QLabel>("StbRegistros")->text(), "5");
+
+  form->Find<TEdit>("EdtFecCesan")->SetText("01/01/2021");
+  form->Find<TCheckBox>("chkCesion")->SetChecked(true);
+  form->Find<TRadioGroup>("RdGrpTipCesa")->SetItemIndex(2);
+  form->Find<TComboBox>("cmbEmpresa")->SetItemIndex(1);
+  form->Find<TBitBtn>("BitBtnAcepta")->SetEnabled(false);
+  form->Find<TLabel>("LblFecha")->SetVisible(false);
+  form->Find<TStatusBar>("StbRegistros")->SetSimpleText("12");
+  form->Find<TPageControl>("PgeProceso")->SetActivePage(form->Find<TTabSheet>("TbsProgreso"));
+
+  EXPECT_EQ(W_<QLineEdit>("EdtFecCesan")->text(), "01/01/2021");
+  EXPECT_TRUE(W_<QCheckBox>("chkCesion")->isChecked());
+  auto radios = W_<QGroupBox>("RdGrpTipCesa")->findChildren<QRadioButton*>();
+  ASSERT_EQ(radios.size(), 3);
+  EXPECT_TRUE(radios[2]->isChecked());
+  EXPECT_EQ(radios[2]->text(), "C&onsignadas");
+  EXPECT_EQ(W_<QComboBox>("cmbEmpresa")->currentIndex(), 1);
+  EXPECT_FALSE(W_<QPushButton>("BitBtnAcepta")->isEnabled());
+  EXPECT_TRUE(W_<QLabel>("LblFecha")->isHidden());
+  EXPECT_EQ(W_<QLabel>("StbRegistros")->text(), "12");
+  auto* tabs = W_<QTabWidget>("PgeProceso");
+  EXPECT_EQ(tabs->currentIndex(), 1);
+  form->Find<TTabSheet>("TbsProgreso")->SetTabVisible(false);
+  EXPECT_FALSE(tabs->isTabVisible(1));
+  EXPECT_EQ(tabs->currentIndex(), 0);
+}
+
+TEST_F(QtBackendTest, UserInputGoesThroughTheModelAndRunsItsEvents) {
+  const int before = form->changes;
+  auto* edit = W_<QLineEdit>("EdtFecCesan");
+  edit->clear();
+  QTest::keyClicks(edit, "15/03/2021");
+  EXPECT_EQ(form->Find<TEdit>("EdtFecCesan")->Text(), "15/03/2021");
+  EXPECT_GE(form->changes, before + 10);  // one OnChange per key
+
+  // Checking one box in the window unchecks the other there too, through both handlers.
+  W_<QCheckBox>("ChkSustitucion")->click();
+  W_<QCheckBox>("chkCesion")->click();
+  EXPECT_TRUE(form->Find<TCheckBox>("chkCesion")->Checked());
+  EXPECT_FALSE(form->Find<TCheckBox>("ChkSustitucion")->Checked());
+  EXPECT_FALSE(W_<QCheckBox>("ChkSustitucion")->isChecked());
+  EXPECT_EQ(form->clicks, 3);
+
+  const int c0 = form->changes;
+  W_<QGroupBox>("RdGrpTipCesa")->findChildren<QRadioButton*>()[1]->click();
+  EXPECT_EQ(form->Find<TRadioGroup>("RdGrpTipCesa")->ItemIndex(), 1);
+  emit W_<QComboBox>("cmbEmpresa")->activated(1);
+  EXPECT_EQ(form->Find<TComboBox>("cmbEmpresa")->ItemIndex(), 1);
+  W_<QPushButton>("BitBtnAcepta")->click();
+  W_<QTabWidget>("PgeProceso")->setCurrentIndex(1);
+  EXPECT_EQ(form->Find<TPageControl>("PgeProceso")->ActivePage()->Name(), "TbsProgreso");
+  EXPECT_EQ(form->changes, c0 + 4);
+}
+
+TEST_F(QtBackendTest, AlignedControlsFillTheClientAreaAndFollowItsSize) {
+  form->SetVisible(true);
+  QCoreApplication::processEvents();
+  auto* top = W_<QWidget>("PnlArriba");
+  auto* pages = W_<QTabWidget>("PgeProceso");
+  auto* status = W_<QLabel>("StbRegistros");
+  EXPECT_EQ(top->geometry(), QRect(0, 0, 420, 41));
+  EXPECT_EQ(status->geometry(), QRect(0, 300 - 19, 420, 19));
+  EXPECT_EQ(pages->geometry(), QRect(0, 41, 420, 300 - 41 - 19));
+  form->SetBounds(0, 0, 600, 400);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(top->width(), 600);
+  EXPECT_EQ(pages->geometry(), QRect(0, 41, 600, 400 - 41 - 19));
+  form->SetVisible(false);
+}
+
+TEST_F(QtBackendTest, MenuItemsRunTheirHandlersAndShowTheModelsCheckMarks) {
+  QMenuBar* bar = qt.MenuBarOf(*form);
+  ASSERT_NE(bar, nullptr);
+  ASSERT_EQ(bar->actions().size(), 1);
+  QMenu* archivo = bar->actions()[0]->menu();
+  ASSERT_NE(archivo, nullptr);
+  EXPECT_EQ(bar->actions()[0]->text(), "&Archivo");
+  QAction* debug = archivo->findChild<QAction*>("Debug1");
+  ASSERT_NE(debug, nullptr);
+  debug->trigger();
+  EXPECT_TRUE(form->Find<TMenuItem>("Debug1")->Checked());
+  QCoreApplication::processEvents();  // the bar is rebuilt after the change
+  archivo = qt.MenuBarOf(*form)->actions()[0]->menu();
+  EXPECT_TRUE(archivo->findChild<QAction*>("Debug1")->isChecked());
+  form->Find<TMenuItem>("Salir1")->SetVisible(false);
+  QCoreApplication::processEvents();
+  archivo = qt.MenuBarOf(*form)->actions()[0]->menu();
+  EXPECT_EQ(archivo->findChild<QAction*>("Salir1"), nullptr);
+}
+
+TEST_F(QtBackendTest, ModalFormEndsWithTheResultOfTheButtonPressed) {
+  TForm dlg(nullptr);
+  dlg.SetName("FrmMenu");
+  auto* ok = new TBitBtn(&dlg);
+  ok->SetName("BitBtn1");
+  ok->SetParent(&dlg);
+  ok->SetKind(TBitBtnKind::bkOK);
+  QTimer::singleShot(30, [&] {
+    if (auto* b = qtui::FormWidget(&dlg)->findChild<QPushButton*>("BitBtn1")) b->click();
+  });
+  EXPECT_EQ(dlg.ShowModal(), mrOk);
+  EXPECT_FALSE(qtui::FormWidget(&dlg)->isVisible());
+  // Closing the window cancels.
+  QTimer::singleShot(30, [&] { qtui::FormWidget(&dlg)->close(); });
+  EXPECT_EQ(dlg.ShowModal(), mrCancel);
+}
+
+TEST_F(QtBackendTest, MessageBoxReturnsTheButtonPressed) {
+  QTimer::singleShot(30, [] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) return;
+    for (QAbstractButton* b : box->buttons())
+      if (b->text() == "&No") b->click();
+  });
+  EXPECT_EQ(
+      Application().MessageBox("¿Continuar?", "Prueba", MB_YESNO | MB_ICONQUESTION | MB_TOPMOST),
+      IDNO);
+}
+
+TEST_F(QtBackendTest, TimersAndPostedMessagesRunFromTheEventLoop) {
+  auto* t = new TTimer(form);
+  int ticks = 0;
+  t->SetInterval(10);
+  t->OnTimer = [&](TComponent*) { ++ticks; };
+  form->RegisterMessageHandler(WM_USER + 100,
+                               [&](TMessage& m) { ticks += static_cast<int>(m.WParam); });
+  form->PostMessage(WM_USER + 100, 1000);
+  QTest::qWait(80);
+  EXPECT_GE(ticks, 1002);  // the message once and at least two ticks
+  t->SetEnabled(false);
+  const int stopped = ticks;
+  QTest::qWait(40);
+  EXPECT_EQ(ticks, stopped);
+}
+
+TEST_F(QtBackendTest, ControlsCreatedOrFreedLaterFollowInTheWindow) {
+  auto* sheet = form->Find<TTabSheet>("TbsRegistros");
+  auto* lbl = new TLabel(form);
+  lbl->SetName("LblNueva");
+  lbl->SetCaption("Nueva");
+  lbl->SetParent(sheet);
+  ASSERT_NE(window->findChild<QLabel*>("LblNueva"), nullptr);
+  delete lbl;
+  EXPECT_EQ(window->findChild<QLabel*>("LblNueva"), nullptr);
+}
+
+TEST_F(QtBackendTest, FormIsRenderedToAPngFile) {
+  form->Find<TPageControl>("PgeProceso")->SetActivePage(form->Find<TTabSheet>("TbsProgreso"));
+  const QString dir = QString(VESPRO_BINARY_DIR) + "/test-artifacts";
+  QDir().mkpath(dir);
+  const QString file = dir + "/qtui_form.png";
+  QFile::remove(file);
+  ASSERT_TRUE(qtui::RenderToPng(form, file.toStdString()));
+  QImage img(file);
+  ASSERT_FALSE(img.isNull());
+  EXPECT_EQ(img.width(), 420);
+  EXPECT_GE(img.height(), 300);  // the client area and the menu bar
+  // The full gauge is drawn in its fore colour (lime) inside the progress page.
+  QWidget* gauge = W_<QWidget>("GgePorProc");
+  const QPoint p = gauge->mapTo(window, QPoint(gauge->width() / 2, gauge->height() / 2));
+  EXPECT_EQ(img.pixelColor(p), QColor(0, 255, 0));
+}
+
+}  // namespace

@@ -1,0 +1,54 @@
+// The module's start-up linked directly, to see its global references.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "general_library/UGnLibre.h"
+#include "platform/appserver/DemoData.h"
+#include "platform/appserver/ServerRegistry.h"
+#include "settlement_module/CZudaver.h"
+#include "settlement_module/DFrReportes.h"
+#include "settlement_module/DZudaver.h"
+#include "settlement_module/RZudaLixPe.h"
+#include "settlement_module/URNmLiMe.h"
+#include "settlement_module/UZudaver.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(CrearFormas, EachGlobalReferenceNamesItsObjectUntilTheUnload) {
+  const fs::path dir = fs::temp_directory_path() / ("czudaver-g-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  appserver::BuildDemoDatabase((dir / "demo.db").string());
+  appserver::SetDatabasePath((dir / "demo.db").string());
+
+  auto& app = vcl::Application();
+  const size_t antes = app.ComponentCount();
+  const zudaver::TVentana v =
+      VOpLoadDll(0, L"TCP", L"VESPRO", L"srv", L"admin", L"", L"1", L"", L"20.1;2020-09-29");
+  ASSERT_EQ(app.ComponentCount(), antes + 6);
+  EXPECT_EQ(app.Components(antes + 0), DtmGnLibre);
+  EXPECT_EQ(app.Components(antes + 1), DtmZudaver);
+  EXPECT_EQ(app.Components(antes + 2), DtmFrReportes);
+  EXPECT_EQ(app.Components(antes + 3), FrmZudaver);
+  EXPECT_EQ(app.Components(antes + 4), FrmMenu);
+  EXPECT_EQ(app.Components(antes + 5), RptZudaLixPe);
+  EXPECT_EQ(FrmZudaver->Handle(), v);
+  EXPECT_EQ(gChTipoCesa, 'D');
+
+  VOpUnLoadDll();
+  EXPECT_EQ(DtmGnLibre, nullptr);
+  EXPECT_EQ(DtmZudaver, nullptr);
+  EXPECT_EQ(DtmFrReportes, nullptr);
+  EXPECT_EQ(FrmZudaver, nullptr);
+  EXPECT_EQ(FrmMenu, nullptr);
+  EXPECT_EQ(RptZudaLixPe, nullptr);
+  EXPECT_EQ(app.ComponentCount(), antes);
+
+  appserver::SetDatabasePath("");
+  fs::remove_all(dir);
+}
+
+}  // namespace
