@@ -114,8 +114,23 @@
 // Handlers are methods of the report's owner registered by name before the stream loads:
 //   RegisterMethod<void(report::TReportBand*, bool&)>("MDDatosBeforePrint", ...);
 //   RegisterMethod<void(const std::string&, rtl::Variant&)>("frxReportGetValue", ...);
+// Inside handlers: band->Report()->Calc("EMPLE.\"cod_empl\"") or Calc("SUM(<DEVEN.\"VAL_ACUM\">)")
+// evaluates in the current row (a footer's sum before it prints); rep->SetVariable("gVaTotal", v)
+// gives [gVaTotal] its value; rep->Find<TReportMemo>("Memo1") finds an object (the report's own,
+// then the owner's), whose Visible, Left/Top/Width/Height, Text/Caption, Font and Frame the
+// handler may change; band->Height and band->Visible likewise. Lengths set at run time are
+// always pixels (1/96 inch), whatever the page's Units in the stream. Changes stay until a
+// handler changes them again, also across runs.
+// Engine rules worth knowing: a data band whose detail bands are all empty is left out unless
+// PrintIfDetailEmpty is true; StartNewPage/ForceNewPage never breaks a page that holds no band
+// yet; a template band with StartNewPage starts the new page (and its page header) before its
+// own before-print handler runs, a band report's after it (a refused band then leaves no empty
+// page); the page header sees the row that starts the page; OnNext is raised after each move
+// that lands on a row (not after the last); the datasets of the data bands are opened when
+// closed and moved with First/Next, so their own scroll events run.
 // Any exception raised by a handler, event or callback stops the preparation and reaches the
-// caller unchanged; nothing is printed or previewed from a half-built report.
+// caller unchanged; nothing is printed or previewed from a half-built report (the prepared pages
+// are cleared).
 //
 // Output back-ends: printing, the preview window and PDF/image writing need Qt; the Qt layer
 // installs them with qtreport::InstallReportBackend(). Batch runs set a preview sink

@@ -10,6 +10,8 @@
 // The name functions (ExtractFilePath, ChangeFileExt, ...) work on the text alone and accept
 // both "\" and "/" as separators, so they serve Windows-style and native paths alike; the
 // file-system functions (FileExists, ForceDirectories, ...) resolve their argument first.
+// The folder settings (SetDriveRoot, SetLocalAppDataFolder) are for start-up and tests: change
+// them before other threads use paths.
 #pragma once
 
 #include <string>

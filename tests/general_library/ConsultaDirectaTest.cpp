@@ -25,7 +25,7 @@ class ConsultaDirectaTest : public ::testing::Test {
     lib_.reset(vcl::Create<TDtmGnLibre>(nullptr));
     ruta_ = carpeta_.Raiz() / "nomina.db";
     db_ = new hostpkg::SDatabase(&duenio_);
-    db_->Params = {"Database=" + ruta_.string()};
+    db_->DatabasePath = ruta_.string();
     db_->Open();
     appserver::Fixture fx(db_->Db());
     fx.Insert("GN_EMPRE", {{"COD_EMPR", 1}, {"NOM_EMPR", "Zeta"}});

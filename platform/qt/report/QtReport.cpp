@@ -52,10 +52,11 @@ QImage& MeasureDevice() {
 }
 
 MetricsEntry& Metrics(const report::TFont& f, const report::TFontStyle& s) {
-  static std::map<std::string, MetricsEntry> cache;
+  // Never destroyed: font metrics must not outlive the application object at exit.
+  static auto* cache = new std::map<std::string, MetricsEntry>;
   const std::string key =
       f.Name + "|" + std::to_string(f.Size) + "|" + (s.Bold ? "b" : "") + (s.Italic ? "i" : "");
-  auto& e = cache[key];
+  auto& e = (*cache)[key];
   if (!e.metrics) e.metrics = std::make_unique<QFontMetricsF>(MakeFont(f, s), &MeasureDevice());
   return e;
 }
