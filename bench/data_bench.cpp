@@ -134,6 +134,28 @@ void BM_EmployeeFilterOfARun(benchmark::State& state) {
 }
 BENCHMARK(BM_EmployeeFilterOfARun)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// The employee list following the print list: one locate on two keys per employee-contract.
+void BM_LocateEachEmployeeContract(benchmark::State& state) {
+  rtl::TComponent owner;
+  auto* emp = new data::TClientDataSet(&owner);
+  emp->FieldDefs().Add("COD_EMPL", data::TFieldType::ftFloat);
+  emp->FieldDefs().Add("NRO_CONT", data::TFieldType::ftString, 12);
+  emp->CreateDataSet();
+  for (int e = 0; e < kEmployees; ++e) {
+    emp->Append();
+    emp->FieldByName("COD_EMPL").SetAsFloat(1000000000.0 + e);
+    emp->FieldByName("NRO_CONT").SetAsString(std::to_string(1 + e % 2));
+    emp->Post();
+  }
+  for (auto _ : state)
+    for (int e = 0; e < kEmployees; ++e)
+      benchmark::DoNotOptimize(emp->Locate(
+          "cod_empl;nro_cont", rtl::VarArrayOf({1000000000.0 + e, std::to_string(1 + e % 2)})));
+  state.counters["locates"] =
+      benchmark::Counter(kEmployees, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_LocateEachEmployeeContract)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 void BM_PacketWriteRead(benchmark::State& state) {
   data::TClientDataSet* ds = nullptr;
   auto owner = MakeMovements(ds);

@@ -82,8 +82,7 @@ void EjecutarPasos(vcl::TCustomForm& forma, const std::vector<TPaso>& pasos,
   }
 }
 
-int EjecutarModulo(const TOpciones& o, std::ostream& out, std::ostream& err,
-                   const TUsoForma& uso) {
+int EjecutarModulo(const TOpciones& o, std::ostream& out, std::ostream& err, const TUsoForma& uso) {
   const std::string ruta = o.Modulo.empty() ? RutaModuloPorOmision() : o.Modulo;
   std::unique_ptr<TModulo> modulo;
   try {
@@ -101,7 +100,7 @@ int EjecutarModulo(const TOpciones& o, std::ostream& out, std::ostream& err,
     if (o.Ancho > 0 || o.Alto > 0)
       modulo->CambiarTamano(o.Ancho > 0 ? o.Ancho : forma->Width(),
                             o.Alto > 0 ? o.Alto : forma->Height());
-    out << DescribirForma(*forma, ventana) << "\n";
+    out << DescribirForma(*forma, ventana) << std::endl;
     rc = uso(*modulo, *forma);
   } catch (const std::exception& e) {
     err << "vespro: " << e.what() << "\n";
@@ -127,8 +126,7 @@ int EjecutarLote(const TOpciones& o, std::ostream& out, std::ostream& err) {
   report::SetPreviewSinkDirectory(o.Vistas.empty() ? std::string(kVistasPorOmision) : o.Vistas);
   const int rc = EjecutarModulo(o, out, err, [&](TModulo&, vcl::TCustomForm& forma) {
     EjecutarPasos(forma, o.Pasos, ui);
-    if (ui.PendingAnswers() > 0)
-      out << "Respuestas sin usar: " << ui.PendingAnswers() << "\n";
+    if (ui.PendingAnswers() > 0) out << "Respuestas sin usar: " << ui.PendingAnswers() << "\n";
     return 0;
   });
   for (const auto& f : report::PreviewSinkFiles()) out << "Vista previa: " << f << "\n";

@@ -3,6 +3,7 @@
 #include <INIReader.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -46,8 +47,7 @@ TModo Modo(const std::string& texto, const std::string& origen) {
 // A file holding the password must not be readable by anyone but its owner.
 void ExigirPrivado(const std::string& path) {
   struct stat st {};
-  if (::stat(path.c_str(), &st) != 0)
-    throw EOpcionInvalida("No se puede leer el archivo " + path);
+  if (::stat(path.c_str(), &st) != 0) throw EOpcionInvalida("No se puede leer el archivo " + path);
   if ((st.st_mode & (S_IRWXG | S_IRWXO)) != 0)
     throw EOpcionInvalida("El archivo " + path +
                           " contiene la clave y otros usuarios pueden leerlo; restrinja sus "
@@ -113,7 +113,8 @@ void LeerIni(const std::string& path, TOpciones& o) {
   tomar("Host", "Vistas", o.Vistas);
   const std::string origen = path + " [Host] ";
   if (ini.HasValue("Host", "Modo")) o.Modo = Modo(ini.Get("Host", "Modo", ""), origen + "Modo");
-  if (ini.HasValue("Host", "Ancho")) o.Ancho = Entero(ini.Get("Host", "Ancho", ""), origen + "Ancho");
+  if (ini.HasValue("Host", "Ancho"))
+    o.Ancho = Entero(ini.Get("Host", "Ancho", ""), origen + "Ancho");
   if (ini.HasValue("Host", "Alto")) o.Alto = Entero(ini.Get("Host", "Alto", ""), origen + "Alto");
   if (ini.HasValue("Host", "Guion")) {
     const std::string guion = ini.Get("Host", "Guion", "");
@@ -180,8 +181,7 @@ std::vector<TPaso> LeerGuion(std::istream& in, const std::string& nombre) {
   return pasos;
 }
 
-TOpciones LeerOpciones(const std::vector<std::string>& args,
-                       const char* (*entorno)(const char*)) {
+TOpciones LeerOpciones(const std::vector<std::string>& args, const char* (*entorno)(const char*)) {
   if (entorno == nullptr) entorno = [](const char* n) -> const char* { return std::getenv(n); };
   TOpciones o;
   // The INI file first, so that options given beside it win.
@@ -194,11 +194,16 @@ TOpciones LeerOpciones(const std::vector<std::string>& args,
   if (const char* clave = entorno("VESPRO_PASSWORD"); clave != nullptr) o.Sesion.Clave = clave;
 
   const std::map<std::string, std::string*> textos = {
-      {"--protocol", &o.Sesion.Protocolo}, {"--alias", &o.Sesion.Alias},
-      {"--server", &o.Sesion.Servidor},    {"--user", &o.Sesion.Usuario},
-      {"--company", &o.Sesion.Empresa},    {"--params", &o.Sesion.Parametros},
-      {"--version", &o.Sesion.Version},    {"--module", &o.Modulo},
-      {"--database", &o.Base},             {"--previews", &o.Vistas},
+      {"--protocol", &o.Sesion.Protocolo},
+      {"--alias", &o.Sesion.Alias},
+      {"--server", &o.Sesion.Servidor},
+      {"--user", &o.Sesion.Usuario},
+      {"--company", &o.Sesion.Empresa},
+      {"--params", &o.Sesion.Parametros},
+      {"--version", &o.Sesion.Version},
+      {"--module", &o.Modulo},
+      {"--database", &o.Base},
+      {"--previews", &o.Vistas},
   };
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -227,6 +232,12 @@ TOpciones LeerOpciones(const std::vector<std::string>& args,
           "La clave no se acepta como opción (otros usuarios la verían en la lista de "
           "procesos); use --password-file, la variable VESPRO_PASSWORD o Clave en [Sesion] del "
           "archivo INI");
+    static const char* const kConValor[] = {"--ini",   "--password-file", "--script", "--set",
+                                            "--click", "--answer",        "--width",  "--height"};
+    const bool conocida =
+        textos.count(a) != 0 ||
+        std::find(std::begin(kConValor), std::end(kConValor), a) != std::end(kConValor);
+    if (!conocida) throw EOpcionInvalida("Opción desconocida: " + a + " (vea --help)");
     if (i + 1 >= args.size()) throw EOpcionInvalida("La opción " + a + " espera un valor");
     const std::string& v = args[++i];
     if (auto it = textos.find(a); it != textos.end()) {
@@ -245,8 +256,6 @@ TOpciones LeerOpciones(const std::vector<std::string>& args,
       o.Ancho = Entero(v, a);
     } else if (a == "--height") {
       o.Alto = Entero(v, a);
-    } else {
-      throw EOpcionInvalida("Opción desconocida: " + a + " (vea --help)");
     }
   }
   return o;

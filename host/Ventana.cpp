@@ -1,9 +1,15 @@
 #include "host/Ventana.h"
 
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QMainWindow>
 #include <QResizeEvent>
+#include <QSocketNotifier>
 #include <QWidget>
+#include <csignal>
+#include <memory>
 
 #include "host/Lote.h"
 #include "platform/qt/report/QtReport.h"
@@ -28,6 +34,48 @@ class TAreaModulo : public QWidget {
   TModulo& modulo_;
 };
 
+// A termination request (SIGTERM, SIGINT, SIGHUP) ends the event loop like closing the window,
+// so that the module is still unloaded: the handler only writes a byte that the loop reads.
+int gFdSenal[2] = {-1, -1};
+
+void AlRecibirSenal(int) {
+  const char c = 1;
+  [[maybe_unused]] const ssize_t n = ::write(gFdSenal[0], &c, 1);
+}
+
+class TTerminacion {
+ public:
+  TTerminacion() {
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, gFdSenal) != 0) return;
+    notificador_ = std::make_unique<QSocketNotifier>(gFdSenal[1], QSocketNotifier::Read);
+    QObject::connect(notificador_.get(), &QSocketNotifier::activated, [] {
+      char c = 0;
+      [[maybe_unused]] const ssize_t n = ::read(gFdSenal[1], &c, 1);
+      QApplication::quit();
+    });
+    struct sigaction sa {};
+    sa.sa_handler = AlRecibirSenal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    for (int s : {SIGTERM, SIGINT, SIGHUP}) ::sigaction(s, &sa, nullptr);
+  }
+  ~TTerminacion() {
+    struct sigaction sa {};
+    sa.sa_handler = SIG_DFL;
+    for (int s : {SIGTERM, SIGINT, SIGHUP}) ::sigaction(s, &sa, nullptr);
+    notificador_.reset();
+    for (int& fd : gFdSenal) {
+      if (fd >= 0) ::close(fd);
+      fd = -1;
+    }
+  }
+  TTerminacion(const TTerminacion&) = delete;
+  TTerminacion& operator=(const TTerminacion&) = delete;
+
+ private:
+  std::unique_ptr<QSocketNotifier> notificador_;
+};
+
 }  // namespace
 
 int EjecutarVentana(const TOpciones& o, std::ostream& out, std::ostream& err) {
@@ -36,6 +84,7 @@ int EjecutarVentana(const TOpciones& o, std::ostream& out, std::ostream& err) {
   if (!o.Pasos.empty()) err << "vespro: los pasos por nombre de control se ejecutan solo en lote\n";
   QMainWindow ventana;
   ventana.setWindowTitle("Vespro");
+  TTerminacion terminacion;
   return EjecutarModulo(o, out, err, [&](TModulo& modulo, vcl::TCustomForm& forma) {
     QWidget* widget = qtui::FormWidget(&forma);
     if (widget == nullptr) throw rtl::Exception("La forma principal no tiene ventana");
@@ -46,6 +95,7 @@ int EjecutarVentana(const TOpciones& o, std::ostream& out, std::ostream& err) {
     widget->show();
     ventana.resize(o.Ancho > 0 ? o.Ancho : forma.Width(), o.Alto > 0 ? o.Alto : forma.Height());
     ventana.show();
+    out << "Ventana del host abierta\n" << std::flush;
     const int rc = QApplication::exec();
     // The module's form goes with the unload; the area must not free it first.
     widget->setParent(nullptr);

@@ -14,6 +14,13 @@
 #include "platform/rtl/CommandLine.h"
 #include "platform/vcl/Forms.h"
 
+namespace {
+bool Definida(const char* variable) {
+  const char* v = std::getenv(variable);
+  return v != nullptr && *v != '\0';
+}
+}  // namespace
+
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   host::TOpciones o;
@@ -44,7 +51,13 @@ int main(int argc, char** argv) {
   // Reports measure text and write PDF through Qt in both modes; a batch run shows nothing, so it
   // runs on the offscreen platform unless told otherwise.
   const bool lote = o.ModoEfectivo() == host::TModo::Lote;
-  if (lote) ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  if (lote) {
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  } else if (!Definida("QT_QPA_PLATFORM") && !Definida("DISPLAY") && !Definida("WAYLAND_DISPLAY")) {
+    std::cerr << "vespro: no hay pantalla para la ventana (DISPLAY no está definida); use --batch "
+                 "o QT_QPA_PLATFORM=offscreen\n";
+    return 1;
+  }
   QApplication app(argc, argv);
   qtreport::InstallReportBackend();
   if (lote) return host::EjecutarLote(o, std::cout, std::cerr);

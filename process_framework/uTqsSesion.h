@@ -1,6 +1,6 @@
 // What the process framework reads of the host's process package: the session globals and the
-// members of the base process form it uses. One place, so that the runner's code reads as the
-// original's and the package's spelling of these stays in one file.
+// members of the base process form it uses, in one place, so that the runner reads as plain
+// steps and the package's spelling of these stays in one file.
 #pragma once
 
 #include <cstdint>

@@ -154,7 +154,7 @@ std::string RutaAplicacion(const std::string& pSubRuta, bool pCrear) {
 void AbrirArchivo(const std::string& pNombreArchivo, bool pConNotepad) {
   if (!ExisteArchivo(pNombreArchivo)) return;
   // The back-end starts the program with the name as one argument (no command line to quote);
-  // like the shell's answer in the original, its outcome is not examined.
+  // opening a file is a courtesy to the user: whether a program came up is not examined.
   try {
     vcl::Application().Backend().OpenDocument(RutaNativa(pNombreArchivo), pConNotepad);
   } catch (const std::exception&) {

@@ -135,18 +135,24 @@ zudaver::TVentana VOpLoadDllW(int32_t, const wchar_t* pProtocolo, const wchar_t*
                               const wchar_t* pClave, const wchar_t* pEmpresa,
                               const wchar_t* pParametros, const wchar_t* pVersion) {
   using zudaver::WidePtrToUtf8;
-  const std::string a[8] = {WidePtrToUtf8(pProtocolo), WidePtrToUtf8(pAliasCnx),
-                            WidePtrToUtf8(pServidor),  WidePtrToUtf8(pUsuario),
-                            WidePtrToUtf8(pClave),     WidePtrToUtf8(pEmpresa),
+  const std::string a[8] = {WidePtrToUtf8(pProtocolo),  WidePtrToUtf8(pAliasCnx),
+                            WidePtrToUtf8(pServidor),   WidePtrToUtf8(pUsuario),
+                            WidePtrToUtf8(pClave),      WidePtrToUtf8(pEmpresa),
                             WidePtrToUtf8(pParametros), WidePtrToUtf8(pVersion)};
   return Cargar(a);
 }
 
-std::wstring getServerPublicT() { return Identidad().publicToken; }
+std::wstring getServerPublicT() {
+  return Identidad().publicToken;
+}
 
-std::wstring getServerNameNet() { return Identidad().nameNet; }
+std::wstring getServerNameNet() {
+  return Identidad().nameNet;
+}
 
-std::wstring getServerGuidNet() { return Identidad().guidNet; }
+std::wstring getServerGuidNet() {
+  return Identidad().guidNet;
+}
 
 void VOpUnLoadDll() {
   // Every object that exists is freed even when closing the main form fails; the first failure
@@ -177,15 +183,13 @@ void VOpUnLoadDll() {
   if (fallo) std::rethrow_exception(fallo);
 }
 
-zudaver::TVentana VOpLoadDll(int32_t, const std::wstring& pProtocolo,
-                             const std::wstring& pAliasCnx, const std::wstring& pServidor,
-                             const std::wstring& pUsuario, const std::wstring& pClave,
-                             const std::wstring& pEmpresa, const std::wstring& pParametros,
-                             const std::wstring& pVersion) {
+zudaver::TVentana VOpLoadDll(int32_t, const std::wstring& pProtocolo, const std::wstring& pAliasCnx,
+                             const std::wstring& pServidor, const std::wstring& pUsuario,
+                             const std::wstring& pClave, const std::wstring& pEmpresa,
+                             const std::wstring& pParametros, const std::wstring& pVersion) {
   using zudaver::WideToUtf8;
-  const std::string a[8] = {WideToUtf8(pProtocolo), WideToUtf8(pAliasCnx),
-                            WideToUtf8(pServidor),  WideToUtf8(pUsuario),
-                            WideToUtf8(pClave),     WideToUtf8(pEmpresa),
+  const std::string a[8] = {WideToUtf8(pProtocolo),  WideToUtf8(pAliasCnx), WideToUtf8(pServidor),
+                            WideToUtf8(pUsuario),    WideToUtf8(pClave),    WideToUtf8(pEmpresa),
                             WideToUtf8(pParametros), WideToUtf8(pVersion)};
   return Cargar(a);
 }

@@ -58,7 +58,7 @@ using TVOpLoadDll = decltype(&::VOpLoadDll);
 
 // The export names in ordinal order.
 inline constexpr const char* kExportaciones[12] = {
-    "CambiarTamanoW",   "CambiarTamano",    "CambiarAltura",   "getServerPublicTW",
-    "getServerNameNetW", "getServerGuidNetW", "VOpLoadDllW",     "getServerPublicT",
-    "getServerNameNet",  "getServerGuidNet",  "VOpUnLoadDll",    "VOpLoadDll"};
+    "CambiarTamanoW",    "CambiarTamano",     "CambiarAltura", "getServerPublicTW",
+    "getServerNameNetW", "getServerGuidNetW", "VOpLoadDllW",   "getServerPublicT",
+    "getServerNameNet",  "getServerGuidNet",  "VOpUnLoadDll",  "VOpLoadDll"};
 }  // namespace zudaver

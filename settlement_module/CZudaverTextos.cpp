@@ -27,7 +27,9 @@ bool EmpiezaConAnd(std::string_view s) {
          std::toupper(static_cast<unsigned char>(s[2])) == 'D';
 }
 
-bool EsHex(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
+bool EsHex(char c) {
+  return std::isxdigit(static_cast<unsigned char>(c)) != 0;
+}
 
 }  // namespace
 
@@ -125,14 +127,14 @@ TIdentidadServidor LeerIdentidadServidor(const std::string& iniPath) {
   if (!std::ifstream(iniPath).good()) return id;
   INIReader ini(iniPath);
   if (ini.ParseError() != 0)
-    throw rtl::EConvertError("El archivo de configuración " + iniPath +
-                             " no se pudo leer (línea " + std::to_string(ini.ParseError()) + ")");
+    throw rtl::EConvertError("El archivo de configuración " + iniPath + " no se pudo leer (línea " +
+                             std::to_string(ini.ParseError()) + ")");
   auto leer = [&](const char* clave, std::string& valor, bool (*valido)(std::string_view),
                   const char* forma) {
     const std::string v(Trim(ini.Get("Servidor", clave, valor)));
     if (!valido(v))
-      throw rtl::EConvertError("El valor '" + v + "' de " + clave + " en " + iniPath +
-                               " no es " + forma);
+      throw rtl::EConvertError("El valor '" + v + "' de " + clave + " en " + iniPath + " no es " +
+                               forma);
     valor = v;
   };
   leer("ServerGUID", id.ServerGUID, EsGuidRegistro, "un GUID entre llaves");

@@ -294,15 +294,20 @@ void Statement::Bind(int index, const rtl::Variant& value, TFieldType type) {
     rc = sqlite3_bind_null(stmt_, index);
   } else if (value.IsArray()) {
     throw rtl::EDatabaseError("Un arreglo no puede enlazarse como valor de parámetro");
+  } else if (type == TFieldType::ftBoolean ||
+             (type == TFieldType::ftUnknown && value.Type() == rtl::VarType::Boolean)) {
+    rc = sqlite3_bind_int(stmt_, index, value.AsBoolean() ? 1 : 0);
   } else if (IntegerKind(type) || (type == TFieldType::ftUnknown && value.IsOrdinal())) {
     rc = sqlite3_bind_int64(stmt_, index, value.AsInt64());
-  } else if (type == TFieldType::ftBoolean) {
-    rc = sqlite3_bind_int(stmt_, index, value.AsBoolean() ? 1 : 0);
   } else if (RealKind(type) || (type == TFieldType::ftUnknown && value.IsNumeric())) {
     rc = sqlite3_bind_double(stmt_, index, value.AsDouble());
   } else if (DateKind(type) ||
              (type == TFieldType::ftUnknown && value.Type() == rtl::VarType::Date)) {
-    rc = sqlite3_bind_text(stmt_, index, DateTimeToIso(value.AsDateTime()).c_str(), -1,
+    // A text holding an ISO date is taken as it is; any other text converts by the regional
+    // settings (and fails clearly when it holds no date).
+    std::optional<rtl::TDateTime> iso;
+    if (value.IsString()) iso = IsoToDateTime(value.AsString());
+    rc = sqlite3_bind_text(stmt_, index, DateTimeToIso(iso ? *iso : value.AsDateTime()).c_str(), -1,
                            SQLITE_TRANSIENT);
   } else if (type == TFieldType::ftBlob || type == TFieldType::ftGraphic) {
     std::string bytes = value.AsString();
@@ -455,6 +460,11 @@ const data::ParamValue* FindParam(const std::vector<data::ParamValue>& params,
 
 void BindNamed(Statement& st, const TranslatedSql& t, const std::vector<data::ParamValue>& params,
                const std::string& who) {
+  // SQLite would take "?", "@x" and "$x" as parameters of its own and leave them null.
+  if (st.ParameterCount() != static_cast<int>(t.Names.size()))
+    throw rtl::EDatabaseError(who +
+                              ": el texto SQL usa parámetros que no son de la forma :NOMBRE "
+                              "(?, @ o $)");
   for (size_t i = 0; i < t.Names.size(); ++i) {
     const data::ParamValue* p = FindParam(params, t.Names[i]);
     if (!p)

@@ -90,20 +90,24 @@ struct Builder {
                              {"nom_mpio", S(v.n)}});
     std::string logo(reinterpret_cast<const char*>(kLogo), sizeof kLogo);
     auto company = [&](int code, const char* name, const char* ini, double nit, const char* dv,
-                       int country, int dpto, int mpio, const char* addr, const char* def) {
-      FixtureRow r{{"COD_EMPR", I(code)},       {"NOM_EMPR", S(name)}, {"INI_EMPR", S(ini)},
-                   {"NIT_EMPR", F(nit)},        {"DIG_VERI", S(dv)},   {"PAI_EMPR", I(country)},
-                   {"COD_DPTO", I(dpto)},       {"COD_MPIO", I(mpio)}, {"DIR_EMPR", S(addr)},
-                   {"BMP_REPO", Variant(logo)}, {"EMP_DEFA", S(def)}};
+                       int country, int dpto, int mpio, const char* addr, const char* def,
+                       const char* unit, const char* units, const char* cents,
+                       const char* closing) {
+      FixtureRow r{{"COD_EMPR", I(code)},       {"NOM_EMPR", S(name)},  {"INI_EMPR", S(ini)},
+                   {"NIT_EMPR", F(nit)},        {"DIG_VERI", S(dv)},    {"PAI_EMPR", I(country)},
+                   {"COD_DPTO", I(dpto)},       {"COD_MPIO", I(mpio)},  {"DIR_EMPR", S(addr)},
+                   {"BMP_REPO", Variant(logo)}, {"EMP_DEFA", S(def)},   {"UNI_DADE", S(unit)},
+                   {"UNI_DADS", S(units)},      {"CEN_TAVO", S(cents)}, {"TER_MINA", S(closing)},
+                   {"FOR_CTVO", S("$U")}};
       Audit(r);
       fx.Insert("GN_EMPRE", r);
     };
     company(1, "MANUFACTURAS CORDILLERA S.A.S.", "MCORD", 900456789, "3", 1, 76, 1,
-            "CALLE 15 # 32-40 ACOPI", "S");
+            "CALLE 15 # 32-40 ACOPI", "S", "PESO", "PESOS", "CENTAVOS", "MCTE");
     company(2, "DISTRIBUIDORA COSTA SERENA S.A.C.", "DCSER", 20601234567.0, "0", 6, 15, 1,
-            "AV. LAS PALMERAS 455", "N");
+            "AV. LAS PALMERAS 455", "N", "SOL", "SOLES", "CENTIMOS", "");
     company(3, "TEXTILES DEL CAUCA LTDA.", "TCAUC", 800111222, "5", 1, 76, 892, "KM 3 VIA PANORAMA",
-            "N");
+            "N", "PESO", "PESOS", "CENTAVOS", "MCTE");
     fx.Insert("GN_PROGR",
               {{"COD_PROG", S("VZUDAVER")}, {"NOM_PROG", S("REPORTE DE LIQUIDACION DEFINITIVA")}});
   }
@@ -942,7 +946,8 @@ struct Builder {
         fx.Insert("NM_BASES", {{"COD_EMPR", I(e)},
                                {"COD_EMPL", F(b.emp->code)},
                                {"NRO_CONT", S(b.emp->cont)},
-                               {"FEC_LIQU", pay},
+                               // the row's own period end, as the movement list gives it
+                               {"FEC_LIQU", b.conc == 1007 ? D(2026, 11, 25) : pay},
                                {"COD_CONC", I(b.conc)},
                                {"PRO_CESO", S(proc)},
                                {"VAL_BASE", F(value)}});
@@ -980,6 +985,9 @@ struct Builder {
          5316667, 584833, 5316667, 584833, 0, 0, 1, nullptr, nullptr},
         {10, &e5, "D", "C", D(2026, 1, 1), D(2026, 11, 30), D(2026, 11, 30), 330, 0, 1500000,
          1375000, 151250, 1375000, 151250, 0, 0, 2, nullptr, nullptr},
+        // the reliquidation of the first employee, paid 2026-12-15
+        {11, &e1, "R", "C", D(2026, 1, 1), D(2026, 11, 30), D(2026, 12, 15), 325, 5, 3285000,
+         2965625, 321276, 76736, 62313, 0, 0, 1, nullptr, nullptr},
     };
     for (const Ces& c : rows) {
       FixtureRow r{{"cod_empr", I(e)},
@@ -1072,6 +1080,7 @@ struct Builder {
         {3, &e2, 21, "D", D(2026, 7, 1), D(2026, 11, 30), pay, 150, 1950000, 812500},
         {4, &e3, 20, "D", D(2026, 7, 1), D(2026, 11, 30), pay, 150, 5800000, 2416667},
         {5, &e5, 20, "D", D(2026, 7, 1), D(2026, 11, 30), pay, 150, 1500000, 625000},
+        {6, &e1, 20, "R", D(2026, 7, 1), D(2026, 11, 30), D(2026, 12, 15), 150, 3371400, 1404750},
     };
     for (const Pri& p : pris)
       fx.Insert("NM_PRIMA", {{"COD_EMPR", I(e)},

@@ -56,6 +56,13 @@ CREATE TABLE GN_EMPRE (
   TEL_EMPR  VARCHAR(20),
   BMP_REPO  BLOB,
   EMP_DEFA  VARCHAR(1),
+  -- Words of amounts written in words: currency singular and plural, cents, closing word, cents
+  -- format.
+  UNI_DADE  VARCHAR(20),
+  UNI_DADS  VARCHAR(20),
+  CEN_TAVO  VARCHAR(20),
+  TER_MINA  VARCHAR(20),
+  FOR_CTVO  VARCHAR(10),
   ACT_USUA  VARCHAR(8),
   ACT_HORA  DATETIME,
   ACT_ESTA  VARCHAR(1)

@@ -610,13 +610,48 @@ bool TDataSet::Locate(std::string_view keyFields, const Variant& keyValues,
   const std::vector<int> slots = ResolveKeys(keyFields);
   std::vector<Variant> keys = KeyValuesOf(keyValues, slots.size());
   if (!ConvertKeys(fields_, slots, keys)) return false;
-  for (size_t i = 0; i < view_.size(); ++i) {
-    if (Matches(view_[i]->values, slots, keys, options)) {
-      DoScrollTo(i);
-      return true;
+  const long at = FindRecord(slots, keys, options);
+  if (at < 0) return false;
+  DoScrollTo(static_cast<size_t>(at));
+  return true;
+}
+
+long TDataSet::FindRecord(const std::vector<int>& slots, const std::vector<Variant>& keys,
+                          TLocateOptions options) {
+  // An exact search on a big dataset goes through the index of one key field: its candidates
+  // come in record order, and the visible records keep that order, so the first candidate that
+  // matches and is visible is the first match.
+  if (options == 0 && records_.size() >= kIndexMinRecords) {
+    for (size_t k = 0; k < slots.size(); ++k) {
+      const TField* f = fields_.items_[static_cast<size_t>(slots[k])];
+      if (f->IsCalculated() || keys[k].IsEmptyOrNull()) continue;
+      const bool numeric = IsNumericType(f->DataType()) || IsDateType(f->DataType());
+      if (!numeric && !IsTextType(f->DataType())) continue;
+      const FieldIndex& idx = IndexFor(slots[k], numeric);
+      const std::vector<uint32_t>* list = nullptr;
+      if (numeric) {
+        double d = keys[k].AsDouble();
+        if (d == 0.0) d = 0.0;
+        auto it = idx.numbers.find(d);
+        if (it != idx.numbers.end()) list = &it->second;
+      } else {
+        auto it = idx.texts.find(keys[k].AsString());
+        if (it != idx.texts.end()) list = &it->second;
+      }
+      if (!list) return -1;
+      for (uint32_t pos : *list) {
+        Record* r = records_[pos].get();
+        if (!Matches(r->values, slots, keys, options)) continue;
+        auto it = std::lower_bound(view_.begin(), view_.end(), pos,
+                                   [](const Record* a, uint32_t p) { return a->pos < p; });
+        if (it != view_.end() && *it == r) return static_cast<long>(it - view_.begin());
+      }
+      return -1;
     }
   }
-  return false;
+  for (size_t i = 0; i < view_.size(); ++i)
+    if (Matches(view_[i]->values, slots, keys, options)) return static_cast<long>(i);
+  return -1;
 }
 
 Variant TDataSet::Lookup(std::string_view keyFields, const Variant& keyValues,
@@ -626,14 +661,13 @@ Variant TDataSet::Lookup(std::string_view keyFields, const Variant& keyValues,
   std::vector<Variant> keys = KeyValuesOf(keyValues, slots.size());
   const std::vector<int> results = ResolveKeys(resultFields);
   if (!ConvertKeys(fields_, slots, keys)) return Variant::Null();
-  for (Record* r : view_) {
-    if (!Matches(r->values, slots, keys, 0)) continue;
-    if (results.size() == 1) return r->values[static_cast<size_t>(results[0])];
-    std::vector<Variant> out;
-    for (int s : results) out.push_back(r->values[static_cast<size_t>(s)]);
-    return Variant(out);
-  }
-  return Variant::Null();
+  const long at = FindRecord(slots, keys, 0);
+  if (at < 0) return Variant::Null();
+  const Record* r = view_[static_cast<size_t>(at)];
+  if (results.size() == 1) return r->values[static_cast<size_t>(results[0])];
+  std::vector<Variant> out;
+  for (int s : results) out.push_back(r->values[static_cast<size_t>(s)]);
+  return Variant(out);
 }
 
 // ------------------------------------------------------------------ bookmarks
@@ -835,16 +869,12 @@ void TDataSet::DisableControls() {
 void TDataSet::EnableControls() {
   if (disable_count_ == 0) return;
   if (--disable_count_ == 0) {
-    pending_change_ = false;
-    NotifyDataChange();
+    if (Active()) NotifyDataChange();  // a closed dataset has no data to show
   }
 }
 
 void TDataSet::NotifyDataChange(TField* field) {
-  if (disable_count_ > 0) {
-    pending_change_ = true;
-    return;
-  }
+  if (disable_count_ > 0) return;
   auto sources = sources_;
   for (TDataSource* s : sources)
     if (s->Enabled && s->OnDataChange) s->OnDataChange(s, field);
@@ -948,6 +978,7 @@ const TDataSet::FieldIndex& TDataSet::IndexFor(int slot, bool numeric) {
   if (it != indexes_.end()) return *it->second;
   auto idx = std::make_unique<FieldIndex>();
   for (size_t i = 0; i < records_.size(); ++i) {
+    records_[i]->pos = static_cast<uint32_t>(i);  // valid as long as the indexes are
     const Variant& v = records_[i]->values[static_cast<size_t>(slot)];
     if (v.IsEmptyOrNull()) continue;
     if (numeric) {

@@ -262,6 +262,7 @@ class TDataSet : public rtl::TComponent {
   struct Record {
     uint64_t id;
     std::vector<rtl::Variant> values;
+    uint32_t pos = 0;  // index in records_, kept while the field indexes are valid
   };
   struct FieldIndex;
   friend class TField;
@@ -287,6 +288,9 @@ class TDataSet : public rtl::TComponent {
   std::vector<rtl::Variant> KeyValuesOf(const rtl::Variant& keyValues, size_t n) const;
   bool Matches(const std::vector<rtl::Variant>& values, const std::vector<int>& slots,
                const std::vector<rtl::Variant>& keys, TLocateOptions options) const;
+  // The view position of the first visible record matching the keys; -1 when none.
+  long FindRecord(const std::vector<int>& slots, const std::vector<rtl::Variant>& keys,
+                  TLocateOptions options);
   void InvalidateIndexes();
   const FieldIndex& IndexFor(int slot, bool numeric);
   size_t PositionInRecords(const Record* r) const;
@@ -312,7 +316,6 @@ class TDataSet : public rtl::TComponent {
   TDataSetState saved_state_ = TDataSetState::dsInactive;
 
   int disable_count_ = 0;
-  bool pending_change_ = false;
 
   std::string filter_text_;
   bool filtered_ = false;

@@ -417,7 +417,7 @@ void Engine::RunDataBand(TReportBand* band) {
     std::vector<rtl::Variant> now(L.groups.size());
     for (size_t g = 0; g < L.groups.size(); ++g) {
       const std::string& cond = L.groups[g]->Condition;
-      if (!cond.empty()) now[g] = Evaluate(*ParseExpression(cond), *this);
+      if (!cond.empty()) now[g] = Evaluate(Parsed(cond), *this);
       if (changed == L.groups.size() && (!groupOpen[g] || !(now[g] == groupValues[g]))) changed = g;
     }
     if (changed < L.groups.size()) {
@@ -475,7 +475,7 @@ void Engine::RunDataBand(TReportBand* band) {
 
 bool Engine::PrintBandTree(TReportBand* band) {
   if (!band->Visible) return false;
-  const Links L = links_[band];
+  const Links& L = links_[band];  // std::map: stays valid while others are added
   for (TReportBand* c : L.childrenBefore) PrintBandTree(c);
   const bool pageFirst = rep_.NewPageBeforeHandler();
   if (band->StartNewPage && pageFirst && pageHasData_ && !inPageBand_) NewPage();
@@ -571,14 +571,21 @@ void Engine::RenderBand(TReportBand* band) {
       lo.WordWrap = t->WordWrap;
       lo.HAlign = t->HAlign;
       L.lt = LayoutText(*m_, t->Font, spans, lo);
-      if (t->Stretch) L.height = std::max(o->Height, L.lt.ContentHeight());
+      if (t->Stretch) {
+        L.height = std::max(o->Height, L.lt.ContentHeight());
+      } else if (dynamic_cast<TReportMemo*>(o) && L.lt.LineHeight > 0) {
+        // A memo of fixed height shows the lines that fit it (at least the first).
+        const double room = (o->Height - 2 * L.lt.GapY) / L.lt.LineHeight + 0.25;
+        const size_t fit = std::max<size_t>(1, static_cast<size_t>(std::max(0.0, room)));
+        if (L.lt.Lines.size() > fit) L.lt.Lines.resize(fit);
+      }
     } else if (auto* p = dynamic_cast<TReportPicture*>(o)) {
       if (!p->DataField.empty()) {
         rtl::Variant v;
         if (rtl::TComponent* comp = p->DataSetComponent()) {
           if (auto* rds = dynamic_cast<TReportDataSet*>(comp)) {
             v = rds->Cursor().Active() && !rds->Cursor().Eof() ? rds->Value(p->DataField)
-                                                                : rtl::Variant::Null();
+                                                               : rtl::Variant::Null();
           } else {
             auto& c = cursors_[comp];
             if (!c) c = CursorFor(comp);
@@ -630,14 +637,13 @@ void Engine::RenderBand(TReportBand* band) {
     const double y0 = PageTop() + y_;
     auto& out = Cur().Items;
     auto fill = [&](TColor c) {
-      PItem it;
-      it.kind = PItem::Kind::Rect;
-      it.rect.Left = x0;
-      it.rect.Top = y0;
-      it.rect.Width = main_->PageWidthPx() - xOffset_;
-      it.rect.Height = height;
-      it.rect.Fill = c;
-      it.rect.FrameWidth = 0;
+      PItem it{PRect{}};
+      it.rect().Left = x0;
+      it.rect().Top = y0;
+      it.rect().Width = main_->PageWidthPx() - xOffset_;
+      it.rect().Height = height;
+      it.rect().Fill = c;
+      it.rect().FrameWidth = 0;
       out.push_back(std::move(it));
     };
     if (band->Color != clNone) fill(band->Color);
@@ -648,12 +654,10 @@ void Engine::RenderBand(TReportBand* band) {
       if (auto* s = dynamic_cast<const TReportShape*>(o)) {
         PItem it;
         if (s->Shape == TShapeKind::Rectangle || s->Shape == TShapeKind::Ellipse) {
-          it.kind = PItem::Kind::Rect;
-          it.rect = {left,          top,         o->Width,    L.height,
+          it = PRect{left,          top,         o->Width,    L.height,
                      s->BrushColor, true,        true,        true,
                      true,          s->PenWidth, s->PenColor, s->Shape == TShapeKind::Ellipse};
         } else {
-          it.kind = PItem::Kind::Rule;
           double x1 = left, y1 = top, x2 = left + o->Width, y2 = top;
           if (s->Shape == TShapeKind::HorLine) {
             y1 = y2 = top + L.height / 2;
@@ -663,17 +667,16 @@ void Engine::RenderBand(TReportBand* band) {
           } else {
             y2 = top + L.height;
           }
-          it.rule = {x1, y1, x2, y2, s->PenWidth, s->PenColor};
+          it = PRule{x1, y1, x2, y2, s->PenWidth, s->PenColor};
         }
         out.push_back(std::move(it));
         continue;
       }
       if (o->Color != clNone || o->Frame.Any()) {
-        PItem it;
-        it.kind = PItem::Kind::Rect;
-        it.rect = {left,           top,          o->Width,       L.height,        o->Color,
-                   o->Frame.Left,  o->Frame.Top, o->Frame.Right, o->Frame.Bottom, o->Frame.Width,
-                   o->Frame.Color, false};
+        PItem it{PRect{}};
+        it.rect() = {left,           top,          o->Width,       L.height,        o->Color,
+                     o->Frame.Left,  o->Frame.Top, o->Frame.Right, o->Frame.Bottom, o->Frame.Width,
+                     o->Frame.Color, false};
         out.push_back(std::move(it));
       }
       if (L.text) {
@@ -682,9 +685,8 @@ void Engine::RenderBand(TReportBand* band) {
         for (const auto& line : L.lt.Lines)
           if (!line.Runs.empty()) any = true;
         if (!any) continue;
-        PItem it;
-        it.kind = PItem::Kind::Text;
-        PText& t = it.text;
+        PItem it{PText{}};
+        PText& t = it.text();
         t.Left = left;
         t.Top = top;
         t.Width = o->Width;
@@ -702,10 +704,9 @@ void Engine::RenderBand(TReportBand* band) {
         out.push_back(std::move(it));
       } else if (L.picture) {
         auto* p = static_cast<const TReportPicture*>(o);
-        PItem it;
-        it.kind = PItem::Kind::Picture;
-        it.picture = {left,      top,        o->Width,      L.height,
-                      L.picture, p->Stretch, p->KeepAspect, p->Center};
+        PItem it{PPicture{}};
+        it.picture() = {left,      top,        o->Width,      L.height,
+                        L.picture, p->Stretch, p->KeepAspect, p->Center};
         out.push_back(std::move(it));
       }
     }
@@ -773,14 +774,15 @@ void Engine::RenderBand(TReportBand* band) {
     TReportPage* sp = rep_.FindPage(s->PageName);
     if (!sp) throw EReportError("Página desconocida '" + s->PageName + "' en " + s->Name());
     y_ = bandTop + s->Top;
+    const size_t page = cur_;
     xOffset_ += s->Left;
     const PageInfo info = pages_[sp];
     if (info.title) PrintBandTree(info.title);
     for (TReportBand* b : info.top) RunDataBand(b);
     if (info.summary) PrintBandTree(info.summary);
     xOffset_ -= s->Left;
-    // When the subreport moved to another page, carry on under its content.
-    y_ = std::max(y_, std::min(bandTop + h, bottom_));
+    // The band's own height still counts on its page; on a later page the content decides.
+    if (cur_ == page) y_ = std::max(y_, bandTop + h);
   }
 }
 
@@ -940,7 +942,7 @@ rtl::Variant Engine::Variable(const std::string& name) {
       int& d;
       ~Down() { --d; }
     } down{varDepth_};
-    return Evaluate(*ParseExpression(expr), *this);
+    return Evaluate(Parsed(expr), *this);
   }
   throw EReportError("Variable no declarada '" + name + "' en el reporte " + rep_.Name());
 }
@@ -1018,7 +1020,13 @@ void Engine::ResetAggregatesOf(TReportBand* owner) {
 }
 
 rtl::Variant Engine::Calc(const std::string& expression) {
-  return Evaluate(*ParseExpression(expression), *this);
+  return Evaluate(Parsed(expression), *this);
+}
+
+const ExprNode& Engine::Parsed(const std::string& expression) {
+  auto& slot = parsed_[expression];
+  if (!slot) slot = ParseExpression(expression);
+  return *slot;
 }
 
 }  // namespace report

@@ -23,6 +23,8 @@ class Engine : public ExprContext {
   rtl::Variant Field(const std::string& dataset, const std::string& field) override;
   rtl::Variant Aggregate(const ExprNode& call) override;
   rtl::Variant Calc(const std::string& expression);
+  // Group conditions, declared values and Calc texts, parsed once per preparation.
+  const ExprNode& Parsed(const std::string& expression);
 
  private:
   struct Links {
@@ -89,6 +91,7 @@ class Engine : public ExprContext {
   std::set<TReportPage*> subPages_;
   std::map<std::string, Agg> aggs_;
   std::map<const TReportObject*, Cached> cache_;
+  std::map<std::string, std::unique_ptr<ExprNode>> parsed_;
   std::map<const TReportBand*, int64_t> printedRows_;
   std::map<rtl::TComponent*, std::shared_ptr<IReportCursor>> cursors_;
   std::map<const TReportPicture*, std::shared_ptr<const PictureData>> lastPicture_;

@@ -117,8 +117,8 @@ std::string ExportText(const PreparedReport& r, const TextExportOptions& o) {
   for (size_t pi = 0; pi < r.Pages.size(); ++pi) {
     std::map<long, std::vector<unsigned>> rows;
     for (const auto& it : r.Pages[pi].Items) {
-      if (it.kind != PItem::Kind::Text) continue;
-      for (const auto& line : it.text.Lines) {
+      if (it.kind() != PItem::Kind::Text) continue;
+      for (const auto& line : it.text().Lines) {
         const long row = std::lround(line.Baseline / o.LineHeight);
         auto& cells = rows[row];
         for (const auto& run : line.Runs) {
@@ -174,9 +174,9 @@ std::string ExportHtml(const PreparedReport& r, const HtmlExportOptions& o) {
          "\" style=\"width:" + (o.FixedWidth ? Px(p.WidthPx()) : std::string("100%")) +
          ";height:" + Px(p.HeightPx()) + "\">\n";
     for (const auto& it : p.Items) {
-      switch (it.kind) {
+      switch (it.kind()) {
         case PItem::Kind::Rect: {
-          const PRect& q = it.rect;
+          const PRect& q = it.rect();
           std::string st = "left:" + Px(q.Left) + ";top:" + Px(q.Top) + ";width:" + Px(q.Width) +
                            ";height:" + Px(q.Height) + ";box-sizing:border-box;";
           if (q.Fill != clNone) st += "background:" + Css(q.Fill) + ";";
@@ -190,7 +190,7 @@ std::string ExportHtml(const PreparedReport& r, const HtmlExportOptions& o) {
           break;
         }
         case PItem::Kind::Rule: {
-          const PRule& q = it.rule;
+          const PRule& q = it.rule();
           const double l = std::min(q.X1, q.X2), t = std::min(q.Y1, q.Y2);
           const double w = std::max(std::fabs(q.X2 - q.X1), q.Width);
           const double hh = std::max(std::fabs(q.Y2 - q.Y1), q.Width);
@@ -199,7 +199,7 @@ std::string ExportHtml(const PreparedReport& r, const HtmlExportOptions& o) {
           break;
         }
         case PItem::Kind::Picture: {
-          const PPicture& g = it.picture;
+          const PPicture& g = it.picture();
           if (!g.Data) break;
           h += "<img style=\"left:" + Px(g.Left) + ";top:" + Px(g.Top) + ";width:" + Px(g.Width) +
                ";height:" + Px(g.Height) + ";object-fit:" + (g.KeepAspect ? "contain" : "fill") +
@@ -208,7 +208,7 @@ std::string ExportHtml(const PreparedReport& r, const HtmlExportOptions& o) {
           break;
         }
         case PItem::Kind::Text: {
-          const PText& t = it.text;
+          const PText& t = it.text();
           for (const auto& line : t.Lines)
             for (const auto& run : line.Runs) {
               std::string st = "left:" + Px(run.X) +
@@ -237,8 +237,8 @@ std::string ExportCsv(const PreparedReport& r, const CsvExportOptions& o) {
   for (const auto& p : r.Pages) {
     std::map<long, std::vector<std::pair<double, std::string>>> rows;
     for (const auto& it : p.Items) {
-      if (it.kind != PItem::Kind::Text) continue;
-      for (const auto& line : it.text.Lines) {
+      if (it.kind() != PItem::Kind::Text) continue;
+      for (const auto& line : it.text().Lines) {
         if (line.Runs.empty()) continue;
         std::string cell;
         for (const auto& run : line.Runs) cell += run.Text;

@@ -169,7 +169,9 @@ class TReportTextObject : public TReportObject {
   THAlign HAlign = THAlign::Left;
   TVAlign VAlign = TVAlign::Top;
   bool WordWrap = true;
-  bool Stretch = false;  // grows to the height its text needs (never shrinks)
+  // Grows to the height its text needs (never shrinks); a memo that does not grow shows the
+  // lines that fit its height.
+  bool Stretch = false;
   bool AllowHTMLTags = false;
   // "%2.2m" (Format), a number pattern ("#,##0.00") or a date pattern ("dd/mm/yyyy"), applied to
   // values that are numbers or dates, and to texts that read as numbers.
@@ -188,10 +190,13 @@ class TReportMemo : public TReportTextObject {
   void ReadProperties(rtl::StreamNode& props, rtl::StreamLoader& loader) override;
 };
 
-// Label: a fixed caption, printed as it stands.
+// Label: a fixed caption, printed as it stands (on one line unless WordWrap is set).
 class TReportLabel : public TReportTextObject {
  public:
-  using TReportTextObject::TReportTextObject;
+  // Band-report printables size themselves to their text: no wrapping unless asked.
+  explicit TReportLabel(rtl::TComponent* owner = nullptr) : TReportTextObject(owner) {
+    WordWrap = false;
+  }
   std::string ClassName() const override { return "TReportLabel"; }
   std::string Caption;
   void ReadProperties(rtl::StreamNode& props, rtl::StreamLoader& loader) override;
@@ -201,7 +206,10 @@ class TReportLabel : public TReportTextObject {
 // the report's owner by name), printed with its display text or the display format.
 class TReportDataText : public TReportTextObject {
  public:
-  using TReportTextObject::TReportTextObject;
+  // Band-report printables size themselves to their text: no wrapping unless asked.
+  explicit TReportDataText(rtl::TComponent* owner = nullptr) : TReportTextObject(owner) {
+    WordWrap = false;
+  }
   std::string ClassName() const override { return "TReportDataText"; }
   std::string DataSetName;
   std::string DataField;
@@ -218,7 +226,10 @@ class TReportDataText : public TReportTextObject {
 enum class TSysData { PageNumber, Date, Time, DateTime, ReportTitle, DetailCount };
 class TReportSysData : public TReportTextObject {
  public:
-  using TReportTextObject::TReportTextObject;
+  // Band-report printables size themselves to their text: no wrapping unless asked.
+  explicit TReportSysData(rtl::TComponent* owner = nullptr) : TReportTextObject(owner) {
+    WordWrap = false;
+  }
   std::string ClassName() const override { return "TReportSysData"; }
   TSysData Data = TSysData::PageNumber;
   std::string Text;  // printed before the value

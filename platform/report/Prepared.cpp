@@ -24,7 +24,7 @@ std::string PreparedReport::AllText() const {
   for (size_t p = 0; p < Pages.size(); ++p) {
     if (p) s += "\f";
     for (const auto& it : Pages[p].Items)
-      if (it.kind == PItem::Kind::Text) s += it.text.PlainText() + "\n";
+      if (it.kind() == PItem::Kind::Text) s += it.text().PlainText() + "\n";
   }
   return s;
 }
@@ -64,17 +64,18 @@ std::string PreparedReport::SaveToString() const {
   std::map<const PictureData*, int> ids;
   for (const auto& p : Pages)
     for (const auto& it : p.Items)
-      if (it.kind == PItem::Kind::Picture && it.picture.Data && !ids.count(it.picture.Data.get())) {
+      if (it.kind() == PItem::Kind::Picture && it.picture().Data &&
+          !ids.count(it.picture().Data.get())) {
         const int id = static_cast<int>(ids.size()) + 1;
-        ids[it.picture.Data.get()] = id;
-        o << "I " << id << " " << Base64Encode(it.picture.Data->Bytes) << "\n";
+        ids[it.picture().Data.get()] = id;
+        o << "I " << id << " " << Base64Encode(it.picture().Data->Bytes) << "\n";
       }
   for (const auto& p : Pages) {
     o << "P " << Num(p.WidthMM) << " " << Num(p.HeightMM) << " " << B(p.Landscape) << "\n";
     for (const auto& it : p.Items) {
-      switch (it.kind) {
+      switch (it.kind()) {
         case PItem::Kind::Text: {
-          const PText& t = it.text;
+          const PText& t = it.text();
           o << "X " << Num(t.Left) << " " << Num(t.Top) << " " << Num(t.Width) << " "
             << Num(t.Height) << " " << PercentEncode(t.Font.Name) << " " << Num(t.Font.Size) << " "
             << t.Font.Color << " " << B(t.Font.Style.Bold) << " " << B(t.Font.Style.Italic) << " "
@@ -90,7 +91,7 @@ std::string PreparedReport::SaveToString() const {
           break;
         }
         case PItem::Kind::Rect: {
-          const PRect& r = it.rect;
+          const PRect& r = it.rect();
           o << "B " << Num(r.Left) << " " << Num(r.Top) << " " << Num(r.Width) << " "
             << Num(r.Height) << " " << r.Fill << " " << B(r.FrameLeft) << " " << B(r.FrameTop)
             << " " << B(r.FrameRight) << " " << B(r.FrameBottom) << " " << Num(r.FrameWidth) << " "
@@ -98,13 +99,13 @@ std::string PreparedReport::SaveToString() const {
           break;
         }
         case PItem::Kind::Rule: {
-          const PRule& r = it.rule;
+          const PRule& r = it.rule();
           o << "U " << Num(r.X1) << " " << Num(r.Y1) << " " << Num(r.X2) << " " << Num(r.Y2) << " "
             << Num(r.Width) << " " << r.Color << "\n";
           break;
         }
         case PItem::Kind::Picture: {
-          const PPicture& g = it.picture;
+          const PPicture& g = it.picture();
           o << "G " << Num(g.Left) << " " << Num(g.Top) << " " << Num(g.Width) << " "
             << Num(g.Height) << " " << (g.Data ? ids[g.Data.get()] : 0) << " " << B(g.Stretch)
             << " " << B(g.KeepAspect) << " " << B(g.Center) << "\n";
@@ -163,9 +164,8 @@ void PreparedReport::LoadFromString(const std::string& text) {
       if (r.Pages.empty()) Bad("línea " + std::to_string(n) + " fuera de una página");
       auto& items = r.Pages.back().Items;
       if (tag == "X") {
-        PItem it;
-        it.kind = PItem::Kind::Text;
-        PText& t = it.text;
+        PItem it{PText{}};
+        PText& t = it.text();
         std::string fname;
         int b = 0, i = 0, u = 0, st = 0;
         field(s, t.Left);
@@ -183,7 +183,7 @@ void PreparedReport::LoadFromString(const std::string& text) {
         t.Font.Name = PercentDecode(fname);
         t.Font.Style = {b != 0, i != 0, u != 0, st != 0};
         items.push_back(std::move(it));
-        text_item = &items.back().text;
+        text_item = &items.back().text();
       } else if (tag == "L") {
         if (!text_item || lines_left == 0 || runs_left)
           Bad("línea " + std::to_string(n) + " inesperada");
@@ -210,9 +210,8 @@ void PreparedReport::LoadFromString(const std::string& text) {
         cur_line->Runs.push_back(std::move(run));
         --runs_left;
       } else if (tag == "B") {
-        PItem it;
-        it.kind = PItem::Kind::Rect;
-        PRect& q = it.rect;
+        PItem it{PRect{}};
+        PRect& q = it.rect();
         int l = 0, t = 0, rr = 0, bb = 0, e = 0;
         field(s, q.Left);
         field(s, q.Top);
@@ -229,19 +228,17 @@ void PreparedReport::LoadFromString(const std::string& text) {
         q.FrameLeft = l, q.FrameTop = t, q.FrameRight = rr, q.FrameBottom = bb, q.Ellipse = e;
         items.push_back(std::move(it));
       } else if (tag == "U") {
-        PItem it;
-        it.kind = PItem::Kind::Rule;
-        field(s, it.rule.X1);
-        field(s, it.rule.Y1);
-        field(s, it.rule.X2);
-        field(s, it.rule.Y2);
-        field(s, it.rule.Width);
-        field(s, it.rule.Color);
+        PItem it{PRule{}};
+        field(s, it.rule().X1);
+        field(s, it.rule().Y1);
+        field(s, it.rule().X2);
+        field(s, it.rule().Y2);
+        field(s, it.rule().Width);
+        field(s, it.rule().Color);
         items.push_back(std::move(it));
       } else if (tag == "G") {
-        PItem it;
-        it.kind = PItem::Kind::Picture;
-        PPicture& g = it.picture;
+        PItem it{PPicture{}};
+        PPicture& g = it.picture();
         int id = 0, st = 0, k = 0, c = 0;
         field(s, g.Left);
         field(s, g.Top);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace report {
@@ -85,12 +86,28 @@ struct PPicture {
   bool Center = false;
 };
 
-struct PItem {
-  enum class Kind : uint8_t { Text, Rect, Rule, Picture } kind = Kind::Text;
-  PText text;
-  PRect rect;
-  PRule rule;
-  PPicture picture;
+// One primitive; only the alternative in use takes room.
+class PItem {
+ public:
+  enum class Kind : uint8_t { Text, Rect, Rule, Picture };
+  PItem() = default;  // an empty text
+  PItem(PText t) : v_(std::move(t)) {}
+  PItem(PRect r) : v_(r) {}
+  PItem(PRule r) : v_(r) {}
+  PItem(PPicture p) : v_(std::move(p)) {}
+  Kind kind() const { return static_cast<Kind>(v_.index()); }
+  // Each accessor requires its kind (std::bad_variant_access otherwise).
+  const PText& text() const { return std::get<PText>(v_); }
+  PText& text() { return std::get<PText>(v_); }
+  const PRect& rect() const { return std::get<PRect>(v_); }
+  PRect& rect() { return std::get<PRect>(v_); }
+  const PRule& rule() const { return std::get<PRule>(v_); }
+  PRule& rule() { return std::get<PRule>(v_); }
+  const PPicture& picture() const { return std::get<PPicture>(v_); }
+  PPicture& picture() { return std::get<PPicture>(v_); }
+
+ private:
+  std::variant<PText, PRect, PRule, PPicture> v_;
 };
 
 struct PreparedPage {

@@ -190,8 +190,17 @@ void TControl::AutomationSet(const std::string&) {
   throw rtl::Exception("No se puede asignar un valor a " + Describe());
 }
 
+void TControl::BeginUserAction(const char* action) {
+  CheckUsable(action);
+  // A user reaches a control by giving it the focus first: the control that had it runs its
+  // exit handler, and when that one keeps the focus, nothing else happens (silently, as the
+  // original's aborted focus change).
+  if (auto* w = dynamic_cast<TWinControl*>(this))
+    if (w->TabStop && !w->SetFocus()) throw rtl::EAbort("");
+}
+
 void TControl::AutomationClick() {
-  CheckUsable("pulsar");
+  BeginUserAction("pulsar");
   Click();
 }
 

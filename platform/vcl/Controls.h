@@ -142,7 +142,9 @@ class TControl : public TComponent, public TPeerLink {
 
   // Batch driving: what a user's "set" and "click" do on this kind of control. Set raises
   // rtl::EConvertError for a value the control cannot take; both raise rtl::Exception when the
-  // control cannot be used (hidden or disabled).
+  // control cannot be used (hidden or disabled). Both first move the focus to the control (a
+  // focusable one), running the exit handler of the control that had it; when that handler
+  // keeps the focus (rtl::EAbort), they raise rtl::EAbort and do nothing.
   virtual void AutomationSet(const std::string& value);
   virtual void AutomationClick();
   // The control's value as the batch driver reads it (caption, text, check state, index...).
@@ -157,6 +159,8 @@ class TControl : public TComponent, public TPeerLink {
  protected:
   friend class TWinControl;
   void CheckUsable(const char* action) const;
+  // CheckUsable, then the focus moves here (see AutomationSet).
+  void BeginUserAction(const char* action);
   std::string caption_;
 
  private:

@@ -138,7 +138,7 @@ void TPageControl::SetActivePageIndex(int i) {
 }
 
 void TPageControl::AutomationSet(const std::string& value) {
-  CheckUsable("cambiar de página en");
+  BeginUserAction("cambiar de página en");
   for (TTabSheet* s : pages_)
     if (s->Name() == value || s->Caption() == value) {
       if (!s->TabVisible()) throw rtl::Exception(s->Describe() + " no tiene pestaña visible");

@@ -113,7 +113,7 @@ void TEdit::SelectAll() {
 }
 
 void TEdit::AutomationSet(const std::string& value) {
-  CheckUsable("escribir en");
+  BeginUserAction("escribir en");
   if (read_only_)
     throw rtl::Exception("No se puede escribir en " + Describe() + ": es de solo lectura");
   SetText(value);
@@ -150,7 +150,7 @@ void TCheckBox::Click() {
 }
 
 void TCheckBox::AutomationSet(const std::string& value) {
-  CheckUsable("marcar");
+  BeginUserAction("marcar");
   bool b = false;
   if (!ParseBoolText(value, b))
     throw rtl::EConvertError("'" + value + "' no es un valor válido para " + Describe() +
@@ -305,7 +305,7 @@ void TComboBox::UserSelect(int index) {
 }
 
 void TComboBox::AutomationSet(const std::string& value) {
-  CheckUsable("seleccionar en");
+  BeginUserAction("seleccionar en");
   const int i = FindItem(items_, value);
   if (i < -1) throw rtl::EConvertError("'" + value + "' no es un elemento de " + Describe());
   UserSelect(i);
@@ -369,7 +369,7 @@ void TRadioGroup::SetColumns(int n) {
 }
 
 void TRadioGroup::AutomationSet(const std::string& value) {
-  CheckUsable("seleccionar en");
+  BeginUserAction("seleccionar en");
   const int i = FindItem(items_, value);
   if (i < -1) throw rtl::EConvertError("'" + value + "' no es un elemento de " + Describe());
   SetItemIndex(i);

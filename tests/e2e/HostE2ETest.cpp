@@ -5,6 +5,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -118,14 +120,49 @@ TEST_F(Vespro, ThePasswordIsNeverEchoed) {
   const fs::path clave = dir_ / "clave";
   std::ofstream(clave) << "S3cr3t-Clave\n";
   ::chmod(clave.c_str(), 0600);
-  const TSalida s = Ejecutar({"--demo", "--database", Base(), "--password-file", clave.string(),
-                              "--company", "99"});
+  const TSalida s = Ejecutar(
+      {"--demo", "--database", Base(), "--password-file", clave.string(), "--company", "99"});
   EXPECT_EQ(s.rc, 1);
   EXPECT_EQ((s.out + s.err).find("S3cr3t"), std::string::npos) << s.out << s.err;
   // On the command line it is refused.
   const TSalida t = Ejecutar({"--demo", "--password", "S3cr3t-Clave"});
   EXPECT_EQ(t.rc, 2);
   EXPECT_EQ((t.out + t.err).find("S3cr3t"), std::string::npos) << t.err;
+}
+
+// The window mode on the offscreen platform: the host window opens with the form embedded, and a
+// termination request closes it like the user would, so the module is still unloaded.
+TEST_F(Vespro, WindowModeShowsTheFormAndUnloadsOnTermination) {
+  const std::string base = Base();
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    if (::chdir(dir_.c_str()) != 0) ::_exit(126);
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    ::setenv("XDG_DATA_HOME", (dir_ / "datos").c_str(), 1);
+    std::FILE* o = std::freopen("out.txt", "w", stdout);
+    std::FILE* e = std::freopen("err.txt", "w", stderr);
+    if (o == nullptr || e == nullptr) ::_exit(126);
+    ::execl(kVespro.c_str(), kVespro.c_str(), "--demo", "--gui", "--database", base.c_str(),
+            "--width", "900", "--height", "700", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  std::string out;
+  for (int i = 0; i < 300 && out.find("Ventana del host abierta") == std::string::npos; ++i) {
+    ::usleep(100 * 1000);
+    out = Leer(dir_ / "out.txt");
+  }
+  EXPECT_NE(out.find("Ventana del host abierta"), std::string::npos)
+      << out << Leer(dir_ / "err.txt");
+  ::kill(pid, SIGTERM);
+  int st = 0;
+  ASSERT_EQ(::waitpid(pid, &st, 0), pid);
+  out = Leer(dir_ / "out.txt");
+  EXPECT_TRUE(WIFEXITED(st)) << "ended by signal " << WTERMSIG(st);
+  EXPECT_EQ(WEXITSTATUS(st), 0) << Leer(dir_ / "err.txt");
+  EXPECT_NE(out.find("Forma principal: FrmZudaver (TFrmZudaver)"), std::string::npos) << out;
+  EXPECT_NE(out.find(", 900 x 700"), std::string::npos) << out;
+  EXPECT_NE(out.find("Módulo descargado"), std::string::npos) << out;
 }
 
 TEST_F(Vespro, UsageErrorsAndHelp) {

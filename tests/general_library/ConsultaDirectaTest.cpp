@@ -109,12 +109,26 @@ TEST_F(ConsultaDirectaTest, AsignarSQLYTextosDeLaEmpresaPorConsulta) {
   EXPECT_TRUE(MontoEscrito::AsignarSQL(&cds, "SQL", "SELECT A FROM T WHERE B = :PB"));
   EXPECT_EQ(cds.Params().Count(), 1u);
 
-  // The payroll schema's company table has no currency words: the query fails and the words
-  // come from the file.
-  carpeta_.EscribirTextos("[MONTO0]\nunidades=SOLES\n");
+  // The company's row through the direct query: its words, a null column giving the default.
+  appserver::Fixture fx(db_->Db());
+  fx.Insert("GN_EMPRE", {{"COD_EMPR", 9},
+                         {"NOM_EMPR", "Perú"},
+                         {"UNI_DADE", "SOL"},
+                         {"UNI_DADS", "SOLES"},
+                         {"TER_MINA", ""},
+                         {"FOR_CTVO", "U/100"}});
+  carpeta_.EscribirTextos("[MONTO0]\nunidades=DEL ARCHIVO\n");
   MontoEscrito::LiberarTextosMonto();
-  MontoEscrito::CargarTextosMonto(1, q_);
+  MontoEscrito::CargarTextosMonto(9, q_);
+  EXPECT_EQ(MontoEscrito::TextosMonto().Unidad, "SOL");
   EXPECT_EQ(MontoEscrito::TextosMonto().Unidades, "SOLES");
+  EXPECT_EQ(MontoEscrito::TextosMonto().Centavos, "CENTAVOS");
+  EXPECT_EQ(MontoEscrito::TextosMonto().Terminal, "");
+  EXPECT_EQ(MontoEscrito::TextosMonto().FormatoCentavo, "U/100");
+  // A query that cannot run (no connection) falls back to the file.
+  hostpkg::SQuery suelta(&duenio_);
+  MontoEscrito::CargarTextosMonto(9, &suelta);
+  EXPECT_EQ(MontoEscrito::TextosMonto().Unidades, "DEL ARCHIVO");
   MontoEscrito::LiberarTextosMonto();
 }
 

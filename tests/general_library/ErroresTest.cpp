@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
@@ -238,8 +239,7 @@ class ConexionSqlite : public rtl::TComponent, public data::IRemoteConnection {
 
 TEST_F(ErroresTest, BorradoEnElServidorDeAplicaciones) {
   const auto ruta = std::filesystem::temp_directory_path() /
-                    ("gnlibre_borrado_" +
-                     std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + ".db");
+                    ("gnlibre_borrado_" + std::to_string(::getpid()) + ".db");
   std::filesystem::remove(ruta);
   {
     ConexionSqlite con(ruta.string());

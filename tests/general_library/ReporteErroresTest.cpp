@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <regex>
 #include <string>
 
 #include "general_library/UGnLibre.h"
@@ -51,6 +50,21 @@ size_t Veces(const std::string& texto, const std::string& parte) {
   size_t n = 0;
   for (size_t i = texto.find(parte); i != std::string::npos; i = texto.find(parte, i + 1)) ++n;
   return n;
+}
+
+// The line of the text that holds `parte`.
+std::string LineaCon(const std::string& texto, const std::string& parte) {
+  const size_t p = texto.find(parte);
+  if (p == std::string::npos) return {};
+  const size_t inicio = texto.rfind('\n', p);
+  const size_t fin = texto.find('\n', p);
+  return texto.substr(inicio == std::string::npos ? 0 : inicio + 1,
+                      fin == std::string::npos ? std::string::npos : fin - inicio - 1);
+}
+
+std::string SinBlancos(std::string s) {
+  std::erase(s, ' ');
+  return s;
 }
 
 class ConexionSqlite : public rtl::TComponent, public data::IRemoteConnection {
@@ -155,7 +169,7 @@ TEST_F(ReporteErroresTest, EntradasDelClienteYDelServidorEnVariasPaginas) {
   const std::string t = TextoDelPdf(pdf_);
   EXPECT_NE(t.find("Reporte Errores"), std::string::npos);
   // Tags rendered, not shown (the text extraction keeps one of the two blanks).
-  EXPECT_TRUE(std::regex_search(t, std::regex("\\n *7: +falta el dato\\n")));
+  EXPECT_EQ(SinBlancos(LineaCon(t, "falta el dato")), "7:faltaeldato");
   EXPECT_EQ(t.find("<b>"), std::string::npos);
   EXPECT_NE(t.find("Empleado 1 sin contrato"), std::string::npos);
   EXPECT_NE(t.find("Empleado 40 sin contrato"), std::string::npos);

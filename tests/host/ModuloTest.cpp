@@ -1,10 +1,10 @@
-#include "host/Modulo.h"
-
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+
+#include "host/Modulo.h"
 
 namespace host {
 namespace {
@@ -57,8 +57,9 @@ TEST_F(TModuloEco, HandsTheSessionOverAsWideTextInOrder) {
   TSesion s{"TCP", "demo.db", "srv", "ADMIN", "clave", "1", "P1 \"AND x = 'Peña'\"", "20.1;2020"};
   EXPECT_EQ(modulo_->Cargar(s), 4242u);
   const std::wstring* a = argumentos_();
-  const std::wstring esperados[8] = {L"TCP", L"demo.db", L"srv", L"ADMIN", L"clave",
-                                     L"1",   L"P1 \"AND x = 'Pe\u00F1a'\"", L"20.1;2020"};
+  const std::wstring esperados[8] = {
+      L"TCP",      L"demo.db", L"srv", L"ADMIN", L"clave", L"1", L"P1 \"AND x = 'Pe\u00F1a'\"",
+      L"20.1;2020"};
   for (int i = 0; i < 8; ++i) EXPECT_EQ(a[i], esperados[i]) << "argument " << i + 2;
   modulo_->CambiarTamano(800, 600);
   modulo_->CambiarAltura(300);

@@ -1,5 +1,3 @@
-#include "host/Opciones.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,12 +6,16 @@
 #include <fstream>
 #include <sstream>
 
+#include "host/Opciones.h"
+
 namespace host {
 namespace {
 
 namespace fs = std::filesystem;
 
-const char* SinEntorno(const char*) { return nullptr; }
+const char* SinEntorno(const char*) {
+  return nullptr;
+}
 const char* ConClave(const char* n) {
   return std::string(n) == "VESPRO_PASSWORD" ? "de-entorno" : nullptr;
 }
@@ -31,7 +33,8 @@ class OpcionesTest : public ::testing::Test {
     ::chmod(p.c_str(), modo);
     return p;
   }
-  static TOpciones Leer(std::vector<std::string> args, const char* (*env)(const char*) = SinEntorno) {
+  static TOpciones Leer(std::vector<std::string> args,
+                        const char* (*env)(const char*) = SinEntorno) {
     return LeerOpciones(args, env);
   }
   static std::string Error(std::vector<std::string> args) {
@@ -103,8 +106,8 @@ TEST_F(OpcionesTest, BatchStepsFromOptionsAndScriptInOrder) {
   const std::string guion = Archivo("pasos.txt",
                                     "# comment\n\nset EdtFecCesan \"30/09/2020\"\n"
                                     "  click BitBtnAcepta  \ninputbox \"Cesionario S.A.\"\n");
-  const auto o = Leer({"--set", "EdtNroReli=3", "--script", guion, "--answer", "messagebox IDOK", "--click",
-                       "btnErrores", "--previews", "/tmp/p"});
+  const auto o = Leer({"--set", "EdtNroReli=3", "--script", guion, "--answer", "messagebox IDOK",
+                       "--click", "btnErrores", "--previews", "/tmp/p"});
   ASSERT_EQ(o.Pasos.size(), 6u);
   EXPECT_EQ(o.Pasos[0].Accion, TAccion::Fijar);
   EXPECT_EQ(o.Pasos[0].Control, "EdtNroReli");
@@ -127,8 +130,7 @@ TEST_F(OpcionesTest, PositionalArgumentsAreKeptForTheModule) {
   const auto o = Leer({"a", "--demo", "b", "c", "SQL AND A.COD_EMPL = 5"});
   EXPECT_TRUE(o.Demo);
   EXPECT_EQ(o.ModoEfectivo(), TModo::Lote);
-  EXPECT_EQ(o.Posicionales,
-            (std::vector<std::string>{"a", "b", "c", "SQL AND A.COD_EMPL = 5"}));
+  EXPECT_EQ(o.Posicionales, (std::vector<std::string>{"a", "b", "c", "SQL AND A.COD_EMPL = 5"}));
   EXPECT_EQ(Leer({"--demo", "--gui"}).ModoEfectivo(), TModo::Ventana);
 }
 
@@ -138,6 +140,7 @@ TEST_F(OpcionesTest, BadInputIsNamed) {
     std::string parte;
   } casos[] = {
       {{"--bogus", "1"}, "Opción desconocida: --bogus"},
+      {{"--bogus"}, "Opción desconocida: --bogus"},
       {{"--alias"}, "La opción --alias espera un valor"},
       {{"--width", "ancho"}, "--width: 'ancho' no es un número entero positivo"},
       {{"--height", "0"}, "--height: '0' no es un número entero positivo"},

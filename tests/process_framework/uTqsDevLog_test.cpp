@@ -15,6 +15,7 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/ScriptedBackend.h"
+#include "process_framework/uTqsUtils.h"
 #include "tests/process_framework/CarpetaTemporal.h"
 
 namespace fs = std::filesystem;
@@ -313,8 +314,28 @@ TEST_F(DevLog, DebugMenu) {
   ASSERT_EQ(ui.Records(vcl::TUiRecord::Kind::OpenDocument).size(), 1u);
   EXPECT_EQ(ui.Records()[0].text, tmp.Datos() + "/QuenorSoft/Vespro/Wrk/NADA.log");
 
+  // A sender that is not a menu item changes nothing.
+  debug->OnClick(nullptr);
+  archivo->OnClick(&menu);
+  EXPECT_FALSE(log.DebugMode());
+  EXPECT_EQ(ui.Records().size(), 1u);
+
   log.ConfigurarMenuDebug(&menu);  // each call appends another "Opciones"
   EXPECT_EQ(menu.Items()->Count(), 2u);
+}
+
+TEST_F(DevLog, OpenFileAsksTheBackEndOnlyForExistingFiles) {
+  const std::string ruta = tmp.Datos() + "/a.txt";
+  AbrirArchivo(ruta, true);
+  EXPECT_TRUE(ui.Records().empty());
+  std::ofstream(ruta) << "x";
+  AbrirArchivo(ruta, true);
+  AbrirArchivo(ruta, false);
+  const auto abiertos = ui.Records(vcl::TUiRecord::Kind::OpenDocument);
+  ASSERT_EQ(abiertos.size(), 2u);
+  EXPECT_EQ(abiertos[0].text, ruta);
+  EXPECT_EQ(abiertos[0].flags, 1u);  // the text editor
+  EXPECT_EQ(abiertos[1].flags, 0u);  // the file's own program
 }
 
 // ------------------------------------------------------------------------------ error table

@@ -380,6 +380,18 @@ TEST_F(EnFormaBase, TheRunUsesTheFormsConnectionAndTheSession) {
   EXPECT_GE(archivos, 2);  // the log and the error table
 }
 
+TEST_F(EnFormaBase, DebugSwitchFileNamedAfterTheProgram) {
+  auto* proceso = new TqsProcesoLocal(form);
+  const std::string wrk = tmp.Datos() + "/QuenorSoft/Vespro/Wrk/";
+  std::filesystem::create_directories(wrk);
+  std::ofstream(wrk + "VZudaver.bgr") << "";
+  EXPECT_EQ(&proceso->CheckDebugRequest(true), proceso);
+  EXPECT_TRUE(proceso->DebugMode());
+  EXPECT_TRUE(proceso->qsLog->DebugMode());
+  EXPECT_EQ(proceso->qsLog->Archivo(), wrk + "VZudaver.log");
+  EXPECT_FALSE(std::filesystem::exists(wrk + "VZudaver.bgr"));
+}
+
 TEST_F(EnFormaBase, ErrorReportForTheSession) {
   auto* proceso = new TqsProcesoLocal(form);
   proceso->OnProcesar = [&](rtl::TComponent*) { proceso->GrabarError("Sin periodo"); };

@@ -6,7 +6,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 
+#include "platform/data/ClientDataSet.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Exception.h"
 #include "process_framework/uTqsHelpers_System.h"
@@ -223,3 +225,108 @@ TEST_F(ArchivosProducto, AFolderThatCannotBeCreatedRaises) {
 }
 
 }  // namespace
+
+// ------------------------------------------------------------------------------ dataset copies
+
+namespace copias {
+
+std::unique_ptr<data::TClientDataSet> Tabla(bool conNotas = true) {
+  auto ds = std::make_unique<data::TClientDataSet>(nullptr);
+  ds->FieldDefs().Add("COD_EMPL", data::TFieldType::ftFloat);
+  ds->FieldDefs().Add("NOM_EMPL", data::TFieldType::ftString, 20);
+  if (conNotas) ds->FieldDefs().Add("NOTAS", data::TFieldType::ftMemo);
+  ds->CreateDataSet();
+  return ds;
+}
+
+void Fila(data::TClientDataSet& ds, double cod, const std::string& nom) {
+  ds.Append();
+  ds.FieldByName("COD_EMPL").SetAsFloat(cod);
+  ds.FieldByName("NOM_EMPL").SetAsString(nom);
+  if (ds.FindField("NOTAS")) ds.FieldByName("NOTAS").SetAsString("notas de " + nom);
+  ds.Post();
+}
+
+std::vector<std::string> Nombres(data::TDataSet& ds) {
+  std::vector<std::string> r;
+  for (ds.First(); !ds.Eof(); ds.Next()) r.push_back(ds.FieldByName("NOM_EMPL").AsString());
+  return r;
+}
+
+TEST(CopiarRegistro, CopiesByNameSkippingExcludedAndMissingFields) {
+  auto origen = Tabla(false);
+  Fila(*origen, 7, "Ana");
+  auto destino = Tabla(true);
+  Fila(*destino, 1, "Luis");  // NOTAS has no source field: it keeps its value
+  CopiarRegistro(destino.get(), origen.get(), {"  cod_empl "});
+  EXPECT_EQ(destino->State(), data::TDataSetState::dsEdit);  // posting is the caller's
+  destino->Post();
+  EXPECT_EQ(destino->FieldByName("COD_EMPL").AsFloat(), 1);
+  EXPECT_EQ(destino->FieldByName("NOM_EMPL").AsString(), "Ana");
+  EXPECT_EQ(destino->FieldByName("NOTAS").AsString(), "notas de Luis");
+
+  // An empty destination gets a new record; equal values leave the record unmodified.
+  auto vacio = Tabla(false);
+  CopiarRegistro(vacio.get(), origen.get(), {});
+  EXPECT_EQ(vacio->State(), data::TDataSetState::dsInsert);
+  vacio->Post();
+  vacio->Edit();
+  CopiarRegistro(vacio.get(), origen.get(), {});
+  EXPECT_FALSE(vacio->Modified());
+  vacio->Cancel();
+
+  // Blobs travel as bytes.
+  auto conNotas = Tabla(true);
+  Fila(*conNotas, 9, "Eva");
+  auto otro = Tabla(true);
+  CopiarRegistro(otro.get(), conNotas.get(), {});
+  otro->Post();
+  EXPECT_EQ(otro->FieldByName("NOTAS").AsString(), "notas de Eva");
+}
+
+TEST(CopiarDataSet, AppendsEveryRecordAndRestoresTheSourcePosition) {
+  auto origen = Tabla();
+  Fila(*origen, 1, "a");
+  Fila(*origen, 2, "b");
+  Fila(*origen, 3, "c");
+  origen->First();
+  origen->Next();  // on "b"
+  auto destino = Tabla();
+  Fila(*destino, 9, "propio");
+  CopiarDataSet(destino.get(), origen.get(), {"NOTAS"});
+  EXPECT_EQ(Nombres(*destino), (std::vector<std::string>{"propio", "a", "b", "c"}));
+  destino->First();
+  destino->Next();
+  EXPECT_EQ(destino->FieldByName("NOTAS").AsString(), "");  // excluded
+  EXPECT_EQ(origen->FieldByName("NOM_EMPL").AsString(), "b");
+  EXPECT_FALSE(origen->ControlsDisabled());
+  EXPECT_FALSE(destino->ControlsDisabled());
+}
+
+TEST(CopiarDataSet, AnEmptyOrClosedSourceLeavesTheDestinationAlone) {
+  auto destino = Tabla();
+  destino->Append();
+  destino->FieldByName("NOM_EMPL").SetAsString("pendiente");
+  auto vacio = Tabla();
+  CopiarDataSet(destino.get(), vacio.get());
+  data::TClientDataSet cerrado(nullptr);
+  CopiarDataSet(destino.get(), &cerrado);
+  EXPECT_EQ(destino->State(), data::TDataSetState::dsInsert);
+  EXPECT_EQ(destino->FieldByName("NOM_EMPL").AsString(), "pendiente");
+}
+
+TEST(CopiarDataSet, AFailureReachesTheCallerAfterTheCleanup) {
+  auto origen = Tabla(false);
+  Fila(*origen, 1, "a");
+  Fila(*origen, 2, "b");
+  origen->First();
+  data::TClientDataSet destino(nullptr);
+  destino.FieldDefs().Add("NOM_EMPL", data::TFieldType::ftInteger);  // "a" is no number
+  destino.CreateDataSet();
+  EXPECT_THROW(CopiarDataSet(&destino, origen.get()), rtl::Exception);
+  EXPECT_EQ(origen->FieldByName("NOM_EMPL").AsString(), "a");
+  EXPECT_FALSE(origen->ControlsDisabled());
+  EXPECT_FALSE(destino.ControlsDisabled());
+}
+
+}  // namespace copias

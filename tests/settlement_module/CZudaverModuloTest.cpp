@@ -27,9 +27,12 @@ const std::string kModulo = std::string(VESPRO_BINARY_DIR) + "/lib/CZudaver.ovxl
 
 // The six objects of the module, in the order of their creation.
 const std::vector<std::pair<std::string, std::string>> kObjetos = {
-    {"DtmGnLibre", "TDtmGnLibre"},       {"DtmZudaver", "TDtmZudaver"},
-    {"DtmFrReportes", "TDtmFrReportes"}, {"FrmZudaver", "TFrmZudaver"},
-    {"FrmMenu", "TFrmMenu"},             {"RptZudaLixPe", "TRptZudaLixPe"}};
+    {"DtmGnLibre", "TDtmGnLibre"},
+    {"DtmZudaver", "TDtmZudaver"},
+    {"DtmFrReportes", "TDtmFrReportes"},
+    {"FrmZudaver", "TFrmZudaver"},
+    {"FrmMenu", "TFrmMenu"},
+    {"RptZudaLixPe", "TRptZudaLixPe"}};
 
 struct TExports {
   zudaver::TCambiarTamanoW CambiarTamanoW = nullptr;
@@ -93,8 +96,7 @@ class ModuloCZudaver : public ::testing::Test {
     fs::remove_all(dir_, ec);
   }
 
-  zudaver::TVentana Cargar(const std::wstring& empresa = L"1",
-                           const std::wstring& parametros = L"",
+  zudaver::TVentana Cargar(const std::wstring& empresa = L"1", const std::wstring& parametros = L"",
                            const std::wstring& version = L"20.1;2020-09-29") {
     return x_.VOpLoadDll(0, L"TCP", L"VESPRO", L"srv", L"admin", L"clave", empresa, parametros,
                          version);
@@ -157,10 +159,20 @@ TEST_F(ModuloCZudaver, SessionGlobalsAfterBothLoadEntries) {
   };
   const std::vector<std::string> previa = {"left by the host"};
   const Caso casos[] = {
-      {true, L"P1 \"AND A.COD_EMPL = 5\" P2", "AND A.COD_EMPL = 5", {"P1", "P2"},
-       L"20.1;2020-09-29;x", "20.1", "2020-09-29"},
-      {false, L"P1 \"AND A.COD_EMPL = 5\" P2", "AND A.COD_EMPL = 5", {"P1", "P2"},
-       L"20.1;2020-09-29;x", "20.1", "2020-09-29"},
+      {true,
+       L"P1 \"AND A.COD_EMPL = 5\" P2",
+       "AND A.COD_EMPL = 5",
+       {"P1", "P2"},
+       L"20.1;2020-09-29;x",
+       "20.1",
+       "2020-09-29"},
+      {false,
+       L"P1 \"AND A.COD_EMPL = 5\" P2",
+       "AND A.COD_EMPL = 5",
+       {"P1", "P2"},
+       L"20.1;2020-09-29;x",
+       "20.1",
+       "2020-09-29"},
       {false, L"AND x=1", "AND", {"x=1"}, L"20.1", "20.1", ""},
       {true, L"\"and b=2\" ANDES \"AnD c=3\"", "and b=2", {}, L";2020-09-29", "", "2020-09-29"},
       {true, L"P1 \"abc", "", {"P1", "", "abc"}, L"", "", ""},
@@ -176,11 +188,11 @@ TEST_F(ModuloCZudaver, SessionGlobalsAfterBothLoadEntries) {
     hostpkg::gStNombProg.clear();
     zudaver::TVentana v = 0;
     if (c.ancha) {
-      v = x_.VOpLoadDllW(7, L"TCP", L"VESPRO", L"srv", L"admin", L"cl\u00E1ve", L"1",
-                         c.parametros, c.version);
+      v = x_.VOpLoadDllW(7, L"TCP", L"VESPRO", L"srv", L"admin", L"cl\u00E1ve", L"1", c.parametros,
+                         c.version);
     } else {
-      v = x_.VOpLoadDll(7, L"TCP", L"VESPRO", L"srv", L"admin", L"cl\u00E1ve", L"1",
-                        c.parametros, c.version);
+      v = x_.VOpLoadDll(7, L"TCP", L"VESPRO", L"srv", L"admin", L"cl\u00E1ve", L"1", c.parametros,
+                        c.version);
     }
     EXPECT_NE(v, 0u);
     EXPECT_EQ(hostpkg::gStProtocolo, "TCP");
@@ -290,10 +302,10 @@ TEST_F(ModuloCZudaver, IdentityExports) {
 
   // The same values reach the session at load; the address stays the same.
   Cargar();
-  EXPECT_EQ(std::wstring(guid), std::wstring(hostpkg::gStServerGUIDNet.begin(),
-                                             hostpkg::gStServerGUIDNet.end()));
-  EXPECT_EQ(std::wstring(token), std::wstring(hostpkg::gStPublicKeyToken.begin(),
-                                              hostpkg::gStPublicKeyToken.end()));
+  EXPECT_EQ(std::wstring(guid),
+            std::wstring(hostpkg::gStServerGUIDNet.begin(), hostpkg::gStServerGUIDNet.end()));
+  EXPECT_EQ(std::wstring(token),
+            std::wstring(hostpkg::gStPublicKeyToken.begin(), hostpkg::gStPublicKeyToken.end()));
   EXPECT_EQ(x_.getServerGuidNetW(nullptr), guid);
   for (const wchar_t* c = token; *c; ++c)
     EXPECT_TRUE((*c >= L'0' && *c <= L'9') || (*c >= L'a' && *c <= L'f'));

@@ -1,5 +1,3 @@
-#include "settlement_module/CZudaverTextos.h"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -9,6 +7,7 @@
 
 #include "platform/appserver/ServerRegistry.h"
 #include "platform/rtl/Exception.h"
+#include "settlement_module/CZudaverTextos.h"
 
 namespace zudaver {
 namespace {
@@ -20,7 +19,9 @@ struct CasoParametros {
   std::string condicion;
 };
 
-void PrintTo(const CasoParametros& c, std::ostream* os) { *os << c.nombre; }
+void PrintTo(const CasoParametros& c, std::ostream* os) {
+  *os << c.nombre;
+}
 
 class SepararParametrosTest : public ::testing::TestWithParam<CasoParametros> {};
 
@@ -36,19 +37,19 @@ TEST_P(SepararParametrosTest, SplitsTokensAndTakesTheAndCondition) {
 INSTANTIATE_TEST_SUITE_P(
     Casos, SepararParametrosTest,
     ::testing::Values(
-        CasoParametros{"QuotedCondition", "P1 \"AND A.COD_EMPL = 5\" P2", {"P1", "P2"},
-                       "AND A.COD_EMPL = 5"},
+        CasoParametros{
+            "QuotedCondition", "P1 \"AND A.COD_EMPL = 5\" P2", {"P1", "P2"}, "AND A.COD_EMPL = 5"},
         CasoParametros{"UnquotedConditionSplitsAtBlanks", "AND x=1", {"x=1"}, "AND"},
-        CasoParametros{"FrontMostAndWinsAnyCase", "P1 \"and b=2\" \"AnD c=3\" P2", {"P1", "P2"},
-                       "and b=2"},
+        CasoParametros{
+            "FrontMostAndWinsAnyCase", "P1 \"and b=2\" \"AnD c=3\" P2", {"P1", "P2"}, "and b=2"},
         CasoParametros{"AndesCountsAsAnd", "ANDES P1", {"P1"}, "ANDES"},
         CasoParametros{"MissingClosingQuote", "P1 \"abc def", {"P1", "", "abc", "def"}, ""},
         CasoParametros{"QuotedTokenIsTrimmed", "\"  x y  \"   z", {"x y", "z"}, ""},
         CasoParametros{"NoAndEmptiesTheText", "P1 P2", {"P1", "P2"}, ""},
         CasoParametros{"LeadingBlankGivesEmptyToken", " P1", {"", "P1"}, ""},
         CasoParametros{"EmptyQuotes", "\"\" P1", {"", "P1"}, ""},
-        CasoParametros{"UnicodeKept", "Año \"AND NOM_EMPL = 'Peña'\"", {"Año"},
-                       "AND NOM_EMPL = 'Peña'"}),
+        CasoParametros{
+            "UnicodeKept", "Año \"AND NOM_EMPL = 'Peña'\"", {"Año"}, "AND NOM_EMPL = 'Peña'"}),
     [](const auto& info) { return info.param.nombre; });
 
 TEST(SepararParametros, ScansTextsOfAnyLength) {
@@ -86,8 +87,7 @@ TEST(TextoAncho, ConvertsBothWaysAndReplacesNonCharacters) {
   EXPECT_EQ(WideToUtf8(w), "Liquidación € 😀");
   EXPECT_EQ(Utf8ToWide("Liquidación € 😀"), w);
   EXPECT_EQ(WidePtrToUtf8(nullptr), "");
-  const wchar_t malos[] = {L'a', static_cast<wchar_t>(0xD800), static_cast<wchar_t>(0x110000),
-                           0};
+  const wchar_t malos[] = {L'a', static_cast<wchar_t>(0xD800), static_cast<wchar_t>(0x110000), 0};
   EXPECT_EQ(WidePtrToUtf8(malos), "a\xEF\xBF\xBD\xEF\xBF\xBD");
   // A cut sequence and a stray continuation byte become one replacement each.
   EXPECT_EQ(Utf8ToWide("x\xC3"), L"x\uFFFD");
@@ -119,9 +119,9 @@ class IdentidadIniTest : public ::testing::Test {
     return path_;
   }
   void TearDown() override { std::filesystem::remove(path_); }
-  std::string path_ = (std::filesystem::temp_directory_path() /
-                       ("CZudaver-" + std::to_string(::getpid()) + ".ini"))
-                          .string();
+  std::string path_ =
+      (std::filesystem::temp_directory_path() / ("CZudaver-" + std::to_string(::getpid()) + ".ini"))
+          .string();
 };
 
 TEST_F(IdentidadIniTest, MissingFileGivesTheDefaults) {

@@ -1,10 +1,9 @@
-#include "settlement_module/CrearObjeto.h"
-
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 
 #include "platform/rtl/Exception.h"
+#include "settlement_module/CrearObjeto.h"
 
 namespace {
 

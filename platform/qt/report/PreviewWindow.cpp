@@ -138,12 +138,12 @@ bool TPreviewWindow::Find(const std::string& text) {
     const auto& items = shown_->Pages[static_cast<size_t>(p)].Items;
     const size_t from = (step == 0 && find_page_ >= 0) ? find_item_ + 1 : 0;
     for (size_t i = from; i < items.size(); ++i) {
-      if (items[i].kind != report::PItem::Kind::Text) continue;
-      if (Lower(items[i].text.PlainText()).find(needle) == std::string::npos) continue;
+      if (items[i].kind() != report::PItem::Kind::Text) continue;
+      if (Lower(items[i].text().PlainText()).find(needle) == std::string::npos) continue;
       find_page_ = p;
       find_item_ = i;
       GoToPage(p);
-      const auto& t = items[i].text;
+      const auto& t = items[i].text();
       view_->mark = QRectF(t.Left, t.Top, t.Width, t.Height);
       view_->update();
       return true;

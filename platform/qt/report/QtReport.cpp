@@ -14,6 +14,7 @@
 #include <fstream>
 #include <unordered_map>
 
+#include "platform/qt/report/ImageWriters.h"
 #include "platform/qt/report/PreviewWindow.h"
 
 namespace qtreport {
@@ -127,9 +128,9 @@ void RenderPage(QPainter& painter, const report::PreparedPage& page, double s,
   painter.setRenderHint(QPainter::Antialiasing, true);
   painter.setRenderHint(QPainter::TextAntialiasing, true);
   for (const auto& it : page.Items) {
-    switch (it.kind) {
+    switch (it.kind()) {
       case report::PItem::Kind::Rect: {
-        const auto& q = it.rect;
+        const auto& q = it.rect();
         const QRectF r(q.Left * s, q.Top * s, q.Width * s, q.Height * s);
         if (q.Ellipse) {
           painter.setBrush(q.Fill == report::clNone ? Qt::NoBrush : QBrush(ToQColor(q.Fill)));
@@ -148,13 +149,13 @@ void RenderPage(QPainter& painter, const report::PreparedPage& page, double s,
         break;
       }
       case report::PItem::Kind::Rule: {
-        const auto& q = it.rule;
+        const auto& q = it.rule();
         painter.setPen(QPen(ToQColor(q.Color), std::max(q.Width * s, 1.0)));
         painter.drawLine(QPointF(q.X1 * s, q.Y1 * s), QPointF(q.X2 * s, q.Y2 * s));
         break;
       }
       case report::PItem::Kind::Picture: {
-        const auto& g = it.picture;
+        const auto& g = it.picture();
         if (!g.Data) break;
         const QImage& img = pictures.Get(g.Data);
         if (img.isNull()) break;
@@ -174,7 +175,7 @@ void RenderPage(QPainter& painter, const report::PreparedPage& page, double s,
         break;
       }
       case report::PItem::Kind::Text: {
-        const auto& t = it.text;
+        const auto& t = it.text();
         for (const auto& line : t.Lines)
           for (const auto& run : line.Runs) {
             if (run.Text.empty()) continue;
@@ -225,7 +226,8 @@ void WriteImages(const report::PreparedReport& r, const std::string& path,
   QByteArray fmt = QByteArray::fromStdString(format).toLower();
   if (fmt == "jpg") fmt = "jpeg";
   if (fmt == "tif") fmt = "tiff";
-  if (!QImageWriter::supportedImageFormats().contains(fmt))
+  const bool own = fmt == "tiff" || fmt == "gif";
+  if (!own && !QImageWriter::supportedImageFormats().contains(fmt))
     throw report::EReportError("Formato de imagen no disponible: " + format);
   const std::filesystem::path base(path);
   PictureCache pictures;
@@ -235,6 +237,14 @@ void WriteImages(const report::PreparedReport& r, const std::string& path,
       out = base.parent_path() /
             (base.stem().string() + "_" + std::to_string(i + 1) + base.extension().string());
     const QImage img = PageImage(r.Pages[i], dpi, pictures);
+    if (fmt == "tiff") {
+      WriteTiff(img, out.string());
+      continue;
+    }
+    if (fmt == "gif") {
+      WriteGif(img, out.string());
+      continue;
+    }
     if (!img.save(QString::fromStdString(out.string()), fmt.constData()))
       throw rtl::EInOutError("No se pudo escribir el archivo '" + out.string() + "'");
   }

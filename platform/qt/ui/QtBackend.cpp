@@ -15,6 +15,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -126,13 +127,31 @@ class GaugeWidget : public QWidget {
 class FrameWidget : public QWidget {
  public:
   std::function<void()> onClose;
+  // Enter presses the form's default button, Escape its cancel button; false when it has none.
+  std::function<bool(bool enter)> onKey;
 
  protected:
   void closeEvent(QCloseEvent* e) override {
     e->ignore();
     if (onClose) onClose();
   }
+  void keyPressEvent(QKeyEvent* e) override {
+    const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+    if ((enter || e->key() == Qt::Key_Escape) && onKey && onKey(enter)) return;
+    QWidget::keyPressEvent(e);
+  }
 };
+
+// The usable button of a form marked Default (enter) or Cancel (escape).
+vcl::TButton* KeyButton(vcl::TWinControl& container, bool enter) {
+  for (vcl::TControl* c : container.ControlList()) {
+    if (auto* b = dynamic_cast<vcl::TButton*>(c))
+      if ((enter ? b->Default : b->Cancel) && b->CanUse()) return b;
+    if (auto* w = dynamic_cast<vcl::TWinControl*>(c))
+      if (vcl::TButton* b = KeyButton(*w, enter)) return b;
+  }
+  return nullptr;
+}
 
 struct BlockUpdates {
   explicit BlockUpdates(bool& flag) : f(flag), old(flag) { f = true; }
@@ -147,7 +166,8 @@ struct BlockUpdates {
 
 class Peer : public QObject, public vcl::IControlPeer {
  public:
-  Peer(TQtBackend* be, vcl::TControl* c, QWidget* w) : QObject(w), be_(be), c_(c), w_(w) {
+  Peer(TQtBackend* be, vcl::TControl* c, QWidget* w)
+      : QObject(w), be_(be), c_(c), w_(w), form_(dynamic_cast<vcl::TCustomForm*>(c)) {
     c_->SetPeer(this);
     w_->installEventFilter(this);
   }
@@ -166,6 +186,12 @@ class Peer : public QObject, public vcl::IControlPeer {
     c_ = nullptr;
     QWidget* w = w_;
     w_ = nullptr;
+    if (form_) {
+      // The form is going, whichever back-end is installed now: its window goes with it
+      // (and this peer with the window).
+      be_->FormGone(form_);
+      return;
+    }
     if (!w) return;
     // Inside one of the widget's own signals it must outlive the signal.
     if (be_->InHandler()) {
@@ -208,13 +234,14 @@ class Peer : public QObject, public vcl::IControlPeer {
   TQtBackend* be_;
   vcl::TControl* c_;
   QWidget* w_;
+  vcl::TCustomForm* form_;  // set when the control is a form
 };
 
 // A menu item's (or main menu's) mirror: any change rebuilds the form's menu bar.
 class MenuPeer : public vcl::IControlPeer {
  public:
   MenuPeer(TQtBackend* be, vcl::TCustomForm* form, vcl::TPeerLink* item)
-      : be_(be), form_(form), item_(item) {
+      : be_(be), form_(form), item_(item), alive_(std::make_shared<bool>(true)) {
     item_->SetPeer(this);
   }
   ~MenuPeer() override {
@@ -223,8 +250,11 @@ class MenuPeer : public vcl::IControlPeer {
   void PropertyChanged(TProp) override { Schedule(); }
   void ControlDestroying() override {
     item_ = nullptr;
+    *alive_ = false;
     Schedule();
   }
+  // False once the item is freed (an action of the old bar must not reach it).
+  std::shared_ptr<bool> Alive() const { return alive_; }
 
  private:
   void Schedule() {
@@ -237,6 +267,7 @@ class MenuPeer : public vcl::IControlPeer {
   TQtBackend* be_;
   vcl::TCustomForm* form_;
   vcl::TPeerLink* item_;
+  std::shared_ptr<bool> alive_;
 };
 
 struct TQtBackend::FormWindow {
@@ -244,11 +275,26 @@ struct TQtBackend::FormWindow {
   QWidget* client = nullptr;
   QMenuBar* menubar = nullptr;
   std::vector<std::unique_ptr<MenuPeer>> menuPeers;
+  bool later = false;  // freed from inside a handler: the window goes once it returns
   ~FormWindow() {
     menuPeers.clear();
-    delete frame.data();
+    if (!frame) return;
+    if (later) {
+      frame->hide();
+      frame->deleteLater();
+    } else {
+      delete frame.data();
+    }
   }
 };
+
+void TQtBackend::FormGone(vcl::TCustomForm* form) {
+  auto it = windows_.find(form);
+  if (it == windows_.end()) return;
+  std::unique_ptr<FormWindow> fw = std::move(it->second);
+  windows_.erase(it);
+  fw->later = InHandler();
+}
 
 void Peer::FocusIn() {
   auto* wc = dynamic_cast<vcl::TWinControl*>(c_);
@@ -535,6 +581,11 @@ QWidget* TQtBackend::Widget(vcl::TCustomForm& form) {
   frame->setObjectName(Q(form.Name()));
   vcl::TCustomForm* f = &form;
   frame->onClose = [this, f] { Guard([f] { f->Close(); }); };
+  frame->onKey = [this, f](bool enter) {
+    vcl::TButton* b = KeyButton(*f, enter);
+    if (b) Guard([b] { b->Click(); });
+    return b != nullptr;
+  };
   auto* layout = new QVBoxLayout(frame);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
@@ -580,6 +631,7 @@ void TQtBackend::RebuildMenu(vcl::TCustomForm& form) {
     for (size_t i = 0; i < parent->Count(); ++i) {
       vcl::TMenuItem* item = parent->Items(i);
       fw->menuPeers.push_back(std::make_unique<MenuPeer>(this, &form, item));
+      std::shared_ptr<bool> alive = fw->menuPeers.back()->Alive();
       if (!item->Visible()) continue;
       if (item->IsLine()) {
         if (auto* m = qobject_cast<QMenu*>(into)) m->addSeparator();
@@ -600,10 +652,9 @@ void TQtBackend::RebuildMenu(vcl::TCustomForm& form) {
       a->setEnabled(item->Enabled());
       a->setCheckable(item->Checked() || item->AutoCheck);
       a->setChecked(item->Checked());
-      QObject::connect(a, &QAction::triggered, this, [this, item, a] {
-        // The model decides the check mark.
-        Guard([item] { item->Click(); });
-        (void)a;
+      QObject::connect(a, &QAction::triggered, this, [this, item, alive] {
+        // The model decides the check mark (the bar is rebuilt from it).
+        if (*alive) Guard([item] { item->Click(); });
       });
     }
   };
@@ -801,7 +852,7 @@ vcl::THandle TQtBackend::CreateHandle(vcl::TCustomForm& form) {
 }
 
 void TQtBackend::FormDestroying(vcl::TCustomForm& form) {
-  windows_.erase(&form);
+  FormGone(&form);
 }
 
 vcl::THandle TQtBackend::ApplicationHandle() {

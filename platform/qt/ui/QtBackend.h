@@ -69,6 +69,8 @@ class TQtBackend : public QObject, public vcl::IUiBackend {
   void BuildChildren(vcl::TWinControl& container, QWidget* parentWidget);
   void BuildControl(vcl::TControl& control, QWidget* parentWidget);
   bool InHandler() const { return handler_depth_ > 0; }
+  // A form is being freed: its window goes.
+  void FormGone(vcl::TCustomForm* form);
 
  private:
   struct FormWindow;

@@ -26,23 +26,39 @@ void CambiarTamano(int32_t a, int32_t b) {
   Eco().ancho = a;
   Eco().alto = b;
 }
-void CambiarAltura(int32_t a) { Eco().altura = a; }
-const wchar_t* getServerPublicTW(const wchar_t** p) { return *p = kTexto; }
-const wchar_t* getServerNameNetW(const wchar_t** p) { return *p = kTexto; }
-const wchar_t* getServerGuidNetW(const wchar_t** p) { return *p = kTexto; }
+void CambiarAltura(int32_t a) {
+  Eco().altura = a;
+}
+const wchar_t* getServerPublicTW(const wchar_t** p) {
+  return *p = kTexto;
+}
+const wchar_t* getServerNameNetW(const wchar_t** p) {
+  return *p = kTexto;
+}
+const wchar_t* getServerGuidNetW(const wchar_t** p) {
+  return *p = kTexto;
+}
 zudaver::TVentana VOpLoadDllW(int32_t, const wchar_t*, const wchar_t*, const wchar_t*,
                               const wchar_t*, const wchar_t*, const wchar_t*, const wchar_t*,
                               const wchar_t*) {
   return 0;
 }
-std::wstring getServerPublicT() { return L"token"; }
-std::wstring getServerNameNet() { return L"nombre"; }
-std::wstring getServerGuidNet() { return L"guid"; }
-void VOpUnLoadDll() { ++Eco().descargas; }
+std::wstring getServerPublicT() {
+  return L"token";
+}
+std::wstring getServerNameNet() {
+  return L"nombre";
+}
+std::wstring getServerGuidNet() {
+  return L"guid";
+}
+void VOpUnLoadDll() {
+  ++Eco().descargas;
+}
 zudaver::TVentana VOpLoadDll(int32_t, const std::wstring& a2, const std::wstring& a3,
-                             const std::wstring& a4, const std::wstring& a5,
-                             const std::wstring& a6, const std::wstring& a7,
-                             const std::wstring& a8, const std::wstring& a9) {
+                             const std::wstring& a4, const std::wstring& a5, const std::wstring& a6,
+                             const std::wstring& a7, const std::wstring& a8,
+                             const std::wstring& a9) {
   TEco& e = Eco();
   const std::wstring* a[8] = {&a2, &a3, &a4, &a5, &a6, &a7, &a8, &a9};
   for (int i = 0; i < 8; ++i) e.args[i] = *a[i];
@@ -52,10 +68,18 @@ zudaver::TVentana VOpLoadDll(int32_t, const std::wstring& a2, const std::wstring
 }
 
 // Not part of a module's interface: lets the tests look inside.
-const std::wstring* EcoArgumentos() { return Eco().args; }
+const std::wstring* EcoArgumentos() {
+  return Eco().args;
+}
 int EcoCuenta(int cual) {
   const TEco& e = Eco();
-  return cual == 0 ? e.cargas : cual == 1 ? e.descargas : cual == 2 ? e.ancho : cual == 3 ? e.alto : e.altura;
+  return cual == 0   ? e.cargas
+         : cual == 1 ? e.descargas
+         : cual == 2 ? e.ancho
+         : cual == 3 ? e.alto
+                     : e.altura;
 }
-void EcoFallar(bool f) { Eco().fallar = f; }
+void EcoFallar(bool f) {
+  Eco().fallar = f;
+}
 }

@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "platform/appserver/Fixture.h"
+#include "platform/appserver/ServerRegistry.h"
 #include "platform/appserver/SqliteAppServer.h"
 #include "platform/rtl/Exception.h"
 #include "tests/platform/appserver/TempDir.h"
@@ -273,6 +274,10 @@ TEST_F(ServerTest, EveryOccurrenceOfARepeatedNameTakesItsValue) {
   ASSERT_EQ(rs.Rows.size(), 1u);
   EXPECT_DOUBLE_EQ(rs.Rows[0][2].AsDouble(), 1000000);
   EXPECT_EQ(rs.Columns[2].DataType, TFieldType::ftFloat);
+  // parameters of another form would stay null: refused
+  for (const char* sql :
+       {"SELECT * FROM NM_CESAN WHERE COD_EMPR = @P", "SELECT ? FROM DUAL", "SELECT $X FROM DUAL"})
+    EXPECT_THROW(Open("DtsPTemporal", sql, {P("P", 1), P("X", 1)}), rtl::EDatabaseError) << sql;
   // a parameter of the text without a value is an error naming it
   try {
     Open("DtsPTemporal", "SELECT * FROM NM_CESAN WHERE COD_EMPR = :P_FALTA");
@@ -325,6 +330,11 @@ TEST_F(ServerTest, ValuesAreBoundWithTheirTypes) {
   EXPECT_EQ(rs.Rows[0][0].AsString(), "007x");
   EXPECT_EQ(rs.Rows[0][1].AsInteger(), 42);
   EXPECT_DOUBLE_EQ(rs.Rows[0][2].AsDouble(), 2.5);
+  // a Boolean is 1 or 0; an ISO text for a date parameter is that date
+  rs = Open("DtsPTemporal", "SELECT :B AS B, :D AS D FROM DUAL",
+            {P("B", Variant(true)), P("D", Variant("2026-11-30T00:00:00"), TFieldType::ftDate)});
+  EXPECT_EQ(rs.Rows[0][0].AsInteger(), 1);
+  EXPECT_DOUBLE_EQ(rs.Rows[0][1].AsDateTime().Val, EncodeDate(2026, 11, 30).Val);
 }
 
 TEST_F(ServerTest, ResultColumnsAreTypedFromTheSchema) {
@@ -630,6 +640,63 @@ TEST(LockedDatabase, FailsClearlyOnceItsWaitIsOver) {
   EXPECT_THAT(error, HasSubstr("bloqueada"));
   other.Exec("ROLLBACK");
   EXPECT_EQ(server.GetRecords("DtsPTemporal", "SELECT COUNT(*) FROM NM_CESAN", {}).Rows.size(), 1u);
+}
+
+}  // namespace
+}  // namespace appserver
+
+namespace appserver {
+namespace {
+
+TEST(CountDays, FollowsTheGeneralLibrarysCalendars) {
+  const struct {
+    rtl::TDateTime from, to;
+    int actual, commercial;
+  } cases[] = {
+      {rtl::EncodeDate(2023, 1, 1), rtl::EncodeDate(2023, 12, 31), 365, 360},
+      {rtl::EncodeDate(2023, 1, 1), rtl::EncodeDate(2023, 1, 31), 31, 30},
+      {rtl::EncodeDate(2023, 1, 15), rtl::EncodeDate(2023, 2, 28), 45, 46},
+      {rtl::EncodeDate(2023, 1, 31), rtl::EncodeDate(2023, 2, 28), 29, 31},
+      {rtl::EncodeDate(2023, 2, 1), rtl::EncodeDate(2023, 2, 28), 28, 30},
+      {rtl::EncodeDate(2024, 2, 1), rtl::EncodeDate(2024, 2, 28), 28, 28},
+      {rtl::EncodeDate(2024, 2, 1), rtl::EncodeDate(2024, 2, 29), 29, 30},
+      {rtl::EncodeDate(2024, 2, 29), rtl::EncodeDate(2024, 3, 31), 32, 32},
+      {rtl::EncodeDate(2023, 1, 31), rtl::EncodeDate(2023, 3, 1), 30, 32},
+      {rtl::EncodeDate(2023, 2, 28), rtl::EncodeDate(2024, 2, 28), 366, 360},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(CountDays(c.from, c.to, "A"), c.actual) << c.from.Val;
+    EXPECT_EQ(CountDays(c.from, c.to, "C"), c.commercial) << c.from.Val;
+  }
+  EXPECT_EQ(CountDays(rtl::EncodeDate(2023, 1, 1), rtl::EncodeDate(2023, 1, 2), "X"), 0);
+  EXPECT_EQ(CountDays(rtl::EncodeDate(2023, 1, 1), rtl::EncodeDate(2023, 1, 2), ""), 0);
+}
+
+TEST(ServerRegistryTest, FindsServersByGuidFirstThenByName) {
+  auto& reg = ServerRegistry::Instance();
+  EXPECT_TRUE(reg.IsRegistered(kZudaverServerGuid, ""));
+  EXPECT_TRUE(reg.IsRegistered("", "vzudaver.vzudaverdmr"));
+  TempDir dir;
+  const std::string guid = "{11111111-2222-3333-4444-555555555555}";
+  std::string path = dir.File("r.db");
+  reg.Register(guid, "Prueba.Servidor", [path] { return std::make_unique<SqliteAppServer>(path); });
+  auto server = reg.Create("", "PRUEBA.SERVIDOR");
+  EXPECT_EQ(server->DriverName(), "ORACLE");
+  // a GUID that is not registered is not replaced by the name
+  try {
+    reg.Create("{99999999-2222-3333-4444-555555555555}", "Prueba.Servidor");
+    FAIL();
+  } catch (const rtl::EDatabaseError& e) {
+    EXPECT_THAT(e.what(), HasSubstr("{99999999-2222-3333-4444-555555555555}"));
+  }
+  reg.Unregister(guid);
+  EXPECT_FALSE(reg.IsRegistered(guid, ""));
+  try {
+    reg.Create("", "Prueba.Servidor");
+    FAIL();
+  } catch (const rtl::EDatabaseError& e) {
+    EXPECT_THAT(e.what(), HasSubstr("'Prueba.Servidor'"));
+  }
 }
 
 }  // namespace

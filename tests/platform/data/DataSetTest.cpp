@@ -126,6 +126,52 @@ TEST_F(DataSetTest, LocateOnOneOrTwoKeys) {
   EXPECT_EQ(ErrorOf([&] { ds_->Locate("XX", Variant(1.0)); }), "CdsMov: Campo 'XX' no encontrado");
 }
 
+TEST_F(DataSetTest, LocateOnBigDatasetsFindsTheFirstVisibleMatch) {
+  // Big enough to search through an index; the answers must be those of a plain walk.
+  auto* ds = MakeMovements(owner_.get(), {});
+  for (int i = 0; i < 400; ++i) {
+    ds->Append();
+    ds->FieldByName("COD_EMPL").SetAsFloat(i % 40);
+    ds->FieldByName("NRO_CONT").SetAsString(std::to_string(i % 3));
+    ds->FieldByName("VAL_ACUM").SetAsFloat(i);
+    ds->Post();
+  }
+  auto plain = [&](double empl, const std::string& cont) {
+    int n = 0;
+    for (ds->First(); !ds->Eof(); ds->Next()) {
+      ++n;
+      if (ds->FieldByName("COD_EMPL").AsFloat() == empl &&
+          ds->FieldByName("NRO_CONT").AsString() == cont)
+        return n;
+    }
+    return 0;
+  };
+  for (const char* filter : {"", "VAL_ACUM > 150", "NRO_CONT <> '1'"}) {
+    SCOPED_TRACE(filter);
+    ds->SetFilter(filter);
+    for (double empl : {0.0, 7.0, 39.0, 40.0})
+      for (const std::string cont : {"0", "1", "2"}) {
+        const int expected = plain(empl, cont);
+        ds->Last();
+        EXPECT_EQ(ds->Locate("COD_EMPL;NRO_CONT", rtl::VarArrayOf({empl, cont})), expected > 0);
+        if (expected > 0) {
+          EXPECT_EQ(ds->RecNo(), expected);
+        }
+        const Variant v =
+            ds->Lookup("COD_EMPL;NRO_CONT", rtl::VarArrayOf({empl, cont}), "VAL_ACUM");
+        EXPECT_EQ(v.IsNull(), expected == 0);
+      }
+  }
+  ds->SetFilter("");
+  ASSERT_TRUE(ds->Locate("NRO_CONT;COD_EMPL", rtl::VarArrayOf({"2", 5.0})));
+  ds->Edit();
+  ds->FieldByName("COD_EMPL").SetAsFloat(99);
+  ds->Post();
+  EXPECT_TRUE(ds->Locate("COD_EMPL", 99.0));  // the index follows the edit
+  ds->Delete();
+  EXPECT_FALSE(ds->Locate("COD_EMPL", 99.0));
+}
+
 TEST_F(DataSetTest, LookupDoesNotMoveTheCursor) {
   ds_->SetRecNo(4);
   EXPECT_EQ(ds_->Lookup("COD_EMPL;NRO_CONT", rtl::VarArrayOf({1.0, "2"}), "VAL_ACUM").AsDouble(),

@@ -137,7 +137,7 @@ TEST_F(BandReportTest, BandsPrintInOrderAndRefusedBandsLeaveNoPage) {
   std::vector<const PictureData*> logos;
   for (const auto& page : r.Pages)
     for (const auto& it : page.Items)
-      if (it.kind == PItem::Kind::Picture) logos.push_back(it.picture.Data.get());
+      if (it.kind() == PItem::Kind::Picture) logos.push_back(it.picture().Data.get());
   ASSERT_EQ(logos.size(), 3u);
   EXPECT_EQ(logos[0], logos[2]);
   EXPECT_EQ(logos[0]->Bytes, "\x89PNG-logo");

@@ -349,20 +349,20 @@ TEST_F(ReportTest, OddRowsFilledAndHtmlTagsRendered) {
   ASSERT_TRUE(rep->PrepareReport());
   int fills = 0;
   for (const auto& it : rep->Prepared().Pages[0].Items)
-    if (it.kind == PItem::Kind::Rect && it.rect.Fill == 15329769) {
+    if (it.kind() == PItem::Kind::Rect && it.rect().Fill == 15329769) {
       ++fills;
-      EXPECT_TRUE(std::abs(it.rect.Top - (kTop + 40)) < 0.01 ||
-                  std::abs(it.rect.Top - (kTop + 80)) < 0.01);
+      EXPECT_TRUE(std::abs(it.rect().Top - (kTop + 40)) < 0.01 ||
+                  std::abs(it.rect().Top - (kTop + 80)) < 0.01);
     }
   EXPECT_EQ(fills, 2);
   auto first = TextsStarting(rep->Prepared(), "7:");
   ASSERT_EQ(first.size(), 1u);
   EXPECT_EQ(first[0].text, "7:  falta");
   for (const auto& it : rep->Prepared().Pages[0].Items)
-    if (it.kind == PItem::Kind::Text && it.text.PlainText() == "7:  falta") {
-      ASSERT_EQ(it.text.Lines[0].Runs.size(), 2u);
-      EXPECT_TRUE(it.text.Lines[0].Runs[0].Style.Bold);
-      EXPECT_FALSE(it.text.Lines[0].Runs[1].Style.Bold);
+    if (it.kind() == PItem::Kind::Text && it.text().PlainText() == "7:  falta") {
+      ASSERT_EQ(it.text().Lines[0].Runs.size(), 2u);
+      EXPECT_TRUE(it.text().Lines[0].Runs[0].Style.Bold);
+      EXPECT_FALSE(it.text().Lines[0].Runs[1].Style.Bold);
     }
 }
 
@@ -451,6 +451,137 @@ components:
   auto head = TextsStarting(rep->Prepared(), "DEVENGADOS");
   EXPECT_NEAR(head[0].left, 10 * kMm + 10, 0.01);  // at the subreport's left
   EXPECT_NEAR(head[0].top, kTop + 20 + 5, 0.01);
+}
+
+}  // namespace
+}  // namespace report::testing
+
+namespace report::testing {
+namespace {
+
+TEST_F(ReportTest, NewPagePerMasterRowShowsThatRowInThePageHeader) {
+  auto* t = Table("TblRows", {"N"});
+  for (int i = 1; i <= 3; ++i) t->AddRow({i});
+  Load(RowsReport("            StartNewPage: true"));
+  auto* rep = Get<TfrxReport>("Rep");
+  rep->Find<TReportMemo>("MemoPage")->Text = "Empleado [ROWS.\"N\"] página [PAGE#]";
+  ASSERT_TRUE(rep->PrepareReport());
+  const auto& r = rep->Prepared();
+  ASSERT_EQ(r.PageCount(), 3u);  // the first row does not leave an empty first page
+  for (int p = 0; p < 3; ++p) {
+    const std::string n = std::to_string(p + 1);
+    EXPECT_EQ(CountOn(r, p, "Empleado " + n + " página " + n), 1);
+    EXPECT_EQ(CountOn(r, p, "Fila " + n), 1);
+  }
+}
+
+TEST_F(ReportTest, HeadersMarkedForReprintRepeatOnEveryPage) {
+  auto* t = Table("TblRows", {"N"});
+  for (int i = 1; i <= 100; ++i) t->AddRow({i});
+  std::string yaml = RowsReport();
+  yaml.replace(yaml.find("          - class: TReportBand\n            name: Rows"), 0,
+               "          - class: TReportBand\n            name: Cols\n            Kind: Header\n"
+               "            ReprintOnNewPage: true\n            Height: 20\n"
+               "            components:\n              - {class: TReportMemo, name: MC, Width: "
+               "300, Height: 20, Text: Columnas}\n");
+  Load(yaml);
+  auto* rep = Get<TfrxReport>("Rep");
+  ASSERT_TRUE(rep->PrepareReport());
+  const auto& r = rep->Prepared();
+  ASSERT_EQ(r.PageCount(), 3u);  // 45 rows under the header on each page
+  for (int p = 0; p < 3; ++p) {
+    EXPECT_EQ(CountOn(r, p, "Columnas"), 1) << p;
+    auto cols = TextsStarting(r, "Columnas");
+    EXPECT_NEAR(cols[static_cast<size_t>(p)].top, kTop + 40, 0.01);
+  }
+  EXPECT_EQ(CountOn(r, 0, "Fila"), 45);
+  EXPECT_EQ(CountOn(r, 2, "Fila"), 10);
+}
+
+}  // namespace
+}  // namespace report::testing
+
+namespace report::testing {
+namespace {
+
+TEST_F(ReportTest, SubreportLongerThanAPageContinuesAndTheNextBandFollowsIt) {
+  auto* det = Table("TblDet", {"V"});
+  for (int i = 1; i <= 60; ++i) det->AddRow({i});
+  Load(R"(
+components:
+  - {class: TReportDataSet, name: fDtsDet, UserName: DET, DataSet: TblDet}
+  - class: TfrxReport
+    name: Rep
+    DataSets: [fDtsDet]
+    pages:
+      - class: TReportPage
+        name: Pg01
+        components:
+          - {class: TReportBand, name: PH, Kind: PageHeader, Height: 40}
+          - class: TReportBand
+            name: B1
+            Kind: MasterData
+            RowCount: 1
+            Height: 30
+            components:
+              - {class: TReportSubreport, name: S1, Top: 10, Width: 300, Height: 20, Page: PgDet}
+          - class: TReportBand
+            name: B2
+            Kind: MasterData
+            RowCount: 1
+            Height: 20
+            components:
+              - {class: TReportMemo, name: After, Width: 300, Height: 20, Text: Firmas}
+      - class: TReportPage
+        name: PgDet
+        components:
+          - class: TReportBand
+            name: MD
+            Kind: MasterData
+            DataSet: DET
+            Height: 20
+            components:
+              - {class: TReportMemo, name: M, Width: 300, Height: 20, Text: 'Línea [DET."V"]'}
+)");
+  auto* rep = Get<TfrxReport>("Rep");
+  ASSERT_TRUE(rep->PrepareReport());
+  const auto& r = rep->Prepared();
+  ASSERT_EQ(r.PageCount(), 2u);
+  // 40 header + 10 above the subreport leave 930 px: 46 lines, then 14 on the next page.
+  EXPECT_EQ(CountOn(r, 0, "Línea"), 46);
+  EXPECT_EQ(CountOn(r, 1, "Línea"), 14);
+  auto after = TextsStarting(r, "Firmas");
+  ASSERT_EQ(after.size(), 1u);
+  EXPECT_EQ(after[0].page, 1);
+  EXPECT_NEAR(after[0].top, kTop + 40 + 14 * 20, 0.01);
+}
+
+}  // namespace
+}  // namespace report::testing
+
+namespace report::testing {
+namespace {
+
+TEST_F(ReportTest, FixedMemosShowWhatFitsAndLabelsStayOnOneLine) {
+  auto* t = Table("TblRows", {"N"});
+  t->AddRow({1});
+  Load(RowsReport() + R"(
+              - {class: TReportLabel, name: Lbl, Top: 0, Left: 400, Width: 30, Height: 14, Caption: "Gerencia de Nómina"}
+)");
+  auto* rep = Get<TfrxReport>("Rep");
+  auto* memo = rep->Find<TReportMemo>("MemoRow");
+  memo->Width = 64;  // ten characters a line
+  memo->Height = 26;
+  memo->Text = "uno dos tres cuatro cinco seis siete";
+  ASSERT_TRUE(rep->PrepareReport());
+  auto lines = TextsStarting(rep->Prepared(), "uno");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].text, "uno dos\ntres");  // two lines of 12 px fit in 26
+  EXPECT_EQ(TextsStarting(rep->Prepared(), "Gerencia")[0].text, "Gerencia de Nómina");
+  memo->Stretch = true;
+  ASSERT_TRUE(rep->PrepareReport());
+  EXPECT_EQ(TextsStarting(rep->Prepared(), "uno")[0].text,
+            "uno dos\ntres\ncuatro\ncinco seis\nsiete");
 }
 
 }  // namespace

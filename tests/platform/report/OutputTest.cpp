@@ -70,12 +70,12 @@ class OutputTest : public ReportTest {
 
 TEST_F(OutputTest, PreparedReportSurvivesTheFile) {
   PreparedReport& r = rep->Prepared();
-  PItem img;
-  img.kind = PItem::Kind::Picture;
   auto data = std::make_shared<PictureData>();
   data->Bytes = std::string("\x89PNG\r\n\x1a\n\0\xff", 10);
-  img.picture.Data = data;
-  img.picture.Width = 40;
+  PPicture pic;
+  pic.Data = data;
+  pic.Width = 40;
+  const PItem img(pic);
   r.Pages[0].Items.push_back(img);
   r.Pages[0].Items.push_back(img);  // the same picture twice is stored once
   const std::string path = (dir / "r.vpr").string();
@@ -86,9 +86,9 @@ TEST_F(OutputTest, PreparedReportSurvivesTheFile) {
   EXPECT_EQ(back.Title, "Niños");
   EXPECT_EQ(back.AllText(), r.AllText());
   const auto& items = back.Pages[0].Items;
-  ASSERT_EQ(items.back().kind, PItem::Kind::Picture);
-  EXPECT_EQ(items.back().picture.Data->Bytes, data->Bytes);
-  EXPECT_EQ(items.back().picture.Data, items[items.size() - 2].picture.Data);
+  ASSERT_EQ(items.back().kind(), PItem::Kind::Picture);
+  EXPECT_EQ(items.back().picture().Data->Bytes, data->Bytes);
+  EXPECT_EQ(items.back().picture().Data, items[items.size() - 2].picture().Data);
   const std::string text = ReadAll(path);
   EXPECT_EQ(text.find("\nI "), text.rfind("\nI "));
 }
@@ -186,6 +186,55 @@ TEST_F(OutputTest, PreviewGoesToTheSinkInBatchRuns) {
   SetPreviewSinkCallback([&](TCustomReport& r) { seen = r.Name(); });
   rep->ShowPreparedReport();
   EXPECT_EQ(seen, "Rep");
+}
+
+}  // namespace
+}  // namespace report::testing
+
+namespace report::testing {
+namespace {
+
+// A preview can load any file the user picks: damaged files fail with an error, never worse.
+TEST_F(ReportTest, DamagedPreparedFilesFailCleanly) {
+  PreparedReport r;
+  r.Title = "Niños";
+  PreparedPage p;
+  PText t;
+  t.Lines.push_back({10, {{"Peña", 1, {}, 0}, {"Núñez", 30, {true}, 255}}});
+  p.Items.emplace_back(t);
+  p.Items.emplace_back(PRect{});
+  PPicture g;
+  g.Data = std::make_shared<PictureData>(PictureData{"\x89PNG"});
+  p.Items.emplace_back(g);
+  r.Pages.push_back(p);
+  const std::string good = r.SaveToString();
+  uint32_t seed = 12345;
+  auto rnd = [&] { return seed = seed * 1664525u + 1013904223u; };
+  int refused = 0;
+  for (int i = 0; i < 2000; ++i) {
+    std::string bad = good;
+    for (int k = 0; k < 1 + static_cast<int>(rnd() % 4); ++k) {
+      const size_t at = rnd() % bad.size();
+      switch (rnd() % 3) {
+        case 0:
+          bad[at] = static_cast<char>(rnd() & 0xFF);
+          break;
+        case 1:
+          bad.erase(at, 1 + rnd() % 8);
+          break;
+        default:
+          bad.insert(at, 1, "0123456789 -\n%~X"[rnd() % 16]);
+      }
+      if (bad.empty()) bad = "x";
+    }
+    try {
+      PreparedReport back;
+      back.LoadFromString(bad);
+    } catch (const rtl::Exception&) {
+      ++refused;
+    }
+  }
+  EXPECT_GT(refused, 0);
 }
 
 }  // namespace

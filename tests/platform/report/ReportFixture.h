@@ -44,9 +44,9 @@ inline std::vector<Found> Texts(const PreparedReport& r) {
   std::vector<Found> out;
   for (size_t p = 0; p < r.Pages.size(); ++p)
     for (const auto& it : r.Pages[p].Items)
-      if (it.kind == PItem::Kind::Text)
-        out.push_back(
-            {static_cast<int>(p), it.text.Top, it.text.Left, it.text.Height, it.text.PlainText()});
+      if (it.kind() == PItem::Kind::Text)
+        out.push_back({static_cast<int>(p), it.text().Top, it.text().Left, it.text().Height,
+                       it.text().PlainText()});
   return out;
 }
 

@@ -279,6 +279,58 @@ TEST_F(FormsTest, ExitHandlerThatAbortsKeepsTheFocus) {
   EXPECT_EQ(f.ActiveControl(), nullptr);
 }
 
+// A date edit that refuses to lose the focus with a bad date: its exit handler posts a private
+// message and aborts; the message then shows the error, gives the focus back and selects all.
+class TFrmFecha : public TForm {
+ public:
+  static constexpr unsigned WM_FECHA_INVALIDA = WM_USER + 100;
+  explicit TFrmFecha(TComponent* owner) : TForm(owner) {
+    edt = new TEdit(this);
+    edt->SetName("EdtFecCesan");
+    edt->SetParent(this);
+    btn = new TBitBtn(this);
+    btn->SetName("BitBtnAcepta");
+    btn->SetParent(this);
+    btn->OnClick = [this](TComponent*) { ++runs; };
+    edt->OnExit = [this](TComponent*) {
+      if (edt->Text().size() != 10 || edt->Text().substr(0, 2) > "29") {
+        PostMessage(WM_FECHA_INVALIDA, reinterpret_cast<uintptr_t>(edt));
+        throw rtl::EAbort("");
+      }
+    };
+    RegisterMessageHandler(WM_FECHA_INVALIDA, [this](TMessage& m) {
+      auto* c = reinterpret_cast<TEdit*>(m.WParam);
+      Application().MessageBox(std::string(c == edt ? "La Fecha de Liquidación de Cesantías" : "") +
+                                   " no tiene un formato válido de fecha",
+                               "Prueba", MB_OK | MB_ICONERROR);
+      c->SetFocus();
+      c->SelectAll();
+    });
+  }
+  TEdit* edt;
+  TBitBtn* btn;
+  int runs = 0;
+};
+
+TEST_F(FormsTest, BatchDrivingTakesTheFocusPathAndABadDateStopsTheClick) {
+  TFrmFecha f(nullptr);
+  SetControlValue(&f, "EdtFecCesan", "31/02/2020");
+  EXPECT_EQ(f.ActiveControl(), f.edt);
+  EXPECT_THROW(ClickControl(&f, "BitBtnAcepta"), rtl::EAbort);
+  EXPECT_EQ(f.runs, 0);
+  EXPECT_TRUE(ui.Records().empty());  // the message runs once messages are pumped
+  Application().ProcessMessages();
+  ASSERT_EQ(ui.Records().size(), 1u);
+  EXPECT_EQ(ui.Records()[0].text,
+            "La Fecha de Liquidación de Cesantías no tiene un formato válido de fecha");
+  EXPECT_EQ(f.ActiveControl(), f.edt);
+  EXPECT_EQ(f.edt->SelLength(), 10);
+  SetControlValue(&f, "EdtFecCesan", "15/02/2020");
+  ClickControl(&f, "BitBtnAcepta");
+  EXPECT_EQ(f.runs, 1);
+  EXPECT_EQ(f.ActiveControl(), f.btn);
+}
+
 TEST_F(FormsTest, HandleIsCreatedOnceOnRequest) {
   TForm f(nullptr);
   EXPECT_FALSE(f.HandleAllocated());

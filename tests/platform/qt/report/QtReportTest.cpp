@@ -209,6 +209,56 @@ TEST_F(QtReportTest, PageImageHasPageSizeAndInk) {
   EXPECT_THROW(WriteImages(rep->Prepared(), png, "XYZ", 72), report::EReportError);
 }
 
+TEST_F(QtReportTest, GifAndTiffPagesKeepTheirPixels) {
+  ASSERT_TRUE(rep->PrepareReport());
+  PictureCache pictures;
+  const QImage page = PageImage(rep->Prepared().Pages[0], 72, pictures);
+  const std::string gif = (dir / "pagina.gif").string();
+  WriteImages(rep->Prepared(), gif, "GIF", 72);
+  QImage back(QString::fromStdString(gif));
+  ASSERT_FALSE(back.isNull());
+  ASSERT_EQ(back.size(), page.size());
+  long differ = 0, inked = 0;
+  for (int y = 0; y < page.height(); ++y)
+    for (int x = 0; x < page.width(); ++x) {
+      const int a = qGray(page.pixel(x, y)), b = qGray(back.pixel(x, y));
+      if (std::abs(a - b) > 8) ++differ;  // the palette's greys are 6.5 apart
+      if (b < 100) ++inked;
+    }
+  EXPECT_EQ(differ, 0);
+  EXPECT_GT(inked, 1000);
+  // TIFF: read the baseline fields back and compare a dark and a light pixel.
+  const std::string tif = (dir / "pagina.tif").string();
+  WriteImages(rep->Prepared(), tif, "TIFF", 72);
+  const std::string t = ReadAll(tif);
+  ASSERT_GT(t.size(), 8u);
+  EXPECT_EQ(t.substr(0, 4), std::string("II*\0", 4));
+  auto u16 = [&](size_t at) {
+    return static_cast<unsigned>(static_cast<unsigned char>(t[at])) |
+           (static_cast<unsigned>(static_cast<unsigned char>(t[at + 1])) << 8);
+  };
+  auto u32 = [&](size_t at) { return u16(at) | (u16(at + 2) << 16); };
+  const size_t ifd = u32(4);
+  unsigned width = 0, height = 0, data = 0;
+  for (unsigned e = 0; e < u16(ifd); ++e) {
+    const size_t at = ifd + 2 + 12 * e;
+    if (u16(at) == 256) width = u32(at + 8);
+    if (u16(at) == 257) height = u32(at + 8);
+    if (u16(at) == 273) data = u32(at + 8);
+  }
+  EXPECT_EQ(width, static_cast<unsigned>(page.width()));
+  EXPECT_EQ(height, static_cast<unsigned>(page.height()));
+  ASSERT_EQ(t.size(), data + size_t{width} * height * 3);
+  for (int y = 0; y < page.height(); y += 7)
+    for (int x = 0; x < page.width(); x += 5) {
+      const QRgb p = page.pixel(x, y);
+      const size_t at = data + (size_t(y) * width + size_t(x)) * 3;
+      ASSERT_EQ(static_cast<unsigned char>(t[at]), qRed(p));
+      ASSERT_EQ(static_cast<unsigned char>(t[at + 2]), qBlue(p));
+    }
+  EXPECT_TRUE(fs::exists(dir / "pagina_3.tif"));
+}
+
 TEST_F(QtReportTest, PrintToFileHonoursCopiesAndNoPrinterFails) {
   ASSERT_TRUE(rep->PrepareReport());
   report::CurrentPrinter().PrintToFile = (dir / "impreso.pdf").string();

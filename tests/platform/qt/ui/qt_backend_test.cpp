@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -21,6 +22,7 @@
 #include "platform/qt/ui/QtBackend.h"
 #include "platform/rtl/Stream.h"
 #include "platform/vcl/Menus.h"
+#include "platform/vcl/ScriptedBackend.h"
 
 namespace {
 
@@ -225,6 +227,9 @@ TEST_F(QtBackendTest, ModalFormEndsWithTheResultOfTheButtonPressed) {
   // Closing the window cancels.
   QTimer::singleShot(30, [&] { qtui::FormWidget(&dlg)->close(); });
   EXPECT_EQ(dlg.ShowModal(), mrCancel);
+  // Enter presses the default button (an OK kind is one).
+  QTimer::singleShot(30, [&] { QTest::keyClick(qtui::FormWidget(&dlg), Qt::Key_Return); });
+  EXPECT_EQ(dlg.ShowModal(), mrOk);
 }
 
 TEST_F(QtBackendTest, MessageBoxReturnsTheButtonPressed) {
@@ -264,6 +269,21 @@ TEST_F(QtBackendTest, ControlsCreatedOrFreedLaterFollowInTheWindow) {
   ASSERT_NE(window->findChild<QLabel*>("LblNueva"), nullptr);
   delete lbl;
   EXPECT_EQ(window->findChild<QLabel*>("LblNueva"), nullptr);
+}
+
+TEST_F(QtBackendTest, AFormFreedWhileAnotherBackEndIsInstalledTakesItsWindowWithIt) {
+  auto* other = Create<TFrmPrueba>(nullptr);
+  QPointer<QWidget> w = qtui::FormWidget(other);
+  ASSERT_TRUE(w);
+  QPointer<QMenuBar> bar = qt.MenuBarOf(*other);
+  TScriptedBackend scripted;
+  {
+    ScopedBackend headless(scripted);
+    delete other;
+  }
+  EXPECT_TRUE(w.isNull());
+  EXPECT_TRUE(bar.isNull());
+  QCoreApplication::processEvents();  // no menu rebuild reaches the freed form
 }
 
 TEST_F(QtBackendTest, FormIsRenderedToAPngFile) {
