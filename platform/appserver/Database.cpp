@@ -392,7 +392,7 @@ DeclaredType InferFromValues(const std::vector<std::vector<Raw>>& rows, size_t c
   throw rtl::EDatabaseError("El valor '" + text + "' de la columna " + column + " no es " + kind);
 }
 
-rtl::Variant Convert(const Raw& v, const data::ColumnDef& c) {
+rtl::Variant Convert(Raw&& v, const data::ColumnDef& c) {
   if (std::holds_alternative<std::monostate>(v)) return rtl::Variant::Null();
   switch (c.DataType) {
     case TFieldType::ftSmallint:
@@ -440,11 +440,11 @@ rtl::Variant Convert(const Raw& v, const data::ColumnDef& c) {
       BadValue(c.Name, "(binario)", "una fecha");
     }
     case TFieldType::ftBlob:
-      if (auto* pb = std::get_if<Blob>(&v)) return rtl::Variant(pb->bytes);
+      if (auto* pb = std::get_if<Blob>(&v)) return rtl::Variant(std::move(pb->bytes));
       [[fallthrough]];
     default:
-      if (auto* ps = std::get_if<std::string>(&v)) return rtl::Variant(*ps);
-      if (auto* pb = std::get_if<Blob>(&v)) return rtl::Variant(pb->bytes);
+      if (auto* ps = std::get_if<std::string>(&v)) return rtl::Variant(std::move(*ps));
+      if (auto* pb = std::get_if<Blob>(&v)) return rtl::Variant(std::move(pb->bytes));
       if (auto* pi = std::get_if<int64_t>(&v)) return rtl::Variant(std::to_string(*pi));
       return rtl::Variant(RealToText(std::get<double>(v)));
   }
@@ -509,48 +509,50 @@ data::RowSet RunQuery(const Database& db, std::string_view text,
     const char* origin = sqlite3_column_origin_name(h, i);
     if (table && origin) c.Required = db.ColumnIsRequired(table, origin);
   }
-  std::vector<std::vector<Raw>> raw;
-  while (st.Step()) {
-    std::vector<Raw> row(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i) {
-      switch (sqlite3_column_type(h, i)) {
-        case SQLITE_INTEGER:
-          row[static_cast<size_t>(i)] = static_cast<int64_t>(sqlite3_column_int64(h, i));
-          break;
-        case SQLITE_FLOAT:
-          row[static_cast<size_t>(i)] = sqlite3_column_double(h, i);
-          break;
-        case SQLITE_TEXT:
-          row[static_cast<size_t>(i)] =
-              std::string(reinterpret_cast<const char*>(sqlite3_column_text(h, i)),
-                          static_cast<size_t>(sqlite3_column_bytes(h, i)));
-          break;
-        case SQLITE_BLOB: {
-          const void* p = sqlite3_column_blob(h, i);
-          int len = sqlite3_column_bytes(h, i);
-          row[static_cast<size_t>(i)] =
-              Blob{p ? std::string(static_cast<const char*>(p), static_cast<size_t>(len)) : ""};
-          break;
-        }
-        default:
-          break;
+  // Columns of a known type are converted as they are read; the others wait for their values to
+  // decide the type.
+  std::vector<size_t> unknown;
+  for (size_t i = 0; i < known.size(); ++i)
+    if (!known[i]) unknown.push_back(i);
+  std::vector<std::vector<Raw>> pending;
+  auto read = [h](int i) -> Raw {
+    switch (sqlite3_column_type(h, i)) {
+      case SQLITE_INTEGER:
+        return static_cast<int64_t>(sqlite3_column_int64(h, i));
+      case SQLITE_FLOAT:
+        return sqlite3_column_double(h, i);
+      case SQLITE_TEXT:
+        return std::string(reinterpret_cast<const char*>(sqlite3_column_text(h, i)),
+                           static_cast<size_t>(sqlite3_column_bytes(h, i)));
+      case SQLITE_BLOB: {
+        const void* p = sqlite3_column_blob(h, i);
+        size_t len = static_cast<size_t>(sqlite3_column_bytes(h, i));
+        return Blob{p ? std::string(static_cast<const char*>(p), len) : std::string()};
       }
+      default:
+        return std::monostate{};
     }
-    raw.push_back(std::move(row));
-  }
-  for (int i = 0; i < n; ++i) {
-    if (known[static_cast<size_t>(i)]) continue;
-    DeclaredType dt = InferFromValues(raw, static_cast<size_t>(i));
-    rs.Columns[static_cast<size_t>(i)].DataType = dt.DataType;
-    rs.Columns[static_cast<size_t>(i)].Size = dt.Size;
-  }
-  rs.Rows.reserve(raw.size());
-  for (const auto& row : raw) {
-    std::vector<rtl::Variant> out;
-    out.reserve(static_cast<size_t>(n));
+  };
+  while (st.Step()) {
+    std::vector<rtl::Variant> out(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i)
-      out.push_back(Convert(row[static_cast<size_t>(i)], rs.Columns[static_cast<size_t>(i)]));
+      if (known[static_cast<size_t>(i)])
+        out[static_cast<size_t>(i)] = Convert(read(i), rs.Columns[static_cast<size_t>(i)]);
+    if (!unknown.empty()) {
+      std::vector<Raw> later;
+      later.reserve(unknown.size());
+      for (size_t c : unknown) later.push_back(read(static_cast<int>(c)));
+      pending.push_back(std::move(later));
+    }
     rs.Rows.push_back(std::move(out));
+  }
+  for (size_t k = 0; k < unknown.size(); ++k) {
+    data::ColumnDef& c = rs.Columns[unknown[k]];
+    DeclaredType dt = InferFromValues(pending, k);
+    c.DataType = dt.DataType;
+    c.Size = dt.Size;
+    for (size_t r = 0; r < pending.size(); ++r)
+      rs.Rows[r][unknown[k]] = Convert(std::move(pending[r][k]), c);
   }
   return rs;
 }

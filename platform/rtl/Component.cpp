@@ -80,8 +80,12 @@ void TComponent::FreeNotification(TComponent* component) {
 }
 
 void TComponent::RemoveFreeNotification(TComponent* component) {
+  if (!component) return;
+  // The link goes both ways, so both sides forget it.
   free_notifies_.erase(std::remove(free_notifies_.begin(), free_notifies_.end(), component),
                        free_notifies_.end());
+  auto& other = component->free_notifies_;
+  other.erase(std::remove(other.begin(), other.end(), this), other.end());
 }
 
 void TComponent::Notification(TComponent*, TOperation) {}

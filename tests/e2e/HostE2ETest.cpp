@@ -169,6 +169,14 @@ TEST_F(Vespro, UsageErrorsAndHelp) {
   const TSalida a = Ejecutar({"--bogus"});
   EXPECT_EQ(a.rc, 2);
   EXPECT_NE(a.err.find("vespro: Opción desconocida: --bogus"), std::string::npos) << a.err;
+  // The window mode without any screen says so instead of failing inside the toolkit.
+  const std::string sinPantalla = "cd " + Comillas(dir_.string()) +
+                                  " && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " +
+                                  Comillas(kVespro) + " --gui >out.txt 2>err.txt";
+  const int st = std::system(sinPantalla.c_str());
+  EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 1);
+  EXPECT_NE(Leer(dir_ / "err.txt").find("vespro: no hay pantalla para la ventana"),
+            std::string::npos);
   const TSalida b = Ejecutar({"--help"});
   EXPECT_EQ(b.rc, 0);
   EXPECT_NE(b.out.find("Uso: vespro"), std::string::npos);

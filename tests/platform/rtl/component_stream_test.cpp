@@ -83,6 +83,19 @@ TEST(Component, FreeNotificationClearsReference) {
   EXPECT_EQ(a->Link, nullptr);
 }
 
+TEST(Component, RemovedFreeNotificationLeavesNoLinkOnEitherSide) {
+  Root root;
+  auto* holder = new Probe(&root);
+  auto* target = new Probe(&root);
+  holder->Link = target;
+  target->FreeNotification(holder);
+  holder->RemoveFreeNotification(target);
+  holder->Link = nullptr;
+  delete holder;  // target must not keep a pointer to the freed holder
+  delete target;
+  SUCCEED();
+}
+
 TEST(Stream, LoadsTreeBindsEventsAndResolvesReferences) {
   Root root;
   StreamLoader::Load(&root, R"(
