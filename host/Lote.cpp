@@ -16,7 +16,9 @@ std::string Hex(uintptr_t v) {
   return s.str();
 }
 
-void Eco(std::ostream& out, const vcl::TUiRecord& r) {
+}  // namespace
+
+void EcoRegistro(std::ostream& out, const vcl::TUiRecord& r) {
   out << vcl::KindName(r.kind) << ": ";
   switch (r.kind) {
     case vcl::TUiRecord::Kind::MessageBox:
@@ -39,8 +41,6 @@ void Eco(std::ostream& out, const vcl::TUiRecord& r) {
   if (r.defaulted) out << " (sin respuesta: por omisión)";
   out << "\n";
 }
-
-}  // namespace
 
 vcl::TCustomForm* FormaDeVentana(zudaver::TVentana ventana) {
   auto& app = vcl::Application();
@@ -120,7 +120,7 @@ int EjecutarModulo(const TOpciones& o, std::ostream& out, std::ostream& err, con
 
 int EjecutarLote(const TOpciones& o, std::ostream& out, std::ostream& err) {
   vcl::TScriptedBackend ui;
-  ui.OnRecord = [&out](const vcl::TUiRecord& r) { Eco(out, r); };
+  ui.OnRecord = [&out](const vcl::TUiRecord& r) { EcoRegistro(out, r); };
   vcl::ScopedBackend usar(ui);
   // A batch run never opens a preview window: previews become files.
   report::SetPreviewSinkDirectory(o.Vistas.empty() ? std::string(kVistasPorOmision) : o.Vistas);

@@ -10,6 +10,7 @@
 #include "host/Modulo.h"
 #include "host/Opciones.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/ScriptedBackend.h"
 
 namespace host {
 
@@ -19,6 +20,9 @@ vcl::TCustomForm* FormaDeVentana(zudaver::TVentana ventana);
 
 // "Forma principal: FrmZudaver (TFrmZudaver) "caption", ventana 0x1a0, 647 x 634".
 std::string DescribirForma(const vcl::TCustomForm& forma, zudaver::TVentana ventana);
+
+// One line for a dialog the scripted back-end showed: kind, caption, text and the answer.
+void EcoRegistro(std::ostream& out, const vcl::TUiRecord& r);
 
 // Runs the batch steps on `forma`: values and clicks through the control model, answers queued
 // on the scripted back-end `ui` when their step is reached. Raises rtl::Exception with the

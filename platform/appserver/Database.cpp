@@ -131,6 +131,8 @@ void Database::CreateOrCheckSchema() {
   try {
     objects = ScalarInt(*this, "SELECT COUNT(*) FROM sqlite_master");
   } catch (const rtl::EDatabaseError& e) {
+    int code = sqlite3_errcode(db_) & 0xff;
+    if (code == SQLITE_BUSY || code == SQLITE_LOCKED) throw;
     throw rtl::EDatabaseError("El archivo '" + path_ +
                               "' no es una base de datos válida: " + e.what());
   }

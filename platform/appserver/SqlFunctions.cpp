@@ -69,11 +69,11 @@ std::optional<rtl::TDateTime> DateArg(sqlite3_value* v) {
   return std::nullopt;
 }
 
-struct Parts {
+struct DateParts {
   int y, mo, d, h, mi, s, ms;
 };
-Parts Split(rtl::TDateTime t) {
-  Parts p{};
+DateParts Split(rtl::TDateTime t) {
+  DateParts p{};
   double whole = std::floor(t.Val);
   long long ms = std::llround((t.Val - whole) * 86400000.0);
   long days = static_cast<long>(whole);
@@ -88,7 +88,7 @@ Parts Split(rtl::TDateTime t) {
   p.ms = static_cast<int>(ms % 1000);
   return p;
 }
-rtl::TDateTime Join(const Parts& p) {
+rtl::TDateTime Join(const DateParts& p) {
   return rtl::TDateTime(DaySerial(p.y, p.mo, p.d) +
                         (p.h * 3600000.0 + p.mi * 60000.0 + p.s * 1000.0 + p.ms) / 86400000.0);
 }
@@ -113,7 +113,7 @@ std::string Pad(int v, int width) {
 }
 
 std::string FormatDate(rtl::TDateTime t, const std::string& fmt) {
-  Parts p = Split(t);
+  DateParts p = Split(t);
   std::string out;
   for (size_t i = 0; i < fmt.size();) {
     if (fmt[i] == '"') {
@@ -258,7 +258,7 @@ void FnTrunc(sqlite3_context* ctx, int n, sqlite3_value** a) {
     }
   }
   if (date) {
-    Parts p = Split(*date);
+    DateParts p = Split(*date);
     p.h = p.mi = p.s = p.ms = 0;
     std::string fmt = n > 1 && !IsNull(a[1]) ? UpperAscii(Text(a[1])) : "DD";
     if (fmt == "MM" || fmt == "MON" || fmt == "MONTH" || fmt == "RM") {
@@ -305,7 +305,7 @@ void FnToDate(sqlite3_context* ctx, int n, sqlite3_value** a) {
     return ResultError(ctx, "TO_DATE: '" + t + "' no es una fecha");
   }
   std::string fmt = Text(a[1]);
-  Parts p{1900, 1, 1, 0, 0, 0, 0};
+  DateParts p{1900, 1, 1, 0, 0, 0, 0};
   size_t ti = 0;
   auto num = [&](size_t maxDigits, int& out) {
     size_t b = ti;
@@ -410,7 +410,7 @@ void FnAddMonths(sqlite3_context* ctx, int, sqlite3_value** a) {
   if (IsNull(a[0]) || IsNull(a[1])) return sqlite3_result_null(ctx);
   auto d = DateArg(a[0]);
   if (!d) return ResultError(ctx, "ADD_MONTHS: '" + Text(a[0]) + "' no es una fecha");
-  Parts p = Split(*d);
+  DateParts p = Split(*d);
   bool monthEnd = p.d == DaysInMonth(p.y, p.mo);
   int total = p.y * 12 + (p.mo - 1) + sqlite3_value_int(a[1]);
   p.y = total / 12;
@@ -424,7 +424,7 @@ void FnLastDay(sqlite3_context* ctx, int, sqlite3_value** a) {
   if (IsNull(a[0])) return sqlite3_result_null(ctx);
   auto d = DateArg(a[0]);
   if (!d) return ResultError(ctx, "LAST_DAY: '" + Text(a[0]) + "' no es una fecha");
-  Parts p = Split(*d);
+  DateParts p = Split(*d);
   p.d = DaysInMonth(p.y, p.mo);
   ResultText(ctx, DateTimeToIso(Join(p)));
 }

@@ -392,6 +392,8 @@ void Engine::RunDataBand(TReportBand* band) {
   IReportCursor* cur = BandCursor(band, &rds);
   const int fixedRows = cur ? 0 : band->RowCount;
   if (!cur && fixedRows <= 0) return;
+  // A closed dataset that its owner opens (OpenDataSource false) has no rows to print.
+  if (cur && !cur->Active() && rds && !rds->OpenDataSource) return;
   if (cur) {
     if (!cur->Active()) cur->Open();
     cur->First();
@@ -442,8 +444,13 @@ void Engine::RunDataBand(TReportBand* band) {
       for (TReportBand* d : L.details) {
         TReportDataSet* drds = nullptr;
         IReportCursor* dc = d->Visible ? BandCursor(d, &drds) : nullptr;
-        if (d->Visible &&
-            (!dc ? d->RowCount > 0 : (dc->Active() || (dc->Open(), true)) && !dc->IsEmpty())) {
+        bool rows = false;
+        if (d->Visible && !dc) rows = d->RowCount > 0;
+        if (d->Visible && dc) {
+          if (!dc->Active() && !(drds && !drds->OpenDataSource)) dc->Open();
+          rows = dc->Active() && !dc->IsEmpty();
+        }
+        if (rows) {
           skip = false;
           break;
         }

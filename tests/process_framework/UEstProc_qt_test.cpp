@@ -20,6 +20,12 @@
 #include "tests/process_framework/CarpetaTemporal.h"
 #include "tests/process_framework/ServidorReloj.h"
 
+// Allocations the font library keeps for the life of the process (the same list as the
+// repository's suppressions file, which the test runner's environment does not always carry).
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig\nleak:libQt6\nleak:libglib\n";
+}
+
 namespace {
 
 rtl::TDateTime RelojQuieto() {

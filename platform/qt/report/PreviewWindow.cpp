@@ -6,6 +6,9 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -84,7 +87,17 @@ TPreviewWindow::TPreviewWindow(const report::PreparedReport& report, const std::
   });
   button("Imprimir", [this] {
     try {
-      PrintShown();
+      // With real printers the user picks one and the copies; otherwise the configured
+      // printer (or print-to-file) takes the job, and no printer is reported.
+      if (report::CurrentPrinter().PrintToFile.empty() &&
+          !QPrinterInfo::availablePrinters().isEmpty()) {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setCopyCount(std::max(1, shown_->Copies));
+        QPrintDialog dialog(&printer, this);
+        if (dialog.exec() == QDialog::Accepted) PrintOn(printer, *shown_);
+      } else {
+        PrintShown();
+      }
     } catch (const std::exception& e) {
       QMessageBox::warning(this, windowTitle(), QString::fromStdString(e.what()));
     }

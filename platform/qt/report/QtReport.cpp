@@ -286,6 +286,15 @@ bool PrintReport(const report::PreparedReport& r, const report::PrintOptions& o)
   return true;
 }
 
+void PrintOn(QPrinter& printer, const report::PreparedReport& r) {
+  QPainter painter;
+  if (!painter.begin(&printer))
+    throw report::EReportError("No se pudo imprimir en " + printer.printerName().toStdString());
+  RenderAll(painter, printer, r, printer.supportsMultipleCopies() ? 1 : printer.copyCount(),
+            printer.resolution() / 96.0);
+  painter.end();
+}
+
 void InstallReportBackend() {
   QFont::insertSubstitution("Arial", "Liberation Sans");
   QFont::insertSubstitution("MS Sans Serif", "Liberation Sans");

@@ -16,6 +16,7 @@
 #include "platform/report/Report.h"
 
 class QPainter;
+class QPrinter;
 class QPaintDevice;
 
 namespace qtreport {
@@ -56,6 +57,8 @@ QImage PageImage(const report::PreparedPage& page, double dpi, PictureCache& pic
 // with a print-to-file setting writes that PDF instead (every copy in turn). Raises
 // report::EReportError "No hay ninguna impresora disponible" when there is no printer.
 bool PrintReport(const report::PreparedReport& r, const report::PrintOptions& o);
+// Prints on a printer already set up (the preview's print dialog).
+void PrintOn(QPrinter& printer, const report::PreparedReport& r);
 
 // Installs the measurer and the back-end (preview window, print, PDF, images).
 void InstallReportBackend();

@@ -35,6 +35,8 @@ class HostPackageTest : public ::testing::Test {
 TEST(DatabaseSetting, DefaultsUnderTheUsersDataFolderAndTheEnvironmentOverrides) {
   const char* savedDb = std::getenv("VESPRO_DB");
   std::string saved = savedDb ? savedDb : "";
+  const char* savedXdg = std::getenv("XDG_DATA_HOME");
+  std::string xdg = savedXdg ? savedXdg : "";
   unsetenv("VESPRO_DB");
   setenv("XDG_DATA_HOME", "/tmp/xdg-test", 1);
   EXPECT_EQ(appserver::DatabasePath(), "/tmp/xdg-test/vespro/vespro.db");
@@ -47,6 +49,10 @@ TEST(DatabaseSetting, DefaultsUnderTheUsersDataFolderAndTheEnvironmentOverrides)
     setenv("VESPRO_DB", saved.c_str(), 1);
   else
     unsetenv("VESPRO_DB");
+  if (savedXdg)
+    setenv("XDG_DATA_HOME", xdg.c_str(), 1);
+  else
+    unsetenv("XDG_DATA_HOME");
 }
 
 TEST_F(HostPackageTest, ConnectionFindsTheServerByGuidOrName) {

@@ -453,12 +453,6 @@ components:
   EXPECT_NEAR(head[0].top, kTop + 20 + 5, 0.01);
 }
 
-}  // namespace
-}  // namespace report::testing
-
-namespace report::testing {
-namespace {
-
 TEST_F(ReportTest, NewPagePerMasterRowShowsThatRowInThePageHeader) {
   auto* t = Table("TblRows", {"N"});
   for (int i = 1; i <= 3; ++i) t->AddRow({i});
@@ -497,12 +491,6 @@ TEST_F(ReportTest, HeadersMarkedForReprintRepeatOnEveryPage) {
   EXPECT_EQ(CountOn(r, 0, "Fila"), 45);
   EXPECT_EQ(CountOn(r, 2, "Fila"), 10);
 }
-
-}  // namespace
-}  // namespace report::testing
-
-namespace report::testing {
-namespace {
 
 TEST_F(ReportTest, SubreportLongerThanAPageContinuesAndTheNextBandFollowsIt) {
   auto* det = Table("TblDet", {"V"});
@@ -556,12 +544,6 @@ components:
   EXPECT_NEAR(after[0].top, kTop + 40 + 14 * 20, 0.01);
 }
 
-}  // namespace
-}  // namespace report::testing
-
-namespace report::testing {
-namespace {
-
 TEST_F(ReportTest, FixedMemosShowWhatFitsAndLabelsStayOnOneLine) {
   auto* t = Table("TblRows", {"N"});
   t->AddRow({1});
@@ -582,6 +564,22 @@ TEST_F(ReportTest, FixedMemosShowWhatFitsAndLabelsStayOnOneLine) {
   ASSERT_TRUE(rep->PrepareReport());
   EXPECT_EQ(TextsStarting(rep->Prepared(), "uno")[0].text,
             "uno dos\ntres\ncuatro\ncinco seis\nsiete");
+}
+
+TEST_F(ReportTest, DatasetsLeftToTheirOwnerAreNotOpened) {
+  auto* t = Table("TblRows", {"N"});
+  t->AddRow({1});
+  std::string yaml = RowsReport();
+  yaml.replace(yaml.find("    DataSet: TblRows"), 20,
+               "    DataSet: TblRows\n    OpenDataSource: false");
+  Load(yaml);
+  auto* rep = Get<TfrxReport>("Rep");
+  ASSERT_TRUE(rep->PrepareReport());
+  EXPECT_FALSE(t->Active());
+  EXPECT_EQ(TextsStarting(rep->Prepared(), "Fila").size(), 0u);
+  t->Open();  // the owner opens it: now it prints
+  ASSERT_TRUE(rep->PrepareReport());
+  EXPECT_EQ(TextsStarting(rep->Prepared(), "Fila 1").size(), 1u);
 }
 
 }  // namespace

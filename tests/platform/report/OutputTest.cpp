@@ -188,12 +188,6 @@ TEST_F(OutputTest, PreviewGoesToTheSinkInBatchRuns) {
   EXPECT_EQ(seen, "Rep");
 }
 
-}  // namespace
-}  // namespace report::testing
-
-namespace report::testing {
-namespace {
-
 // A preview can load any file the user picks: damaged files fail with an error, never worse.
 TEST_F(ReportTest, DamagedPreparedFilesFailCleanly) {
   PreparedReport r;

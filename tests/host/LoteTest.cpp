@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "host/Lote.h"
+#include "platform/rtl/Exception.h"
+
+namespace host {
+namespace {
+
+// A small form of our own: an edit, a button that asks a question and one that refuses.
+class TFormaPrueba : public vcl::TForm {
+ public:
+  explicit TFormaPrueba(rtl::TComponent* owner) : vcl::TForm(owner) {
+    SetName("FrmPrueba");
+    SetCaption("Prueba");
+    SetBounds(0, 0, 320, 200);
+    edit = new vcl::TEdit(this);
+    edit->SetName("EdtValor");
+    edit->SetParent(this);
+    auto* preguntar = new vcl::TButton(this);
+    preguntar->SetName("BtnPreguntar");
+    preguntar->SetParent(this);
+    preguntar->OnClick = [this](rtl::TComponent*) {
+      respuesta = vcl::Application().MessageBox("¿Seguro?", "Confirmar", vcl::MB_YESNO);
+    };
+    auto* rehusar = new vcl::TButton(this);
+    rehusar->SetName("BtnRehusar");
+    rehusar->SetParent(this);
+    rehusar->OnClick = [](rtl::TComponent*) { throw rtl::EAbort("silencio"); };
+  }
+  vcl::TEdit* edit = nullptr;
+  int respuesta = 0;
+};
+
+class LoteTest : public ::testing::Test {
+ protected:
+  LoteTest() : usar_(ui_) {
+    ui_.OnRecord = [this](const vcl::TUiRecord& r) { EcoRegistro(eco_, r); };
+  }
+  static TPaso Paso(TAccion a, std::string control, std::string valor = {}) {
+    return TPaso{a, std::move(control), std::move(valor), "s:" + std::to_string(++linea_)};
+  }
+  static std::string Error(TFormaPrueba& f, vcl::TScriptedBackend& ui, std::vector<TPaso> pasos) {
+    try {
+      EjecutarPasos(f, pasos, ui);
+    } catch (const rtl::Exception& e) {
+      return e.what();
+    }
+    return "(no error)";
+  }
+  vcl::TScriptedBackend ui_;
+  vcl::ScopedBackend usar_;
+  std::ostringstream eco_;
+  TFormaPrueba forma_{nullptr};
+  static inline int linea_ = 0;
+};
+
+TEST_F(LoteTest, StepsSetValuesQueueAnswersAndClickInOrder) {
+  EjecutarPasos(
+      forma_,
+      {Paso(TAccion::Fijar, "EdtValor", "30/11/2026"),
+       Paso(TAccion::Responder, "", "messagebox IDNO"), Paso(TAccion::Pulsar, "BtnPreguntar")},
+      ui_);
+  EXPECT_EQ(forma_.edit->Text(), "30/11/2026");
+  EXPECT_EQ(forma_.respuesta, vcl::IDNO);
+  EXPECT_NE(eco_.str().find("\"Confirmar\" \"¿Seguro?\" -> IDNO"), std::string::npos) << eco_.str();
+  // Unanswered, the box takes its default and the echo says so.
+  EjecutarPasos(forma_, {Paso(TAccion::Pulsar, "BtnPreguntar")}, ui_);
+  EXPECT_EQ(forma_.respuesta, vcl::IDYES);
+  EXPECT_NE(eco_.str().find("(sin respuesta: por omisión)"), std::string::npos) << eco_.str();
+}
+
+TEST_F(LoteTest, AFailingStepNamesItsPlace) {
+  linea_ = 0;
+  const std::string falta = Error(forma_, ui_, {Paso(TAccion::Pulsar, "BtnNoExiste")});
+  EXPECT_EQ(falta.rfind("s:1: ", 0), 0u) << falta;
+  EXPECT_NE(falta.find("BtnNoExiste"), std::string::npos) << falta;
+  EXPECT_EQ(Error(forma_, ui_, {Paso(TAccion::Pulsar, "BtnRehusar")}),
+            "s:2: el paso fue cancelado");
+  // The steps after a failure do not run.
+  EXPECT_NE(Error(forma_, ui_,
+                  {Paso(TAccion::Pulsar, "BtnNoExiste"), Paso(TAccion::Fijar, "EdtValor", "x")}),
+            "(no error)");
+  EXPECT_EQ(forma_.edit->Text(), "");
+}
+
+TEST_F(LoteTest, TheMainFormIsFoundByItsWindow) {
+  vcl::TForm* f = nullptr;
+  vcl::Application().CreateForm(f);
+  f->SetName("FrmVentana");
+  const zudaver::TVentana v = f->Handle();
+  EXPECT_EQ(FormaDeVentana(v), f);
+  EXPECT_EQ(FormaDeVentana(v + 12345), nullptr);
+  f->SetBounds(0, 0, 647, 634);
+  f->SetCaption("Título");
+  std::ostringstream esperado;
+  esperado << "Forma principal: FrmVentana (TForm) \"Título\", ventana 0x" << std::hex << v
+           << ", 647 x 634";
+  EXPECT_EQ(DescribirForma(*f, v), esperado.str());
+  delete f;
+}
+
+}  // namespace
+}  // namespace host
