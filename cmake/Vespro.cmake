@@ -75,7 +75,7 @@ function(vespro_test name)
       VESPRO_BINARY_DIR="${CMAKE_BINARY_DIR}")
   gtest_discover_tests(${name}
       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp"
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ENVIRONMENT_MODIFICATION "LSAN_OPTIONS=set:suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp"
                  LABELS "${A_LABELS}"
       DISCOVERY_TIMEOUT 60)
 endfunction()

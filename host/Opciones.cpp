@@ -111,6 +111,7 @@ void LeerIni(const std::string& path, TOpciones& o) {
   tomar("Host", "Modulo", o.Modulo);
   tomar("Host", "Base", o.Base);
   tomar("Host", "Vistas", o.Vistas);
+  tomar("Host", "Impresion", o.Impresion);
   const std::string origen = path + " [Host] ";
   if (ini.HasValue("Host", "Modo")) o.Modo = Modo(ini.Get("Host", "Modo", ""), origen + "Modo");
   if (ini.HasValue("Host", "Ancho"))
@@ -204,6 +205,7 @@ TOpciones LeerOpciones(const std::vector<std::string>& args, const char* (*entor
       {"--module", &o.Modulo},
       {"--database", &o.Base},
       {"--previews", &o.Vistas},
+      {"--print-to-file", &o.Impresion},
   };
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -271,7 +273,7 @@ const char* TextoAyuda() {
          "                           también VESPRO_PASSWORD o Clave en [Sesion]\n"
          "  --module RUTA            el módulo (por omisión ../lib/CZudaver.ovxl)\n"
          "  --demo                   prepara la base de demostración y carga el módulo en ella\n"
-         "  --database ARCHIVO       la base de demostración\n"
+         "  --database ARCHIVO       la base de datos de nómina (con --demo: la de demostración)\n"
          "  --batch | --gui          sin ventana (pasos por nombre de control) o con ventana\n"
          "  --script ARCHIVO         pasos, uno por línea: set CONTROL VALOR | click CONTROL |\n"
          "                           una respuesta para el próximo diálogo:\n"
@@ -279,6 +281,8 @@ const char* TextoAyuda() {
          "                           date 2020-12-31 | modal FORMA: set C V; click C\n"
          "  --set CONTROL=VALOR --click CONTROL --answer \"RESPUESTA\"\n"
          "  --previews CARPETA       donde se escriben las vistas previas (PDF) en lote\n"
+         "                           (por omisión ./vespro-vistas)\n"
+         "  --print-to-file PDF      imprimir escribe este PDF en lugar de usar la impresora\n"
          "  --width N --height N     tamaño de la forma del módulo\n";
 }
 

@@ -24,6 +24,8 @@
 //   --click CONTROL         batch step: click a control
 //   --answer ANSWER         batch step: an answer line (below) for a coming dialog
 //   --previews DIR          [Host] Vistas: where batch previews are written (PDF)
+//   --print-to-file PDF     [Host] Impresion: printing writes this PDF instead of using the
+//                           system printer
 //   --width N --height N    [Host] Ancho, Alto: size of the embedded form
 //   --help
 // Arguments that are not options become the process's command line as the module sees it
@@ -78,6 +80,7 @@ struct TOpciones {
   std::string Modulo;
   std::string Base;
   std::string Vistas;
+  std::string Impresion;
   bool Demo = false;
   std::optional<TModo> Modo;
   std::vector<TPaso> Pasos;

@@ -76,6 +76,18 @@ class TTerminacion {
   std::unique_ptr<QSocketNotifier> notificador_;
 };
 
+// The module's form closing (its "Salir") ends the host like closing the host window.
+class TFinAlCerrar : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::Hide && !e->spontaneous()) QApplication::quit();
+    return QObject::eventFilter(o, e);
+  }
+};
+
 }  // namespace
 
 int EjecutarVentana(const TOpciones& o, std::ostream& out, std::ostream& err) {
@@ -93,11 +105,14 @@ int EjecutarVentana(const TOpciones& o, std::ostream& out, std::ostream& err) {
     widget->setParent(area);
     widget->move(0, 0);
     widget->show();
+    TFinAlCerrar finAlCerrar;
+    widget->installEventFilter(&finAlCerrar);
     ventana.resize(o.Ancho > 0 ? o.Ancho : forma.Width(), o.Alto > 0 ? o.Alto : forma.Height());
     ventana.show();
     out << "Ventana del host abierta\n" << std::flush;
     const int rc = QApplication::exec();
     // The module's form goes with the unload; the area must not free it first.
+    widget->removeEventFilter(&finAlCerrar);
     widget->setParent(nullptr);
     return rc;
   });

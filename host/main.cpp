@@ -11,6 +11,7 @@
 #include "host/Opciones.h"
 #include "host/Ventana.h"
 #include "platform/qt/report/QtReport.h"
+#include "platform/report/Output.h"
 #include "platform/rtl/CommandLine.h"
 #include "platform/vcl/Forms.h"
 
@@ -60,6 +61,7 @@ int main(int argc, char** argv) {
   }
   QApplication app(argc, argv);
   qtreport::InstallReportBackend();
+  if (!o.Impresion.empty()) report::CurrentPrinter().PrintToFile = o.Impresion;
   if (lote) return host::EjecutarLote(o, std::cout, std::cerr);
   return host::EjecutarVentana(o, std::cout, std::cerr);
 }

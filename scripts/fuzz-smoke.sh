@@ -19,7 +19,7 @@ for exe in build-fuzz/fuzz/*_fuzz; do
     tail -n 40 "$work.log"
     status=1
   else
-    grep -E '^#[0-9]+ *DONE' "$work.log" | tail -n 1 || true
+    grep -E 'Done [0-9]+ runs' "$work.log" | tail -n 1 || true
   fi
   rm -rf "$work" "$work.log"
 done

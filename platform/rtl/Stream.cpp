@@ -40,6 +40,11 @@ bool IsLoaderKey(const std::string& k) {
   return k == "class" || k == "name" || k == "components";
 }
 
+// Keys of a mapping as text; a key that is itself a list or a map has no text.
+std::string KeyText(const YAML::Node& key) {
+  return key.IsScalar() ? key.Scalar() : std::string();
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- StreamNode
@@ -56,7 +61,7 @@ YAML::Node StreamNode::Get(std::string_view key) {
 bool StreamNode::Has(std::string_view key) const {
   if (!node_.IsMap()) return false;
   for (const auto& kv : node_)
-    if (kv.first.as<std::string>() == key) return true;
+    if (kv.first.IsScalar() && kv.first.Scalar() == key) return true;
   return false;
 }
 
@@ -130,7 +135,7 @@ std::vector<std::string> StreamNode::UnreadKeys() const {
   std::vector<std::string> out;
   if (!node_.IsMap()) return out;
   for (const auto& kv : node_) {
-    std::string k = kv.first.as<std::string>();
+    std::string k = KeyText(kv.first);
     if (!IsLoaderKey(k) && !read_.count(k)) out.push_back(k);
   }
   return out;
@@ -150,6 +155,15 @@ StreamLoader::StreamLoader(TComponent* root, std::string streamName)
     : root_(root), stream_name_(std::move(streamName)) {}
 
 void StreamLoader::Load(TComponent* root, std::string_view text, std::string_view streamName) {
+  try {
+    LoadNode(root, text, streamName);
+  } catch (const YAML::Exception& e) {
+    // A conversion deep inside a class's properties: report it like any other stream fault.
+    throw EParserError("Stream " + std::string(streamName) + ": " + e.what());
+  }
+}
+
+void StreamLoader::LoadNode(TComponent* root, std::string_view text, std::string_view streamName) {
   if (!root) throw EParserError("Stream " + std::string(streamName) + ": sin componente raíz");
   YAML::Node doc;
   try {

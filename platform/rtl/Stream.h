@@ -115,6 +115,7 @@ class StreamLoader {
 
  private:
   StreamLoader(TComponent* root, std::string streamName);
+  static void LoadNode(TComponent* root, std::string_view text, std::string_view streamName);
   TComponent* CreateChild(TComponent* parent, const YAML::Node& node, size_t index);
   void ResolveLocal();
 

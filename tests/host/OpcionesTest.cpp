@@ -106,8 +106,9 @@ TEST_F(OpcionesTest, BatchStepsFromOptionsAndScriptInOrder) {
   const std::string guion = Archivo("pasos.txt",
                                     "# comment\n\nset EdtFecCesan \"30/09/2020\"\n"
                                     "  click BitBtnAcepta  \ninputbox \"Cesionario S.A.\"\n");
-  const auto o = Leer({"--set", "EdtNroReli=3", "--script", guion, "--answer", "messagebox IDOK",
-                       "--click", "btnErrores", "--previews", "/tmp/p"});
+  const auto o =
+      Leer({"--set", "EdtNroReli=3", "--script", guion, "--answer", "messagebox IDOK", "--click",
+            "btnErrores", "--previews", "/tmp/p", "--print-to-file", "/tmp/i.pdf"});
   ASSERT_EQ(o.Pasos.size(), 6u);
   EXPECT_EQ(o.Pasos[0].Accion, TAccion::Fijar);
   EXPECT_EQ(o.Pasos[0].Control, "EdtNroReli");
@@ -124,6 +125,7 @@ TEST_F(OpcionesTest, BatchStepsFromOptionsAndScriptInOrder) {
   EXPECT_EQ(o.Pasos[5].Control, "btnErrores");
   EXPECT_EQ(o.ModoEfectivo(), TModo::Lote);  // steps imply batch
   EXPECT_EQ(o.Vistas, "/tmp/p");
+  EXPECT_EQ(o.Impresion, "/tmp/i.pdf");
 }
 
 TEST_F(OpcionesTest, PositionalArgumentsAreKeptForTheModule) {

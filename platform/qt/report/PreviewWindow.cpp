@@ -81,6 +81,7 @@ TPreviewWindow::TPreviewWindow(const report::PreparedReport& report, const std::
   button("+", [this] { SetZoom(zoom_ * 1.25); });
   find_ = new QLineEdit(this);
   find_->setPlaceholderText(QString::fromUtf8("Buscar"));
+  find_->setMinimumWidth(160);
   bar->addWidget(find_);
   button("Buscar", [this] {
     if (!Find(find_->text().toStdString())) label_->setText(QString::fromUtf8("No encontrado"));

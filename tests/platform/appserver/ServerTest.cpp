@@ -638,6 +638,13 @@ TEST(LockedDatabase, FailsClearlyOnceItsWaitIsOver) {
                         out, error),
             1);
   EXPECT_THAT(error, HasSubstr("bloqueada"));
+  // opening the file while it is locked says so too, not that the file is no database
+  try {
+    Database second(path, options);
+    FAIL() << "opened a locked file";
+  } catch (const rtl::EDatabaseError& e) {
+    EXPECT_THAT(e.what(), HasSubstr("bloqueada"));
+  }
   other.Exec("ROLLBACK");
   EXPECT_EQ(server.GetRecords("DtsPTemporal", "SELECT COUNT(*) FROM NM_CESAN", {}).Rows.size(), 1u);
 }

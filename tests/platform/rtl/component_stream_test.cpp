@@ -160,6 +160,7 @@ TEST(Stream, MalformedStreamsFailNamingWhatIsWrong) {
        "nombre repetido a"},
       {"class: TOther\nname: X\n", "no corresponde"},
       {"name: [unclosed\n", "Stream malo"},
+      {"name: X\n? [a, b]\n: 1\n", "propiedad desconocida"},  // a key that is not a text
   };
   for (const auto& c : cases) {
     Root root;

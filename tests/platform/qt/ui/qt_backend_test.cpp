@@ -16,11 +16,14 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 
+#include "platform/data/ClientDataSet.h"
 #include "platform/qt/ui/QtBackend.h"
 #include "platform/rtl/Stream.h"
+#include "platform/vcl/DBGrids.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/ScriptedBackend.h"
 
@@ -284,6 +287,42 @@ TEST_F(QtBackendTest, AFormFreedWhileAnotherBackEndIsInstalledTakesItsWindowWith
   EXPECT_TRUE(w.isNull());
   EXPECT_TRUE(bar.isNull());
   QCoreApplication::processEvents();  // no menu rebuild reaches the freed form
+}
+
+TEST_F(QtBackendTest, GridShowsTheDatasetFollowsItsChangesAndMovesItsCursor) {
+  auto* ds = new data::TClientDataSet(form);
+  ds->SetName("QryEmpleado");
+  ds->FieldDefs().Add("COD_EMPL", data::TFieldType::ftFloat);
+  ds->FieldDefs().Add("NOM_EMPL", data::TFieldType::ftString, 25);
+  ds->CreateDataSet();
+  for (auto [cod, nom] : {std::pair{10.0, "ANA"}, std::pair{20.0, "LUIS"}}) {
+    ds->Append();
+    ds->FieldByName("COD_EMPL").SetAsFloat(cod);
+    ds->FieldByName("NOM_EMPL").SetAsString(nom);
+    ds->Post();
+  }
+  auto* src = new data::TDataSource(form);
+  src->SetDataSet(ds);
+  auto* grid = new TDBGrid(form);
+  grid->SetName("DBGrdEmpleados");
+  grid->SetColumns({{"COD_EMPL", "Código", 60, true}, {"NOM_EMPL", "", 120, true}});
+  grid->SetDataSource(src);
+  grid->SetParent(form->Find<TTabSheet>("TbsRegistros"));
+  auto* table = W_<QTableWidget>("DBGrdEmpleados");
+  ASSERT_EQ(table->rowCount(), 2);
+  EXPECT_EQ(table->horizontalHeaderItem(0)->text(), "Código");
+  EXPECT_EQ(table->horizontalHeaderItem(1)->text(), "NOM_EMPL");
+  EXPECT_EQ(table->item(1, 1)->text(), "LUIS");
+  ds->Append();
+  ds->FieldByName("COD_EMPL").SetAsFloat(30);
+  ds->FieldByName("NOM_EMPL").SetAsString("O'Brien");
+  ds->Post();
+  QTest::qWait(400);  // the grid looks again when the dataset changed
+  ASSERT_EQ(table->rowCount(), 3);
+  EXPECT_EQ(table->item(2, 1)->text(), "O'Brien");
+  table->setCurrentCell(0, 0);
+  EXPECT_EQ(ds->RecNo(), 1);
+  EXPECT_EQ(ds->FieldByName("NOM_EMPL").AsString(), "ANA");
 }
 
 TEST_F(QtBackendTest, FormIsRenderedToAPngFile) {
