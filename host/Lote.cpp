@@ -68,6 +68,13 @@ void EjecutarPasos(vcl::TCustomForm& forma, const std::vector<TPaso>& pasos,
         case TAccion::Pulsar:
           vcl::ClickControl(&forma, p.Control);
           break;
+        case TAccion::Comprobar: {
+          const std::string valor = vcl::GetControlValue(&forma, p.Control);
+          if (valor != p.Valor)
+            throw rtl::Exception(p.Control + " vale '" + valor + "', se esperaba '" + p.Valor +
+                                 "'");
+          break;
+        }
         case TAccion::Responder:
           ui.LoadScript(p.Valor);
           break;

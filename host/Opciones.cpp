@@ -128,11 +128,11 @@ void LeerIni(const std::string& path, TOpciones& o) {
 TPaso PasoDeOpcion(const std::string& opcion, const std::string& valor) {
   TPaso p;
   p.Origen = opcion;
-  if (opcion == "--set") {
+  if (opcion == "--set" || opcion == "--expect") {
     const size_t igual = valor.find('=');
     if (igual == std::string::npos || Trim(valor.substr(0, igual)).empty())
-      throw EOpcionInvalida("--set espera CONTROL=VALOR, no '" + valor + "'");
-    p.Accion = TAccion::Fijar;
+      throw EOpcionInvalida(opcion + " espera CONTROL=VALOR, no '" + valor + "'");
+    p.Accion = opcion == "--set" ? TAccion::Fijar : TAccion::Comprobar;
     p.Control = Trim(valor.substr(0, igual));
     p.Valor = valor.substr(igual + 1);
   } else if (opcion == "--click") {
@@ -165,6 +165,12 @@ std::vector<TPaso> LeerGuion(std::istream& in, const std::string& nombre) {
       p.Accion = TAccion::Fijar;
       p.Control = resto.substr(0, s2);
       p.Valor = SinComillas(resto.substr(s2));
+    } else if (orden == "expect") {
+      if (resto.empty()) throw EOpcionInvalida(origen + ": expect espera un control y un valor");
+      const size_t s2 = resto.find_first_of(" \t");
+      p.Accion = TAccion::Comprobar;
+      p.Control = resto.substr(0, s2);
+      p.Valor = s2 == std::string::npos ? std::string() : SinComillas(resto.substr(s2));
     } else if (orden == "click") {
       if (resto.empty() || resto.find_first_of(" \t") != std::string::npos)
         throw EOpcionInvalida(origen + ": click espera el nombre de un control");
@@ -174,8 +180,9 @@ std::vector<TPaso> LeerGuion(std::istream& in, const std::string& nombre) {
       p.Accion = TAccion::Responder;
       p.Valor = Respuesta(t, origen);
     } else {
-      throw EOpcionInvalida(origen + ": orden '" + orden +
-                            "' desconocida (set, click, messagebox, inputbox, date, modal)");
+      throw EOpcionInvalida(
+          origen + ": orden '" + orden +
+          "' desconocida (set, click, expect, messagebox, inputbox, date, modal)");
     }
     pasos.push_back(std::move(p));
   }
@@ -234,8 +241,9 @@ TOpciones LeerOpciones(const std::vector<std::string>& args, const char* (*entor
           "La clave no se acepta como opción (otros usuarios la verían en la lista de "
           "procesos); use --password-file, la variable VESPRO_PASSWORD o Clave en [Sesion] del "
           "archivo INI");
-    static const char* const kConValor[] = {"--ini",   "--password-file", "--script", "--set",
-                                            "--click", "--answer",        "--width",  "--height"};
+    static const char* const kConValor[] = {"--ini",    "--password-file", "--script",
+                                            "--set",    "--click",         "--answer",
+                                            "--expect", "--width",         "--height"};
     const bool conocida =
         textos.count(a) != 0 ||
         std::find(std::begin(kConValor), std::end(kConValor), a) != std::end(kConValor);
@@ -252,7 +260,7 @@ TOpciones LeerOpciones(const std::vector<std::string>& args, const char* (*entor
       std::ifstream in(v);
       if (!in) throw EOpcionInvalida("No se puede leer el guion " + v);
       for (auto& p : LeerGuion(in, v)) o.Pasos.push_back(std::move(p));
-    } else if (a == "--set" || a == "--click" || a == "--answer") {
+    } else if (a == "--set" || a == "--expect" || a == "--click" || a == "--answer") {
       o.Pasos.push_back(PasoDeOpcion(a, v));
     } else if (a == "--width") {
       o.Ancho = Entero(v, a);
@@ -279,7 +287,8 @@ const char* TextoAyuda() {
          "                           una respuesta para el próximo diálogo:\n"
          "                           messagebox IDOK | inputbox \"texto\" | inputbox cancel |\n"
          "                           date 2020-12-31 | modal FORMA: set C V; click C\n"
-         "  --set CONTROL=VALOR --click CONTROL --answer \"RESPUESTA\"\n"
+         "                           expect CONTROL VALOR: falla si el control no vale VALOR\n"
+         "  --set CONTROL=VALOR --click CONTROL --expect CONTROL=VALOR --answer \"RESPUESTA\"\n"
          "  --previews CARPETA       donde se escriben las vistas previas (PDF) en lote\n"
          "                           (por omisión ./vespro-vistas)\n"
          "  --print-to-file PDF      imprimir escribe este PDF en lugar de usar la impresora\n"

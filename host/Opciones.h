@@ -22,6 +22,7 @@
 //   --script FILE           [Host] Guion: batch steps, one per line (below)
 //   --set CONTROL=VALUE     batch step: set a control's value
 //   --click CONTROL         batch step: click a control
+//   --expect CONTROL=VALUE  batch step: the run fails unless the control's value is VALUE
 //   --answer ANSWER         batch step: an answer line (below) for a coming dialog
 //   --previews DIR          [Host] Vistas: where batch previews are written (PDF)
 //   --print-to-file PDF     [Host] Impresion: printing writes this PDF instead of using the
@@ -31,12 +32,11 @@
 // Arguments that are not options become the process's command line as the module sees it
 // (the module reads its fourth argument as the host's employee filter).
 //
-// A script line is "set CONTROL VALUE" or "click CONTROL" (on the main form; VALUE is the rest
-// of the line, double quotes around it are removed), or an answer in the scripted back-end's
-// grammar, queued when the step is reached and used by the next dialog of its kind:
-// "messagebox IDOK", "inputbox \"text\"", "inputbox cancel", "date 2020-12-31",
-// "modal FrmMenu: set RadioGroup1 1; click BitBtn1". Blank lines and lines starting with "#"
-// are skipped.
+// A script line is "set CONTROL VALUE", "click CONTROL" or "expect CONTROL VALUE" (on the main
+// form; VALUE is the rest of the line, double quotes around it are removed), or an answer in the
+// scripted back-end's grammar, queued when the step is reached and used by the next dialog of its
+// kind: "messagebox IDOK", "inputbox \"text\"", "inputbox cancel", "date 2020-12-31", "modal
+// FrmMenu: set RadioGroup1 1; click BitBtn1". Blank lines and lines starting with "#" are skipped.
 #pragma once
 
 #include <istream>
@@ -64,12 +64,12 @@ struct TSesion {
   std::string Version;
 };
 
-enum class TAccion { Fijar, Pulsar, Responder };
+enum class TAccion { Fijar, Pulsar, Comprobar, Responder };
 
 struct TPaso {
   TAccion Accion = TAccion::Pulsar;
-  std::string Control;  // Fijar and Pulsar
-  std::string Valor;    // Fijar: the value; Responder: the answer line
+  std::string Control;  // Fijar, Pulsar and Comprobar
+  std::string Valor;    // Fijar: the value; Comprobar: the value expected; Responder: the line
   std::string Origen;   // "script.txt:3" or "--click" for messages
 };
 

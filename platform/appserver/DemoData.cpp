@@ -896,7 +896,9 @@ struct Builder {
     Mov("NM_PRENO", e, e2.code, "C-002", 1007, "D", pay, D(2026, 11, 23), D(2026, 11, 25), 8, 58333,
         0, "N");
     Mov("NM_PRENO", e, e3.code, "C-004", 43, "D", pay, D(2026, 11, 1), pay, 1, 412000);
-    Mov("NM_PRENO", e, e3.code, "C-004", 33, "D", pay, D(2024, 7, 1), pay, 30, 5800000, 30);
+    // The indemnity was settled in an earlier, already closed definitive run of the same date:
+    // it comes from the history.
+    Mov("NM_ACUMU", e, e3.code, "C-004", 33, "D", pay, D(2024, 7, 1), pay, 30, 5800000, 30);
     // The active employee's regular November payroll.
     Mov("NM_PRENO", e, e4.code, "C-005", 1, "N", pay, D(2026, 11, 1), pay, 30, e4.salary, 30);
     Mov("NM_PRENO", e, e4.code, "C-005", 40, "N", pay, D(2026, 11, 1), pay, 4,

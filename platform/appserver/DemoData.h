@@ -14,7 +14,8 @@
 //     52345678   contract "C-002"  regime 'T', employer substitution (FEC_ANTI, SUS_PATR 'S',
 //                                 substituted employer company 3), no bank account, bonus book
 //                                 with COD_PRI2 only, semimonthly calendar 'A'
-//     79876543   contract "C-004"  frozen-severance novelties (NM_NOVED concept 34); an older
+//     79876543   contract "C-004"  frozen-severance novelties (NM_NOVED concept 34), indemnity
+//                                 from an earlier closed definitive run (NM_ACUMU); an older
 //                                 contract "C-003" ended 2024-06-30
 //     1098765432 contract "C-006"  apprentice, name and surname longer than 25 characters
 //   Still active: 1023456789 contract "C-005" (regular payroll only).

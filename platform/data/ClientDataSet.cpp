@@ -91,16 +91,8 @@ std::string TClientDataSet::XMLData() const {
 void TClientDataSet::SetXMLData(const std::string& xml) {
   RowSet rs = ReadDataPacket(xml);  // raises before anything changes
   const bool persistent = HasPersistentDataFields();
-  if (persistent) {
-    // The same checks opening makes, before the current records are given up.
-    for (TField* f : Fields().Items()) {
-      if (f->IsCalculated()) continue;
-      bool found = false;
-      for (const ColumnDef& c : rs.Columns)
-        if (detail::SameText(c.Name, f->FieldName)) found = true;
-      if (!found) DatabaseError("Campo '" + f->FieldName + "' no encontrado");
-    }
-  }
+  // The same checks and conversions opening makes, before the current records are given up.
+  if (persistent) CheckRowsFitFields(rs.Columns, rs.Rows);
   Close();
   creating_ = true;
   pending_columns_ = &rs.Columns;

@@ -226,18 +226,7 @@ void TDataSet::OpenWith(const std::vector<ColumnDef>& columns,
     }
     ResetSlots();
   }
-  // Each data field takes its column.
-  std::vector<std::pair<int, size_t>> map;  // slot, column
-  for (TField* f : fields_.items_) {
-    if (f->IsCalculated()) continue;
-    size_t c = 0;
-    while (c < columns.size() && !detail::SameText(columns[c].Name, f->FieldName)) ++c;
-    if (c == columns.size()) DatabaseError("Campo '" + f->FieldName + "' no encontrado");
-    if (!Compatible(f->DataType(), columns[c].DataType))
-      DatabaseError("Tipo incompatible para el campo '" + f->FieldName + "': se esperaba " +
-                    FieldTypeName(f->DataType()) + ", es " + FieldTypeName(columns[c].DataType));
-    map.emplace_back(f->slot_, c);
-  }
+  const std::vector<std::pair<int, size_t>> map = MapColumns(columns);
   const size_t nfields = fields_.items_.size();
   std::vector<std::unique_ptr<Record>> recs;
   recs.reserve(rows.size());
@@ -262,6 +251,33 @@ void TDataSet::OpenWith(const std::vector<ColumnDef>& columns,
   cur_ = 0;
   bof_ = true;
   eof_ = view_.empty();
+}
+
+std::vector<std::pair<int, size_t>> TDataSet::MapColumns(
+    const std::vector<ColumnDef>& columns) const {
+  // Each data field takes its column.
+  std::vector<std::pair<int, size_t>> map;  // slot, column
+  for (TField* f : fields_.items_) {
+    if (f->IsCalculated()) continue;
+    size_t c = 0;
+    while (c < columns.size() && !detail::SameText(columns[c].Name, f->FieldName)) ++c;
+    if (c == columns.size()) DatabaseError("Campo '" + f->FieldName + "' no encontrado");
+    if (!Compatible(f->DataType(), columns[c].DataType))
+      DatabaseError("Tipo incompatible para el campo '" + f->FieldName + "': se esperaba " +
+                    FieldTypeName(f->DataType()) + ", es " + FieldTypeName(columns[c].DataType));
+    map.emplace_back(f->slot_, c);
+  }
+  return map;
+}
+
+void TDataSet::CheckRowsFitFields(const std::vector<ColumnDef>& columns,
+                                  const std::vector<std::vector<Variant>>& rows) const {
+  const auto map = MapColumns(columns);
+  for (const auto& row : rows) {
+    if (row.size() != columns.size()) DatabaseError("Fila con un número de valores incorrecto");
+    for (const auto& [slot, c] : map)
+      (void)fields_.items_[static_cast<size_t>(slot)]->Convert(row[c]);
+  }
 }
 
 void TDataSet::Close() {

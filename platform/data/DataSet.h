@@ -11,6 +11,7 @@
 //   ds->CreateDataSet();                    // fields from the definitions, open and empty
 //   ds->Append(); ds->FieldByName("COD_EMPL").SetAsFloat(7); ds->Post();
 //   ds->SetFilter("COD_EMPL = 7 AND NRO_CONT = '1'");  // narrows at once (Filtered turns on)
+//   ds->SetFilter("TIPO = " + data::QuotedFilterText(outside));  // texts from outside (Filter.h)
 //   for (ds->First(); !ds->Eof(); ds->Next()) use(ds->FieldByName("NRO_CONT").AsString());
 //   ds->Locate("COD_EMPL;NRO_CONT", rtl::VarArrayOf({7.0, "1"}));   // exact match
 //   TBookmark b = ds->GetBookmark(); ... if (ds->BookmarkValid(b)) ds->GotoBookmark(b);
@@ -90,6 +91,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/data/Field.h"
@@ -245,6 +247,10 @@ class TDataSet : public rtl::TComponent {
   // fields of its own; else each data field must find its column by name and a compatible
   // type), converts and stores the rows. Rows hold one value per column, in column order.
   void OpenWith(const std::vector<ColumnDef>& columns, std::vector<std::vector<rtl::Variant>> rows);
+  // Raises as OpenWith would for these columns and rows, changing nothing (persistent fields
+  // only: dynamic fields take whatever comes).
+  void CheckRowsFitFields(const std::vector<ColumnDef>& columns,
+                          const std::vector<std::vector<rtl::Variant>>& rows) const;
   // The structure as columns (one per data field), and the records as rows in that order.
   std::vector<ColumnDef> ColumnsOfFields() const;
   std::vector<std::vector<rtl::Variant>> RowsOfFields() const;  // every record, unfiltered
@@ -267,6 +273,7 @@ class TDataSet : public rtl::TComponent {
   struct FieldIndex;
   friend class TField;
 
+  std::vector<std::pair<int, size_t>> MapColumns(const std::vector<ColumnDef>& columns) const;
   void CheckActive() const;
   void CheckInactive() const;
   void DoScrollTo(size_t pos, bool fireEvents = true);

@@ -238,6 +238,23 @@ void Engine::Analyze(TReportPage* page) {
       if (done) break;
     }
   }
+  // A band that nothing prints is a mistake of the template: say so instead of dropping it.
+  std::set<TReportBand*> children;
+  for (const auto& [b, L] : links_) {
+    (void)b;
+    children.insert(L.childrenAfter.begin(), L.childrenAfter.end());
+    children.insert(L.childrenBefore.begin(), L.childrenBefore.end());
+  }
+  for (TReportBand* b : bands) {
+    bool orphan = false;
+    if (b->Kind == TBandKind::Child) orphan = !children.count(b);
+    if (b->Kind == TBandKind::Header || b->Kind == TBandKind::Footer ||
+        b->Kind == TBandKind::GroupHeader || b->Kind == TBandKind::GroupFooter)
+      orphan = !links_[b].dataOf;
+    if (orphan)
+      throw EReportError("La banda " + b->Name() + " (" + BandKindName(b->Kind) +
+                         ") no pertenece a ninguna otra banda del reporte " + rep_.Name());
+  }
 }
 
 TReportBand* Engine::DefaultAggregateTarget(TReportBand* owner) const {

@@ -194,6 +194,8 @@ void TReportTextObject::ReadProperties(rtl::StreamNode& props, rtl::StreamLoader
   if (props.Has("HAlign")) HAlign = ReadHAlign(props, "HAlign");
   if (props.Has("Alignment")) HAlign = ReadHAlign(props, "Alignment");
   if (props.Has("VAlign")) VAlign = ReadVAlign(props, "VAlign");
+  // A printable that sizes itself to its text never wraps it.
+  if (props.Has("AutoSize")) WordWrap = !props.Bool("AutoSize");
   WordWrap = props.Bool("WordWrap", WordWrap);
   Stretch = props.Bool("Stretch", Stretch);
   Stretch = props.Bool("AutoStretch", Stretch);

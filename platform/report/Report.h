@@ -62,9 +62,13 @@
 //                 Text: 'Nombre: [EMPLE."nom_empl"]  [SUM(<DEVEN."val_acum">)]'
 //                 DisplayFormat: "%2.2m"
 //                 Font: {Name: Arial, Size: 8, Style: [Bold]}   # or Height: 11 (pixels)
-//                 HAlign: Right                 # Left Center Right Justify; VAlign Top Center
-//                 Bottom Frame: {Sides: [Left, Top, Right, Bottom], Width: 1, Color: 0} Color:
-//                 15329769               # fill Stretch: true                 # grows with its text
+//                 HAlign: Right                 # Left Center Right Justify
+//                 VAlign: Top                   # Top Center Bottom
+//                 Frame: {Sides: [Left, Top, Right, Bottom], Width: 1, Color: 0}
+//                 Color: 15329769               # fill
+//                 Stretch: true                 # grows with its text (AutoStretch alike)
+//                 WordWrap: true                # memos wrap by default, band-report
+//                                               # printables not (AutoSize: true alike)
 //                 AllowHTMLTags: true
 //                 OnBeforePrint: Memo1BeforePrint   # void(report::TReportObject*)
 //
@@ -126,12 +130,20 @@
 // yet; a template band with StartNewPage starts the new page (and its page header) before its
 // own before-print handler runs, a band report's after it (a refused band then leaves no empty
 // page); the page header sees the row that starts the page; OnNext is raised after each move
-// that lands on a row (not after the last); the datasets of the data bands are opened when
-// closed and moved with First/Next, so their own scroll events run.
+// that lands on a row (not after the last); a data band's dataset is opened when closed (a
+// report dataset with OpenDataSource false stays closed and prints no rows) and moved with
+// First/Next, so its own scroll events run; a memo that does not stretch shows the lines that
+// fit its height.
 // Any exception raised by a handler, event or callback stops the preparation and reaches the
 // caller unchanged; nothing is printed or previewed from a half-built report (the prepared pages
 // are cleared).
 //
+// Export filters in a stream: {class: TReportExportFilter, name: frxExportCSV, Format: CSV,
+//   Settings: {Separator: ";", ForceQuotes: false, UTF8: false}}; Format is PDF, PNG, JPEG, BMP,
+//   TIFF, GIF, TXT, HTML or CSV (other names load and raise when used); the common keys
+//   FileName, UseFileCache, ShowProgress, OverwritePrompt, DataOnly; any format's own settings go
+//   under Settings (TXT: Frames, EmptyLines, DeleteEmptyColumns; HTML: FixedWidth, Background,
+//   Centered; CSV: Separator, ForceQuotes, UTF8, NoSysSymbols; images: Resolution in dpi).
 // Output back-ends: printing, the preview window and PDF/image writing need Qt; the Qt layer
 // installs them with qtreport::InstallReportBackend(). Batch runs set a preview sink
 // (SetPreviewSinkDirectory / SetPreviewSinkCallback): every preview then writes the prepared

@@ -81,9 +81,17 @@ TEST_F(Vespro, DemoLoadsReportsTheMainFormAndUnloads) {
 }
 
 TEST_F(Vespro, BatchStepsDriveTheFormByControlName) {
-  std::ofstream(dir_ / "pasos.txt") << "# steps\nmessagebox IDOK\nclick BitBtnAcepta\n";
+  std::ofstream(dir_ / "pasos.txt")
+      << "# steps\nmessagebox IDOK\nexpect BitBtnAcepta &Preliminar\nclick BitBtnAcepta\n";
   const TSalida s = Ejecutar({"--demo", "--database", Base(), "--script", "pasos.txt"});
   EXPECT_EQ(s.rc, 0) << s.out << s.err;
+  EXPECT_NE(s.out.find("Respuestas sin usar: 1"), std::string::npos) << s.out;
+  // A value that differs fails the run.
+  const TSalida u = Ejecutar({"--demo", "--database", Base(), "--expect", "BitBtnAcepta=&Aceptar"});
+  EXPECT_EQ(u.rc, 1);
+  EXPECT_NE(u.err.find("vespro: --expect: BitBtnAcepta vale '&Preliminar', se esperaba '&Aceptar'"),
+            std::string::npos)
+      << u.err;
   // A step that names no control stops the run with its place, and the module is unloaded.
   const TSalida t = Ejecutar({"--demo", "--database", Base(), "--set", "EdtNoExiste=1"});
   EXPECT_EQ(t.rc, 1) << t.out;

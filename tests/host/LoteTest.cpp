@@ -64,6 +64,7 @@ TEST_F(LoteTest, StepsSetValuesQueueAnswersAndClickInOrder) {
       ui_);
   EXPECT_EQ(forma_.edit->Text(), "30/11/2026");
   EXPECT_EQ(forma_.respuesta, vcl::IDNO);
+  EjecutarPasos(forma_, {Paso(TAccion::Comprobar, "EdtValor", "30/11/2026")}, ui_);
   EXPECT_NE(eco_.str().find("\"Confirmar\" \"¿Seguro?\" -> IDNO"), std::string::npos) << eco_.str();
   // Unanswered, the box takes its default and the echo says so.
   EjecutarPasos(forma_, {Paso(TAccion::Pulsar, "BtnPreguntar")}, ui_);
@@ -78,6 +79,8 @@ TEST_F(LoteTest, AFailingStepNamesItsPlace) {
   EXPECT_NE(falta.find("BtnNoExiste"), std::string::npos) << falta;
   EXPECT_EQ(Error(forma_, ui_, {Paso(TAccion::Pulsar, "BtnRehusar")}),
             "s:2: el paso fue cancelado");
+  EXPECT_EQ(Error(forma_, ui_, {Paso(TAccion::Comprobar, "EdtValor", "31/12/2026")}),
+            "s:3: EdtValor vale '', se esperaba '31/12/2026'");
   // The steps after a failure do not run.
   EXPECT_NE(Error(forma_, ui_,
                   {Paso(TAccion::Pulsar, "BtnNoExiste"), Paso(TAccion::Fijar, "EdtValor", "x")}),

@@ -103,13 +103,15 @@ TEST_F(OpcionesTest, PasswordSources) {
 }
 
 TEST_F(OpcionesTest, BatchStepsFromOptionsAndScriptInOrder) {
-  const std::string guion = Archivo("pasos.txt",
-                                    "# comment\n\nset EdtFecCesan \"30/09/2020\"\n"
-                                    "  click BitBtnAcepta  \ninputbox \"Cesionario S.A.\"\n");
+  const std::string guion =
+      Archivo("pasos.txt",
+              "# comment\n\nset EdtFecCesan \"30/09/2020\"\n"
+              "  click BitBtnAcepta  \ninputbox \"Cesionario S.A.\"\n"
+              "expect EdtSubtitulo \"Liquidación Final\"\nexpect EdtNroReli\n");
   const auto o =
       Leer({"--set", "EdtNroReli=3", "--script", guion, "--answer", "messagebox IDOK", "--click",
             "btnErrores", "--previews", "/tmp/p", "--print-to-file", "/tmp/i.pdf"});
-  ASSERT_EQ(o.Pasos.size(), 6u);
+  ASSERT_EQ(o.Pasos.size(), 8u);
   EXPECT_EQ(o.Pasos[0].Accion, TAccion::Fijar);
   EXPECT_EQ(o.Pasos[0].Control, "EdtNroReli");
   EXPECT_EQ(o.Pasos[0].Valor, "3");
@@ -120,9 +122,14 @@ TEST_F(OpcionesTest, BatchStepsFromOptionsAndScriptInOrder) {
   EXPECT_EQ(o.Pasos[2].Control, "BitBtnAcepta");
   EXPECT_EQ(o.Pasos[3].Accion, TAccion::Responder);
   EXPECT_EQ(o.Pasos[3].Valor, "inputbox \"Cesionario S.A.\"");
-  EXPECT_EQ(o.Pasos[4].Valor, "messagebox IDOK");
-  EXPECT_EQ(o.Pasos[4].Origen, "--answer");
-  EXPECT_EQ(o.Pasos[5].Control, "btnErrores");
+  EXPECT_EQ(o.Pasos[4].Accion, TAccion::Comprobar);
+  EXPECT_EQ(o.Pasos[4].Control, "EdtSubtitulo");
+  EXPECT_EQ(o.Pasos[4].Valor, "Liquidación Final");
+  EXPECT_EQ(o.Pasos[5].Control, "EdtNroReli");
+  EXPECT_EQ(o.Pasos[5].Valor, "");
+  EXPECT_EQ(o.Pasos[6].Valor, "messagebox IDOK");
+  EXPECT_EQ(o.Pasos[6].Origen, "--answer");
+  EXPECT_EQ(o.Pasos[7].Control, "btnErrores");
   EXPECT_EQ(o.ModoEfectivo(), TModo::Lote);  // steps imply batch
   EXPECT_EQ(o.Vistas, "/tmp/p");
   EXPECT_EQ(o.Impresion, "/tmp/i.pdf");
@@ -148,6 +155,7 @@ TEST_F(OpcionesTest, BadInputIsNamed) {
       {{"--height", "0"}, "--height: '0' no es un número entero positivo"},
       {{"--set", "=3"}, "--set espera CONTROL=VALOR"},
       {{"--set", "EdtNroReli"}, "--set espera CONTROL=VALOR"},
+      {{"--expect", "EdtNroReli"}, "--expect espera CONTROL=VALOR"},
       {{"--click", " "}, "--click espera el nombre de un control"},
       {{"--answer", "ok"}, "--answer: respuesta no válida 'ok'"},
       {{"--ini", "/nonexistent/v.ini"}, "No se puede leer el archivo /nonexistent/v.ini"},
@@ -171,6 +179,7 @@ TEST(LeerGuion, RefusesMalformedLinesWithTheirPlace) {
       {"set EdtFecCesan\n", "s:1: set espera un control y un valor"},
       {"\nclick\n", "s:2: click espera el nombre de un control"},
       {"click a b\n", "s:1: click espera el nombre de un control"},
+      {"expect\n", "s:1: expect espera un control y un valor"},
       {"messagebox maybe\n", "s:1: respuesta no válida 'messagebox maybe'"},
       {"modal FrmMenu: press BitBtn1\n", "s:1: respuesta no válida"},
       {"press BitBtnAcepta\n", "s:1: orden 'press' desconocida"},

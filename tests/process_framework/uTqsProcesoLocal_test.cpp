@@ -158,6 +158,18 @@ TEST_F(Corrida, ServerRefusalOfTheLogDeletionStopsTheRunBeforeAnyEvent) {
   EXPECT_EQ(Tablas(servidor), std::vector<std::string>{"GN_DLOGE"});  // no cleanup either
 }
 
+TEST_F(Corrida, WithoutAConnectionTheRunDoesNotStart) {
+  proceso->SetConexion(nullptr);
+  proceso->OnProcesar = [this](rtl::TComponent*) { eventos.push_back("procesar"); };
+  try {
+    proceso->Procesar();
+    FAIL() << "sin conexión";
+  } catch (const rtl::EDatabaseError& e) {
+    EXPECT_STREQ(e.what(), "No hay conexión con el servidor de aplicaciones");
+  }
+  EXPECT_TRUE(eventos.empty());
+}
+
 TEST_F(Corrida, AFailingRegistrationCleanupIsIgnored) {
   servidor.ejecutar = [](const std::string& sql, std::string& error) {
     if (sql.find("GN_RGPRO") == std::string::npos) return 0;

@@ -74,7 +74,11 @@ class ModuloCZudaver : public ::testing::Test {
     appserver::BuildDemoDatabase(base_);
     appserver::SetDatabasePath(base_);
     antes_ = vcl::Application().ComponentCount();
-    h_ = ::dlopen(kModulo.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+    Abrir(kModulo);
+  }
+  // Opens the module at `ruta` (the built one, or a copy with its own settings file beside it).
+  void Abrir(const std::string& ruta) {
+    h_ = ::dlopen(ruta.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     ASSERT_NE(h_, nullptr) << ::dlerror();
     Resolver(h_, "CambiarTamanoW", x_.CambiarTamanoW);
     Resolver(h_, "CambiarTamano", x_.CambiarTamano);
@@ -309,6 +313,40 @@ TEST_F(ModuloCZudaver, IdentityExports) {
   EXPECT_EQ(x_.getServerGuidNetW(nullptr), guid);
   for (const wchar_t* c = token; *c; ++c)
     EXPECT_TRUE((*c >= L'0' && *c <= L'9') || (*c >= L'a' && *c <= L'f'));
+}
+
+// The identity values are settings: CZudaver.ini beside the module replaces the defaults.
+TEST_F(ModuloCZudaver, IdentityComesFromTheSettingsFileBesideTheModule) {
+  const fs::path copia = dir_ / "modulo" / "CZudaver.ovxl";
+  fs::create_directories(copia.parent_path());
+  fs::copy_file(kModulo, copia);
+  std::ofstream(copia.parent_path() / "CZudaver.ini")
+      << "[Servidor]\nServerGUIDNet={00000000-1111-2222-3333-444444444444}\n"
+         "PublicKeyToken=0123456789abcdef\n";
+  Abrir(copia.string());
+  EXPECT_EQ(x_.getServerGuidNet(), L"{00000000-1111-2222-3333-444444444444}");
+  EXPECT_STREQ(x_.getServerPublicTW(nullptr), L"0123456789abcdef");
+  Cargar();
+  EXPECT_EQ(hostpkg::gStServerGUIDNet, "{00000000-1111-2222-3333-444444444444}");
+  EXPECT_EQ(hostpkg::gStPublicKeyToken, "0123456789abcdef");
+  // The application-server GUID keeps its default, under which the server is registered.
+  EXPECT_EQ(hostpkg::gStServerGUID, appserver::kZudaverServerGuid);
+}
+
+TEST_F(ModuloCZudaver, AMalformedSettingStopsTheLoadBeforeAnythingIsCreated) {
+  const fs::path copia = dir_ / "modulo" / "CZudaver.ovxl";
+  fs::create_directories(copia.parent_path());
+  fs::copy_file(kModulo, copia);
+  std::ofstream(copia.parent_path() / "CZudaver.ini") << "[Servidor]\nPublicKeyToken=XYZ\n";
+  Abrir(copia.string());
+  try {
+    Cargar();
+    ADD_FAILURE() << "loaded with a malformed token";
+  } catch (const rtl::EConvertError& e) {
+    EXPECT_NE(std::string(e.what()).find("PublicKeyToken"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(vcl::Application().ComponentCount(), antes_);
+  x_.VOpUnLoadDll();
 }
 
 TEST_F(ModuloCZudaver, UnloadFreesEachObjectOnceInOrder) {

@@ -13,6 +13,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QKeyEvent>
@@ -27,6 +28,7 @@
 #include <QProcessEnvironment>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -315,7 +317,11 @@ void Peer::Apply(TProp p) {
       if (form) {
         QWidget* frame = w->parentWidget() ? w->parentWidget() : w;
         const int menuH = be_->MenuBarOf(*form) ? be_->MenuBarOf(*form)->sizeHint().height() : 0;
-        frame->resize(c->Width(), c->Height() + menuH);
+        if (form->BorderStyle == vcl::TFormBorderStyle::bsSizeable ||
+            form->BorderStyle == vcl::TFormBorderStyle::bsSizeToolWin || frame != w->window())
+          frame->resize(c->Width(), c->Height() + menuH);
+        else
+          frame->setFixedSize(c->Width(), c->Height() + menuH);  // a single or dialog border
         w->resize(c->Width(), c->Height());
       } else if (dynamic_cast<vcl::TTabSheet*>(c)) {
         // the page control places its sheets
@@ -593,6 +599,11 @@ QWidget* TQtBackend::Widget(vcl::TCustomForm& form) {
   fw->client->setObjectName(Q(form.Name()) + "_client");
   layout->addWidget(fw->client, 1);
   fw->frame = frame;
+  // Without border icons the window has a title and no buttons (no close box either).
+  if (!(form.BorderIcons & vcl::biSystemMenu))
+    frame->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  else if (form.BorderStyle == vcl::TFormBorderStyle::bsDialog)
+    frame->setWindowFlags(Qt::Dialog);
   windows_[&form] = std::move(fw);
   auto* peer = new Peer(this, &form, windows_[&form]->client);
   RebuildMenu(form);
@@ -841,9 +852,22 @@ void TQtBackend::Realign(vcl::TWinControl& container) {
       w->setGeometry(c->Left(), c->Top(), c->Width(), c->Height());
 }
 
+namespace {
+// The form's designed position, for a window of its own.
+void PlaceWindow(vcl::TCustomForm& form, QWidget* w) {
+  if (w->parentWidget() || form.Position == vcl::TPosition::poDesigned) return;
+  if (QScreen* screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen()) {
+    QRect r = w->frameGeometry();
+    r.moveCenter(screen->availableGeometry().center());
+    w->move(r.topLeft());
+  }
+}
+}  // namespace
+
 void TQtBackend::FormVisibilityChanged(vcl::TCustomForm& form) {
   if (!form.Visible() && !WindowOf(form)) return;
   QWidget* w = Widget(form);
+  if (form.Visible() && !w->isVisible()) PlaceWindow(form, w);
   w->setVisible(form.Visible());
 }
 
@@ -898,6 +922,7 @@ void TQtBackend::TimerChanged(vcl::TTimer& timer) {
 void TQtBackend::RunModal(vcl::TCustomForm& form) {
   QWidget* w = Widget(form);
   w->setWindowModality(Qt::ApplicationModal);
+  PlaceWindow(form, w);
   w->show();
   w->raise();
   QEventLoop loop;

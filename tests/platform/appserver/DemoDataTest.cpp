@@ -136,12 +136,14 @@ TEST_F(DemoDataTest, EmployeeListPeriodAndMovementsFitTheSettlementQueries) {
   EXPECT_EQ(mov.Columns[6].Name, "FEC_PAGO");
   EXPECT_EQ(mov.Columns[6].DataType, TFieldType::ftDateTime);
   EXPECT_EQ(mov.Columns[7].DataType, TFieldType::ftFloat);
-  bool frozen = false, excluded = false;
+  bool frozen = false, history = false, excluded = false;
   for (const auto& r : mov.Rows) {
     if (r[3].AsInteger() == 34 && r[1].AsString() == "C-004") frozen = true;
-    if (r[3].AsInteger() == 3) excluded = true;
+    if (r[3].AsInteger() == 33 && r[1].AsString() == "C-004") history = true;
+    if (r[3].AsInteger() == 3) excluded = true;  // IND_PRO8 'S'
   }
   EXPECT_TRUE(frozen);
+  EXPECT_TRUE(history);
   EXPECT_FALSE(excluded);
 }
 

@@ -9,6 +9,7 @@
 #include "platform/appserver/DemoData.h"
 #include "platform/appserver/ServerRegistry.h"
 #include "platform/data/Field.h"
+#include "platform/data/SClientDataSet.h"
 #include "platform/host_packages/SDCOMConnection.h"
 #include "platform/host_packages/SDatabase.h"
 #include "platform/rtl/Exception.h"
@@ -214,6 +215,51 @@ TEST_F(HostPackageTest, CachedRowsReachTheTableWhenApplied) {
   check.SetSQL("SELECT COUNT(*) AS N FROM GN_DLOGF");
   check.Open();
   EXPECT_EQ(check.FieldByName("N").AsInteger(), 0);
+}
+
+}  // namespace
+}  // namespace hostpkg
+
+namespace hostpkg {
+namespace {
+
+// A client dataset of the host package opened through the connection: the round trip the
+// module's datasets make, with the field types the schema declares.
+TEST_F(HostPackageTest, ClientDatasetsOpenThroughTheConnectionWithTypedFields) {
+  SDCOMConnection conn;
+  conn.ServerName = appserver::kZudaverServerName;
+  SClientDataSet reg;
+  reg.ProviderName = "DtsPRegLiqu";
+  reg.SetRemoteServer(&conn);
+  reg.SetCommandText(
+      "SELECT * FROM NM_CESAN WHERE COD_EMPR = :P_COD_EMPR AND COD_EMPL = :P_COD_EMPL AND "
+      "NRO_CONT = :P_NRO_CONT AND FEC_CESA = :P_FEC_CESA ORDER BY RMT_CESA");
+  ASSERT_EQ(reg.Params().Count(), 4u);
+  reg.Params()[0].SetAsSmallInt(1);
+  reg.Params()[1].SetAsFloat(1010123456.0);
+  reg.Params()[2].SetAsString("C-001");
+  reg.Params()[3].SetAsDate(rtl::EncodeDate(2026, 11, 30));
+  reg.Open();
+  ASSERT_EQ(reg.RecordCount(), 1);
+  EXPECT_EQ(reg.FieldByName("cod_empr").DataType(), data::TFieldType::ftSmallint);
+  EXPECT_EQ(reg.FieldByName("rmt_cesa").DataType(), data::TFieldType::ftInteger);
+  EXPECT_EQ(reg.FieldByName("nro_cont").DataType(), data::TFieldType::ftString);
+  EXPECT_EQ(reg.FieldByName("nro_cont").Size, 12);
+  EXPECT_EQ(reg.FieldByName("fec_cesa").DataType(), data::TFieldType::ftDateTime);
+  EXPECT_DOUBLE_EQ(reg.FieldByName("fec_cesa").AsDateTime().Val, rtl::EncodeDate(2026, 11, 30).Val);
+  EXPECT_EQ(reg.FieldByName("tip_cesa").AsString(), "D");
+  EXPECT_DOUBLE_EQ(reg.FieldByName("val_pces").AsFloat(), 2438889);
+  // a provider the server does not have fails the open, naming it
+  SClientDataSet bad;
+  bad.ProviderName = "DtsPNada";
+  bad.SetRemoteServer(&conn);
+  bad.SetCommandText("SELECT 1 FROM DUAL");
+  try {
+    bad.Open();
+    FAIL();
+  } catch (const rtl::EDatabaseError& e) {
+    EXPECT_THAT(e.what(), HasSubstr("'DtsPNada'"));
+  }
 }
 
 }  // namespace

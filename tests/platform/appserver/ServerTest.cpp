@@ -708,3 +708,31 @@ TEST(ServerRegistryTest, FindsServersByGuidFirstThenByName) {
 
 }  // namespace
 }  // namespace appserver
+
+namespace appserver {
+namespace {
+
+TEST_F(ServerTest, FixtureRefusesNamesAndDatesTheSchemaDoesNotHave) {
+  const struct {
+    const char* table;
+    FixtureRow row;
+    const char* message;
+  } cases[] = {
+      {"NM_NOEXISTE", {{"COD_EMPR", 1}}, "La tabla 'NM_NOEXISTE' no existe"},
+      {"NM_CESAN", {{"COD_EMPR", 1}, {"VAL_XXXX", 1}}, "no tiene la columna 'VAL_XXXX'"},
+      {"NM_CESAN", {{"COD_EMPR", 1}, {"FEC_CESA", "30/11/2026"}}, "espera una fecha"},
+      {"NM_CESAN", {{"COD_EMPR", 1}}, "No se pudo insertar en NM_CESAN"},  // keys missing
+  };
+  for (const auto& c : cases) {
+    try {
+      fx_->Insert(c.table, c.row);
+      ADD_FAILURE() << "inserted into " << c.table;
+    } catch (const rtl::EDatabaseError& e) {
+      EXPECT_THAT(e.what(), HasSubstr(c.message));
+    }
+  }
+  EXPECT_EQ(fx_->Count("NM_CESAN"), 0);
+}
+
+}  // namespace
+}  // namespace appserver

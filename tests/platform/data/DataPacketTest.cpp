@@ -154,21 +154,54 @@ TEST(DataPacketTest, TruncatedOrForeignPacketsRaiseAndChangeNothing) {
   }
 }
 
-TEST(DataPacketTest, PersistentFieldsMustFindTheirColumnsInThePacket) {
+TEST(DataPacketTest, PacketsThatDoNotFitPersistentFieldsChangeNothing) {
+  const std::string head = "<DATAPACKET Version=\"2.0\"><METADATA><FIELDS>";
+  const std::vector<BadPacket> cases = {
+      {head + "<FIELD attrname=\"OTRO\" fieldtype=\"string\" WIDTH=\"5\"/></FIELDS></METADATA>"
+              "<ROWDATA><ROW OTRO=\"x\"/></ROWDATA></DATAPACKET>",
+       "CdsDst: Campo 'NOM_EMPL' no encontrado"},
+      {head + "<FIELD attrname=\"NOM_EMPL\" fieldtype=\"r8\"/><FIELD attrname=\"COD_CONC\" "
+              "fieldtype=\"i2\"/></FIELDS></METADATA><ROWDATA/></DATAPACKET>",
+       "Tipo incompatible para el campo 'NOM_EMPL'"},
+      {head + "<FIELD attrname=\"NOM_EMPL\" fieldtype=\"string\" WIDTH=\"9\"/><FIELD "
+              "attrname=\"COD_CONC\" fieldtype=\"i4\"/></FIELDS></METADATA><ROWDATA><ROW "
+              "NOM_EMPL=\"Eva\" COD_CONC=\"70000\"/></ROWDATA></DATAPACKET>",
+       "70000 no es un valor válido para el campo 'COD_CONC'"},
+  };
   rtl::TComponent owner;
-  auto* src = datatest::MakeMovements(&owner, {{1, "1", 10, "D"}});
   auto* dst = new TClientDataSet(&owner);
   dst->SetName("CdsDst");
-  auto* f = new data::TStringField(&owner);
-  f->FieldName = "NOM_EMPL";
-  f->SetDataSet(dst);
+  auto* name = new data::TStringField(&owner);
+  name->FieldName = "NOM_EMPL";
+  name->SetDataSet(dst);
+  auto* conc = new data::TSmallintField(&owner);
+  conc->FieldName = "COD_CONC";
+  conc->SetDataSet(dst);
   dst->CreateDataSet();
   dst->Append();
-  f->SetAsString("Ana");
+  name->SetAsString("Ana");
+  conc->SetAsInteger(5);
   dst->Post();
-  EXPECT_THROW(dst->SetXMLData(src->XMLData()), rtl::EDatabaseError);
-  EXPECT_EQ(dst->RecordCount(), 1);
-  EXPECT_EQ(f->AsString(), "Ana");
+  for (const BadPacket& c : cases) {
+    SCOPED_TRACE(c.message_part);
+    try {
+      dst->SetXMLData(c.xml);
+      ADD_FAILURE() << "no error";
+    } catch (const rtl::EDatabaseError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.message_part), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(dst->RecordCount(), 1);
+    EXPECT_EQ(name->AsString(), "Ana");
+  }
+  // A packet that fits replaces the records and keeps the persistent fields.
+  dst->SetXMLData(head +
+                  "<FIELD attrname=\"NOM_EMPL\" fieldtype=\"string\" WIDTH=\"9\"/><FIELD "
+                  "attrname=\"COD_CONC\" fieldtype=\"i4\"/><FIELD attrname=\"X\" "
+                  "fieldtype=\"i4\"/></FIELDS></METADATA><ROWDATA><ROW NOM_EMPL=\"Eva\" "
+                  "COD_CONC=\"7\" X=\"1\"/></ROWDATA></DATAPACKET>");
+  EXPECT_EQ(dst->FieldCount(), 2);
+  EXPECT_EQ(name->AsString(), "Eva");
+  EXPECT_EQ(conc->AsInteger(), 7);
 }
 
 TEST(DataPacketTest, PacketsHoldEveryRecordAndFilesKeepThem) {

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QComboBox>
+#include <QDir>
+#include <QImage>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -18,6 +21,7 @@
 #include "platform/host_packages/VNotas.h"
 #include "platform/host_packages/VSDBQbe.h"
 #include "platform/host_packages/VsFecha.h"
+#include "platform/qt/ui/QtBackend.h"
 #include "platform/rtl/Format.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/ScriptedBackend.h"
@@ -340,6 +344,23 @@ TEST_F(HostFormTest, QueryByExampleDialogIsAnsweredFromTheScript) {
   vcl::ClickControl(form, "VSDBQbe1");
   EXPECT_EQ(q->RecordCount(), 1);
   EXPECT_TRUE(ui.Records().back().defaulted);
+}
+
+TEST_F(HostFormTest, TheBaseFormShowsInTheQtBackEnd) {
+  qtui::TQtBackend qt;
+  vcl::ScopedBackend gui(qt);
+  Make();
+  QWidget* w = qtui::FormWidget(form);
+  ASSERT_NE(w, nullptr);
+  auto* combo = w->findChild<QComboBox*>("cmbEmpresa");
+  ASSERT_NE(combo, nullptr);
+  EXPECT_EQ(combo->currentText(), "6 - DEMO PERU S.A.C.");
+  const QString dir = QString(VESPRO_BINARY_DIR) + "/test-artifacts";
+  QDir().mkpath(dir);
+  ASSERT_TRUE(qtui::RenderToPng(form, (dir + "/base_process_form.png").toStdString()));
+  EXPECT_EQ(QImage(dir + "/base_process_form.png").width(), 647);
+  delete form;
+  form = nullptr;
 }
 
 TEST(SqlScan, SelectListAndInsertPoint) {

@@ -582,5 +582,53 @@ TEST_F(ReportTest, DatasetsLeftToTheirOwnerAreNotOpened) {
   EXPECT_EQ(TextsStarting(rep->Prepared(), "Fila 1").size(), 1u);
 }
 
+TEST_F(ReportTest, CallbackFailureStopsPreparationAndReachesTheCaller) {
+  auto* t = Table("TblRows", {"N"});
+  for (int i = 1; i <= 60; ++i) t->AddRow({i});
+  bool fail = false;
+  module.RegisterMethod<void(const std::string&, rtl::Variant&)>(
+      "GetValue", [&](const std::string& name, rtl::Variant& v) {
+        if (name == "DIAS") {
+          if (fail && t->FieldValue("N").AsInteger() == 50)
+            throw rtl::EDatabaseError("No hay calendario laboral");
+          v = 30;
+        }
+      });
+  std::string yaml = RowsReport("", "Fila [ROWS.\"N\"] [DIAS]");
+  yaml.replace(yaml.find("    DataSets: [fDtsRows]"), 24,
+               "    DataSets: [fDtsRows]\n    OnGetValue: GetValue");
+  Load(yaml);
+  auto* rep = Get<TfrxReport>("Rep");
+  ASSERT_TRUE(rep->PrepareReport());
+  ASSERT_EQ(rep->Prepared().PageCount(), 2u);
+  fail = true;
+  // Appending a failing run leaves the pages prepared before, and nothing of the failed run.
+  EXPECT_THROW(rep->PrepareReport(false), rtl::EDatabaseError);
+  EXPECT_EQ(rep->Prepared().PageCount(), 2u);
+  try {
+    rep->PrepareReport(true);
+    ADD_FAILURE() << "the failure did not reach the caller";
+  } catch (const rtl::EDatabaseError& e) {
+    EXPECT_STREQ(e.what(), "No hay calendario laboral");
+  }
+  EXPECT_EQ(rep->Prepared().PageCount(), 0u);
+  EXPECT_FALSE(rep->IsPrepared());
+}
+
+TEST_F(ReportTest, BandsThatBelongToNothingAreReported) {
+  auto* t = Table("TblRows", {"N"});
+  t->AddRow({1});
+  Load(RowsReport() + R"(
+          - {class: TReportBand, name: Huerfana, Kind: Child, Height: 10}
+)");
+  try {
+    Get<TfrxReport>("Rep")->PrepareReport();
+    ADD_FAILURE() << "a child band without parent was accepted";
+  } catch (const EReportError& e) {
+    EXPECT_STREQ(e.what(),
+                 "La banda Huerfana (Child) no pertenece a ninguna otra banda del reporte Rep");
+  }
+}
+
 }  // namespace
 }  // namespace report::testing

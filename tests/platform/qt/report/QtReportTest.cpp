@@ -305,6 +305,23 @@ TEST_F(QtReportTest, PreviewWindowNavigatesFindsSavesAndExports) {
   EXPECT_THROW(w.ExportTo((dir / "x.doc").string()), report::EReportError);
 }
 
+TEST_F(QtReportTest, ExportFiltersWritePdfAndImagesThroughTheBackend) {
+  auto* pdf = new report::TReportExportFilter(&module);
+  pdf->Format = report::TExportFormat::PDF;
+  pdf->FileName = (dir / "filtro.pdf").string();
+  rep->Export(*pdf);  // prepares when nothing is prepared
+  EXPECT_NE(Shell("pdftotext '" + pdf->FileName + "' -").find("Total Neto: 2,288,415.00"),
+            std::string::npos);
+  auto* jpg = new report::TReportExportFilter(&module);
+  jpg->Format = report::TExportFormat::Image;
+  jpg->FormatName = "JPEG";
+  jpg->Settings["Resolution"] = "48";
+  jpg->FileName = (dir / "filtro.jpg").string();
+  rep->Export(*jpg);
+  QImage back(QString::fromStdString(jpg->FileName));
+  EXPECT_EQ(back.width(), 408);
+}
+
 TEST_F(QtReportTest, BatchPreviewSinkWritesPreparedFileAndPdf) {
   report::SetPreviewSinkDirectory(dir.string());
   rep->ShowReport();

@@ -325,6 +325,31 @@ TEST_F(QtBackendTest, GridShowsTheDatasetFollowsItsChangesAndMovesItsCursor) {
   EXPECT_EQ(ds->FieldByName("NOM_EMPL").AsString(), "ANA");
 }
 
+TEST_F(QtBackendTest, AnExitHandlerThatAbortsTakesTheFocusBack) {
+  auto* edt = form->Find<TEdit>("EdtFecCesan");
+  bool refuse = true;
+  edt->OnExit = [&](TComponent*) {
+    if (refuse) throw rtl::EAbort("");
+  };
+  form->SetVisible(true);
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+  auto* edit = W_<QLineEdit>("EdtFecCesan");
+  auto* button = W_<QPushButton>("BitBtnAcepta");
+  edit->setFocus();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(form->ActiveControl(), edt);
+  button->setFocus();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(form->ActiveControl(), edt);
+  EXPECT_TRUE(edit->hasFocus());
+  refuse = false;
+  button->setFocus();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(form->ActiveControl()->Name(), "BitBtnAcepta");
+  form->SetVisible(false);
+}
+
 TEST_F(QtBackendTest, FormIsRenderedToAPngFile) {
   form->Find<TPageControl>("PgeProceso")->SetActivePage(form->Find<TTabSheet>("TbsProgreso"));
   const QString dir = QString(VESPRO_BINARY_DIR) + "/test-artifacts";
