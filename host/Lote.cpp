@@ -112,6 +112,9 @@ int EjecutarModulo(const TOpciones& o, std::ostream& out, std::ostream& err, con
   } catch (const std::exception& e) {
     err << "vespro: " << e.what() << "\n";
     rc = 1;
+  } catch (...) {
+    err << "vespro: el módulo falló con un error desconocido\n";
+    rc = 1;
   }
   try {
     if (modulo->Cargado()) {
@@ -120,6 +123,9 @@ int EjecutarModulo(const TOpciones& o, std::ostream& out, std::ostream& err, con
     }
   } catch (const std::exception& e) {
     err << "vespro: al descargar el módulo: " << e.what() << "\n";
+    rc = 1;
+  } catch (...) {
+    err << "vespro: al descargar el módulo: error desconocido\n";
     rc = 1;
   }
   return rc;

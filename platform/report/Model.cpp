@@ -154,6 +154,11 @@ TCustomReport* TReportObject::Report() const {
   return band_ ? band_->Report() : nullptr;
 }
 
+void TReportObject::Notification(rtl::TComponent* component, rtl::TOperation operation) {
+  if (operation == rtl::TOperation::opRemove && component == band_) band_ = nullptr;
+  rtl::TComponent::Notification(component, operation);
+}
+
 double TReportObject::Scale() const {
   return band_ && band_->Page() ? band_->Page()->UnitScale() : 1.0;
 }

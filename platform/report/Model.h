@@ -156,6 +156,7 @@ class TReportObject : public rtl::TComponent {
   void ReadProperties(rtl::StreamNode& props, rtl::StreamLoader& loader) override;
 
  protected:
+  void Notification(rtl::TComponent* component, rtl::TOperation operation) override;
   double Scale() const;  // stream length unit in pixels
   friend class TReportBand;
   TReportBand* band_ = nullptr;

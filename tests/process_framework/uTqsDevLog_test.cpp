@@ -508,6 +508,15 @@ TEST_F(TablaErrores, ShowErrorsFileNaming) {
   EXPECT_TRUE(fs::exists(tmpDir + "solo.ERR"));
 }
 
+TEST_F(TablaErrores, ShowErrorsPassesOnFileErrorsWithTheFilterOff) {
+  log.AddError("e", "", "", "");
+  const std::string bloqueo = tmp.Datos() + "/archivo";
+  std::ofstream(bloqueo) << "x";
+  EXPECT_THROW(log.ShowErrors(bloqueo + "/sub/e.ERR", "error"), rtl::EInOutError);
+  EXPECT_FALSE(tabla().Tabla()->Filtered());
+  EXPECT_TRUE(ui.Records().empty());
+}
+
 TEST_F(TablaErrores, ShowErrorsOnAnEmptyTableDoesNothing) {
   log.ShowErrors("", "");
   EXPECT_TRUE(ui.Records().empty());

@@ -26,7 +26,11 @@ void Collect(const YAML::Node& node, const std::string& where, std::vector<Text>
   if (node.IsMap()) {
     std::string here = where;
     if (node["name"] && node["name"].IsScalar()) here += "/" + node["name"].as<std::string>();
+    // Only the datasets that send their text to the database.
+    std::string cls = node["class"] && node["class"].IsScalar() ? node["class"].Scalar() : "";
+    bool dataset = cls == "SClientDataSet" || cls == "SQuery";
     for (const char* key : {"CommandText", "SQL"}) {
+      if (!dataset) break;
       const YAML::Node v = node[key];
       if (!v) continue;
       std::string sql;

@@ -66,5 +66,21 @@ TEST_F(ReportTest, MalformedTemplatesFailNamingTheProblem) {
   }
 }
 
+TEST_F(ReportTest, FreeingBandsAndPagesLeavesNoDanglingLinks) {
+  Load("components:\n" + Report("frxRpt", ""));
+  auto* rep = Get<TfrxReport>("frxRpt");
+  auto* memo = rep->Find<TReportMemo>("Memo1");
+  auto* band = rep->FindBand("MasterData1");
+  ASSERT_EQ(memo->Band(), band);
+  delete band;
+  EXPECT_EQ(memo->Band(), nullptr);
+  EXPECT_EQ(memo->Report(), nullptr);
+  EXPECT_TRUE(rep->Pages().at(0)->Bands().empty());
+  delete rep->FindPage("Page1");
+  EXPECT_TRUE(rep->Pages().empty());
+  EXPECT_TRUE(rep->PrepareReport());  // nothing to print is no failure
+  EXPECT_EQ(rep->Prepared().PageCount(), 0u);
+}
+
 }  // namespace
 }  // namespace report::testing
