@@ -90,7 +90,9 @@
 // The UI back-end. vcl::Application().Backend() is what message boxes, input boxes, modal
 // runs, timers and file opening go through. By default it is the application's own
 // TScriptedBackend (never blocks: unanswered boxes take their default and are recorded);
-// tests install theirs with ScopedBackend, the GUI host installs the Qt one.
+// tests install theirs with ScopedBackend, the GUI host installs the Qt one
+// (platform/qt/ui/QtBackend.h: qtui::TQtBackend; qtui::FormWidget(form) is the form's QWidget
+// to embed; qtui::RenderToPng draws a form into a file).
 //   vcl::TScriptedBackend ui;  vcl::ScopedBackend use(ui);
 //   ui.AnswerMessageBox(IDYES); ui.AnswerInputBox("texto"); ui.CancelInputBox();
 //   ui.AnswerModal("FrmMenu", {"set RadioGroup1 1", "set ChkSustitucion true", "click BitBtn1"});
