@@ -75,6 +75,10 @@ std::vector<std::vector<std::string>> TDBGrid::Rows(int first, int count) const 
   std::vector<std::vector<std::string>> out;
   data::TDataSet* ds = DataSet();
   if (!ds || !ds->Active() || ds->IsEmpty()) return out;
+  // Walking the records would post (or cancel) the record being edited.
+  if (ds->State() != data::TDataSetState::dsBrowse)
+    throw rtl::EDatabaseError(ds->Name() +
+                              ": no se pueden leer las filas mientras se edita un registro");
   const auto cols = EffectiveColumns();
   std::vector<data::TField*> fields;
   for (const auto& c : cols) fields.push_back(ds->FindField(c.FieldName));

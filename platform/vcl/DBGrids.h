@@ -37,8 +37,9 @@ class TDBGrid : public TWinControl {
   bool ReadOnly = false;
 
   // What the grid shows now: the columns in force (configured, else one per visible field of
-  // the open dataset) and their titles; the cell texts of visible row `row` (0-based) as the
-  // fields display them. The dataset's cursor is put back where it was.
+  // the open dataset) and their titles; the cell texts of the visible rows from `first`
+  // (0-based) as the fields display them. The dataset's cursor is put back where it was (its
+  // scroll events run); while a record is being edited Rows raises rtl::EDatabaseError.
   std::vector<TColumn> EffectiveColumns() const;
   std::string ColumnTitle(const TColumn& c) const;
   int RowCount() const;  // 0 when closed

@@ -213,6 +213,7 @@ class Peer : public QObject, public vcl::IControlPeer {
   }
   bool updating_ = false;
   std::vector<vcl::TTabSheet*> pages;  // a page control's sheets, by tab index
+  bool grid_stale = false;             // a grid that still owes a fresh look
   QButtonGroup* radios = nullptr;
 
  protected:
@@ -510,6 +511,16 @@ void Peer::ApplyGrid() {
   auto* grid = dynamic_cast<vcl::TDBGrid*>(c_);
   auto* t = qobject_cast<QTableWidget*>(w_);
   if (!grid || !t) return;
+  // Reading the rows moves the dataset's cursor: never while it is being edited, while its
+  // controls are disabled (a run walking it), or while nobody can see the grid. The look is
+  // taken later.
+  data::TDataSet* ds = grid->DataSet();
+  if (ds && ds->Active() &&
+      (ds->State() != data::TDataSetState::dsBrowse || ds->ControlsDisabled() || !grid->CanUse())) {
+    grid_stale = true;
+    return;
+  }
+  grid_stale = false;
   QSignalBlocker block(t);
   const auto cols = grid->EffectiveColumns();
   t->setColumnCount(static_cast<int>(cols.size()));
@@ -787,7 +798,7 @@ void TQtBackend::BuildControl(vcl::TControl& control, QWidget* parentWidget) {
       data::TDataSet* ds = gp->control() ? grid->DataSet() : nullptr;
       std::tuple<bool, int, int, int64_t> now{false, 0, 0, 0};
       if (ds && ds->Active()) now = {true, ds->RecordCount(), ds->RecNo(), ds->DataSize()};
-      if (now != *last) {
+      if (now != *last || gp->grid_stale) {
         *last = now;
         gp->PropertyChanged(TProp::Data);
       }

@@ -323,6 +323,15 @@ TEST_F(QtBackendTest, GridShowsTheDatasetFollowsItsChangesAndMovesItsCursor) {
   table->setCurrentCell(0, 0);
   EXPECT_EQ(ds->RecNo(), 1);
   EXPECT_EQ(ds->FieldByName("NOM_EMPL").AsString(), "ANA");
+  // A record being edited is left alone (reading the rows would post it); the grid catches up.
+  ds->Edit();
+  ds->FieldByName("NOM_EMPL").SetAsString("ANA MARIA");
+  QTest::qWait(400);
+  EXPECT_EQ(ds->State(), data::TDataSetState::dsEdit);
+  EXPECT_EQ(table->item(0, 1)->text(), "ANA");
+  ds->Post();
+  QTest::qWait(400);
+  EXPECT_EQ(table->item(0, 1)->text(), "ANA MARIA");
 }
 
 TEST_F(QtBackendTest, AnExitHandlerThatAbortsTakesTheFocusBack) {
