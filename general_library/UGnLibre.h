@@ -20,6 +20,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,6 +41,32 @@ namespace report {
 class TfrxReport;
 class TReportDataSet;
 }  // namespace report
+
+// A text file as the original's text-file variables hold one: a name is assigned, the file is
+// opened to be written anew (Rewrite) or at its end (Append), written line by line (in the ANSI
+// code page, each line ending CR LF) and closed. Writing to a file that is not open raises
+// rtl::EInOutError "I/O error 103"; a file that cannot be opened raises the runtime's own
+// "Cannot create file" / "Cannot open file" error.
+class TArchivoTexto {
+ public:
+  TArchivoTexto() = default;
+  ~TArchivoTexto();
+  TArchivoTexto(const TArchivoTexto&) = delete;
+  TArchivoTexto& operator=(const TArchivoTexto&) = delete;
+
+  void AssignFile(const std::string& pStNombre);  // closes it first when open
+  void Rewrite();
+  void Append();  // creates the file when it does not exist
+  void WriteLn(const std::string& pStLinea);
+  void CloseFile();  // I/O error 103 when not open
+  bool Abierto() const { return archivo_ != nullptr; }
+  const std::string& Nombre() const { return nombre_; }
+
+ private:
+  void Abrir(const char* modo, bool crear);
+  std::string nombre_;
+  std::FILE* archivo_ = nullptr;
+};
 
 enum class TTipoRedondeo { trNormal = 0, trPorArriba = 1, trPorAbajo = 2 };
 using TArrayPalabras = std::vector<std::string>;
@@ -70,6 +97,12 @@ class TDtmGnLibre : public vcl::TDataModule {
   int32_t gInRmtLogP = 0;
   int32_t gInRmtThrd = 0;
   rtl::Variant gDataIB;
+  // Error and flag text files: the program that uses them assigns and opens them (and sets
+  // gBoBanderasAbierto); GrabarTitulo and GenerarBandera only write, CerrarBanderas closes.
+  TArchivoTexto gTxArcErro;
+  TArchivoTexto gTxArcBand;
+  // The query of the flag inserts, between InicBanderas and CerrarBanderas.
+  hostpkg::SQuery* gQrTemporalB = nullptr;
 
   // ---- components of the stream
   data::TClientDataSet* CdsRptErrores = nullptr;
@@ -79,6 +112,18 @@ class TDtmGnLibre : public vcl::TDataModule {
   report::TReportDataSet* frxDtsGnDloge = nullptr;
   report::TReportDataSet* frxDtsGnEmpre = nullptr;
   report::TfrxReport* RptErrores = nullptr;
+  // The database log, flags and counters.
+  hostpkg::SDatabase* DBGnLibre = nullptr;  // the module's own connection (flags, counters)
+  hostpkg::SQuery* QryGnProgr = nullptr;
+  hostpkg::SQuery* QryGnDlogeCount = nullptr;
+  hostpkg::SQuery* QryUpdGnDloge = nullptr;
+  hostpkg::SQuery* QryGnDlogeIns = nullptr;
+  hostpkg::SQuery* QryInsGnDloge = nullptr;
+  hostpkg::SQuery* QryInsGnDlogeCache = nullptr;
+  hostpkg::SClientDataSet* QryPais = nullptr;
+  hostpkg::SClientDataSet* QryDpto = nullptr;
+  hostpkg::SClientDataSet* QryMpio = nullptr;
+  hostpkg::SClientDataSet* QryLoca = nullptr;
 
   // ---- client error list, server-log cleanup, error report
   void InicLog();
@@ -94,6 +139,41 @@ class TDtmGnLibre : public vcl::TDataModule {
   void GenerarRptError(int32_t pInSessionID, data::TClientDataSet* pQryGnEmpre, bool pBoCliente);
   void RptErroresGetValue(const std::string& VarName, rtl::Variant& Value);
   void QryGnDlogeAfterScroll(data::TDataSet* DataSet);
+
+  // ---- database log on a direct connection, flags, key counters, political divisions
+  // The log of a program: one GN_DLOGE row per company, session, user, program and thread,
+  // whose text grows by a line per entry. The queries of the log take pDataBase.
+  void InicLog(const std::string& pStNomProg, int16_t pSmCodigoEmpresa, int32_t pInSessionID,
+               hostpkg::SDatabase* pDataBase, const std::string& pStCodUsua,
+               rtl::TDateTime pDtFecProc, const std::string& pStSqlQbe, int32_t pInThreadID);
+  // The same, with the entries collected in QryInsGnDlogeCache and written 50 at a time.
+  void InicLogCache(const std::string& pStNomProg, int16_t pSmCodigoEmpresa, int32_t pInSessionID,
+                    hostpkg::SDatabase* pDataBase, const std::string& pStCodUsua,
+                    rtl::TDateTime pDtFecProc, const std::string& pStSqlQbe, int32_t pInThreadID);
+  void AplicarLogCache();
+  void GrabarLog(const rtl::Variant& pVaCodigo, const std::string& pStMenErro);
+  void GrabarLogQ2(const std::string& pStMenErro);
+  void GrabarTitulo(const std::string& pStMenErro);
+  void CerrarLog(rtl::TDateTime pDtHorInic, rtl::TDateTime& pDtHorFina);
+  void InicBanderas(const std::string& pStArchivoBanderas, hostpkg::SDatabase* pDataBase,
+                    const std::string& pStCodUsua, rtl::TDateTime pDtFecProc);
+  void GenerarBandera(const std::string& pStMenBand);
+  void CerrarBanderas(rtl::TDateTime pDtHorInic, rtl::TDateTime pDtHorFina);
+  // The next key of a column for a company, counted in GN_CORMT on DBGnLibre. pDataIn is the
+  // array (company, table name, column name); the names must be plain identifiers.
+  int32_t GenerarRMT(const rtl::Variant& pDataIn);
+  void LocalQuerys(data::IRemoteConnection* DComConnection, const rtl::Variant& Pais,
+                   const rtl::Variant& Dpto, const rtl::Variant& Mpio, const rtl::Variant& Loca,
+                   std::string& NomPais, std::string& NomDpto, std::string& NomMpio,
+                   std::string& NomLoca);
+  // The server method DiviPol: the names it answers go, in order, to the fields named.
+  void DiviPol(data::IRemoteConnection* pDcomCnction, data::TDataSet* pDataSet,
+               const std::vector<rtl::Variant>& pVrValores,
+               const std::vector<std::string>& pStCampos);
+  void DBGnLibreAfterConnect(rtl::TComponent* Sender);
+
+  // Finds the components of the database log once the stream is read.
+  void Loaded() override;
 
   // ---- dates and day counts
   static int16_t DiasEntre(rtl::TDateTime pDTFechaIni, rtl::TDateTime pDTFechaFin,
@@ -181,6 +261,15 @@ class TDtmGnLibre : public vcl::TDataModule {
   void AgregarError(const std::string& texto);
   void EjecutarBorrado(data::IRemoteConnection* conn, const std::string& sql,
                        const std::vector<rtl::Variant>& datos, const std::string& mensaje);
+
+  // The handlers of the database-log components, offered by name before the stream binds them.
+  struct TManejadoresLog {
+    explicit TManejadoresLog(TDtmGnLibre* dm);
+  };
+  TManejadoresLog manejadoresLog_{this};
+  static std::string NombreDelEjecutable();
+  void AsignarConexion(hostpkg::SDatabase* pDataBase);
+  void EscribirLog(const std::string& entrada, bool cortar, hostpkg::SQuery* ultimaConexion);
 };
 
 // The module's global instance, created first when the module loads.

@@ -11,3 +11,5 @@ TDtmFrReportes::~TDtmFrReportes() = default;
 void TDtmFrReportes::InitializeComponents() {
   LoadStream(embedded::settlement_module_streams_DFrReportes_yaml, "DFrReportes.yaml");
 }
+
+bool TDtmFrReportes::reporteDefinitivo(TVAccionRep) { return true; }

@@ -7,6 +7,9 @@
 
 #include "platform/vcl/Forms.h"
 
+// What a definitive settlement run does with its report.
+enum class TVAccionRep { VarImprimir = 0, VarVistaPrevia = 1 };
+
 class TDtmFrReportes : public vcl::TDataModule {
  public:
   explicit TDtmFrReportes(rtl::TComponent* AOwner);
@@ -16,6 +19,9 @@ class TDtmFrReportes : public vcl::TDataModule {
   bool gBoRptSusticion = false;  // employer substitution
   bool gBoRptCesion = false;     // employer assignment
   bool gBoDisenRepor = false;    // report design mode
+
+  // Sets the definitive report's titles and prints or previews it; always answers true.
+  bool reporteDefinitivo(TVAccionRep pAccion);
 
  protected:
   void InitializeComponents() override;

@@ -1,15 +1,39 @@
 // The settlement data module `TDtmZudaver` (global `DtmZudaver`): the queries of the payroll
 // database and the settlement computations, and the run context globals declared by its unit.
 // Created second by the module's start-up, after the general library's data module.
+//
+// API overview
+// ------------
+// Every dataset of the stream (streams/DZudaver.yaml) is a public member of the same name, set
+// once the stream is loaded. The database datasets name "FrmZudaver.DCOMCnction" as their
+// remote server: the main form (or, in tests, any root registered under the name FrmZudaver
+// whose class is the host's process form) must exist before they are opened.
+//   DtmZudaver->pAbrirQuery();                          // employee list of the selected company
+//   DtmZudaver->CalcularFechasPeriodo(codPare, gDtPerIni, gDtPerFin);
+//   DtmZudaver->ReConsultarQryPreno();                  // movement list and register text
+//   if (!DtmZudaver->FiltQryEmpleado()) ...;            // definitive runs only
+//   DtmZudaver->CopiarEmpleadosTemporal();              // print list QryLocal
+//   DtmZudaver->ValorDeConcepto(codEmpl, nroCont, codConc);   // leaves gStNomConc, gDtFecAcum..
+//   DtmZudaver->Buscar("SELECT X FROM T WHERE A = :A", {valor});
+// Company and payroll-period values are read from the shared application object's tag (the
+// company) and the run context globals below.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "platform/data/ClientDataSet.h"
+#include "platform/data/DataSet.h"
+#include "platform/data/SClientDataSet.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/Variant.h"
 #include "platform/vcl/Forms.h"
 
 class TqsProcesoLocal;
+namespace hostpkg {
+class TFrmFormaProcesos;
+}
 
 class TDtmZudaver : public vcl::TDataModule {
  public:
@@ -17,17 +41,182 @@ class TDtmZudaver : public vcl::TDataModule {
   ~TDtmZudaver() override;
   std::string ClassName() const override { return "TDtmZudaver"; }
 
+  // The one company whose employee grid shows the review date as the start date.
+  static constexpr int16_t kSmEmprFechaRevision = 99;
+  // The company whose contribution providers the Peru report reads (QryNmBepro's text).
+  static constexpr int16_t kSmEmprAportes = 2;
+
+  // ---- the module's fields
   // Reliquidation number of the run, -1 for a normal settlement.
   int16_t gSmNroReli = -1;
   // The employee list's designed filter.
   std::string gStFiltQryEmpleado;
   // "Utiliza Cargo Relacionado".
   bool gBoUtlCarRela = false;
+  // State shared by the severance, accrual and deduction routines.
+  bool gBoVisible = false;
+  // Set when the FastReport report opens its employee dataset.
+  bool gBoFrAlert = false;
+  // The employee has rows of the frozen-severance concept.
+  bool gBoParcoCodCscg = false;
+  // The frozen-severance value.
+  long double gExValCesCong = 0;
   // The run's process object (owned by the main form).
   TqsProcesoLocal* gqsProcesoLocal = nullptr;
 
+  // ---- datasets of the stream (owned by the module)
+  // The employee list and its data source.
+  hostpkg::SClientDataSet* QryEmpleado = nullptr;
+  data::TDataSource* DtsEmpleado = nullptr;
+  // Run lists: print list (in memory), movement list, register, period, ad-hoc dataset.
+  data::TClientDataSet* QryLocal = nullptr;
+  hostpkg::SClientDataSet* QryPrenoIngYEgr = nullptr;
+  data::TDataSource* DtsPrenoIngYEgr = nullptr;
+  hostpkg::SClientDataSet* QryRegLiqu = nullptr;
+  hostpkg::SClientDataSet* QryNmPerio = nullptr;
+  hostpkg::SClientDataSet* QryTemporal = nullptr;
+  // Company parameters and lookups (re-opened at each company change by the main form).
+  hostpkg::SClientDataSet* QryEmpresa = nullptr;
+  hostpkg::SClientDataSet* QryNmParco = nullptr;
+  hostpkg::SClientDataSet* QryNmParcoConc = nullptr;
+  hostpkg::SClientDataSet* QryNmPadef = nullptr;
+  hostpkg::SClientDataSet* QryNmParss = nullptr;
+  hostpkg::SClientDataSet* QryConcParco1 = nullptr;
+  hostpkg::SClientDataSet* QryConcParco2 = nullptr;
+  hostpkg::SClientDataSet* QryConcParco3 = nullptr;
+  hostpkg::SClientDataSet* QryNmEscar = nullptr;
+  hostpkg::SClientDataSet* QryNmMdeja = nullptr;
+  hostpkg::SClientDataSet* QryBiCargo = nullptr;
+  hostpkg::SClientDataSet* QryNmConce = nullptr;
+  hostpkg::SClientDataSet* QryValidaEmpre = nullptr;
+  // Per employee-contract.
+  hostpkg::SClientDataSet* QryObservaciones = nullptr;
+  hostpkg::SClientDataSet* QryBiEntpr = nullptr;
+  data::TDataSource* DtsBiEntPr = nullptr;
+  data::TField* QryBiEntprVAL_PREN = nullptr;
+  hostpkg::SClientDataSet* QrySueldo = nullptr;
+  hostpkg::SClientDataSet* QryFondos = nullptr;
+  hostpkg::SClientDataSet* QryNmCuent = nullptr;
+  hostpkg::SClientDataSet* QryNmSuspg = nullptr;
+  hostpkg::SClientDataSet* QryNmPesun = nullptr;
+  hostpkg::SClientDataSet* QryGnNivel = nullptr;
+  hostpkg::SClientDataSet* QryGnInfsc = nullptr;
+  hostpkg::SClientDataSet* QryGnTexpr = nullptr;
+  hostpkg::SClientDataSet* QryGnCcost = nullptr;
+  hostpkg::SClientDataSet* QryCare = nullptr;
+  // Settlement register, movements and bases.
+  hostpkg::SClientDataSet* QrySumCesan = nullptr;
+  hostpkg::SClientDataSet* QrySumCesanParc = nullptr;
+  hostpkg::SClientDataSet* QryNmCesan = nullptr;
+  hostpkg::SClientDataSet* QryNmPreno = nullptr;
+  hostpkg::SClientDataSet* QryNmAcumu = nullptr;
+  hostpkg::SClientDataSet* QryDeven = nullptr;
+  hostpkg::SClientDataSet* QryDeduc = nullptr;
+  hostpkg::SClientDataSet* QryValBases = nullptr;
+  hostpkg::SClientDataSet* QryNmVacac = nullptr;
+  // Settlement bases and the datasets of the Peru report.
+  hostpkg::SClientDataSet* QryNmBasesVacaciones = nullptr;
+  hostpkg::SClientDataSet* QryNmBasesPrimas = nullptr;
+  hostpkg::SClientDataSet* QryNmBasesPrimasPeru = nullptr;
+  hostpkg::SClientDataSet* QryNmCesantias = nullptr;
+  hostpkg::SClientDataSet* QryBasePrim = nullptr;
+  hostpkg::SClientDataSet* QryBaseVaca = nullptr;
+  hostpkg::SClientDataSet* QrySueVaca = nullptr;
+  hostpkg::SClientDataSet* QryNmPlipr = nullptr;
+  hostpkg::SClientDataSet* QryNmConceAfp = nullptr;
+  hostpkg::SClientDataSet* QryOtrasDeduc = nullptr;
+  hostpkg::SClientDataSet* QryParametro = nullptr;
+  hostpkg::SClientDataSet* QryNmProld = nullptr;
+  hostpkg::SClientDataSet* QryNmBepro = nullptr;
+  hostpkg::SClientDataSet* QryNmEpard = nullptr;
+  hostpkg::SClientDataSet* QryNmEcsri = nullptr;
+
+  // ---- employee list, payroll period and movements
+  // Opens QryEmpleado for the selected company: with the host's command-line filter at the
+  // first opening when gBoFiltroHost is set, else empty (COD_EMPL = -1) for query-by-example.
+  // A host filter that does not fit the accepted form raises rtl::Exception (list stays closed).
+  void pAbrirQuery();
+  // The payroll period of pSmCodPare containing gDtFecCorte; both bounds unchanged when none.
+  void CalcularFechasPeriodo(int16_t pSmCodPare, rtl::TDateTime& pDtFecInic,
+                             rtl::TDateTime& pDtFecFina);
+  // Builds and opens QryPrenoIngYEgr for the run (gChTipoCesa, gSmNroReli, gStTipoNomi,
+  // gDtPerIni..gDtPerFin) and gives QryRegLiqu its text (not opened). Raises "No Existe Código
+  // de Conceptos e Intereses Asociados" when the company has neither concept.
+  void ReConsultarQryPreno();
+  // Filters QryEmpleado to the employee-contracts with movements paid on gDtFecCorte; false
+  // when the movement list is closed or empty.
+  bool FiltQryEmpleado();
+  // Refills QryLocal with the employee-contracts that have data, one progress step each.
+  void CopiarEmpleadosTemporal();
+
+  // ---- event handlers (bound by name in the stream)
+  void DtmZudalixCreate(rtl::TComponent* Sender);
+  void DtsEmpleadoDataChange(rtl::TComponent* Sender, data::TField* Field);
+  void QryEmpleadoBeforeOpen(data::TDataSet* DataSet);
+  void QryEmpleadoAfterScroll(data::TDataSet* DataSet);
+  void QryEmpleadoCalcFields(data::TDataSet* DataSet);
+  void QryLocalAfterScroll(data::TDataSet* DataSet);
+  void QrySueldoBeforeOpen(data::TDataSet* DataSet);
+  void QryDeducCalcFields(data::TDataSet* DataSet);
+  void QryEmpleadotip_contGetText(data::TField* Sender, std::string& Text, bool DisplayText);
+  void QryEmpleadotip_docuGetText(data::TField* Sender, std::string& Text, bool DisplayText);
+  void QryRegLiqutip_cesaGetText(data::TField* Sender, std::string& Text, bool DisplayText);
+
+  // ---- lookups and value helpers (company = the application object's tag)
+  // NOM_CCOS of the cost centre, trimmed; "" when none.
+  std::string NombreCcost(int16_t pSmCodCcos);
+  // "NOM_TERC APE_TERC" of the third party, trimmed; "" when none.
+  std::string NombreTercero(long double pExCodTerc);
+  // NOM_ESCA of QryNmEscar (already open) for the code, trimmed; "" when none.
+  std::string NombreEstadoCargo(const std::string& pStCodigoEstadoCargo);
+  // NOM_CARE of the related position, trimmed; "" when none (no round trip for the same code).
+  std::string CargoRelacionado(const std::string& pStCodCare);
+  // Highest RMT_CESA of the employee-contract's register; 0 when none.
+  int32_t MaximoRmtCesa(long double pExCodEmpl, const std::string& pStNroCont);
+  // VAL_BASE of NM_BASES; 0 when none or null.
+  long double calculaValBase(long double pExCodEmpl, const std::string& pStNroCont,
+                             const std::string& pStProceso, rtl::TDateTime pDtFecLiqu,
+                             int32_t pSmCodConc);
+  // Splits a day count into years of 360 and months of 30 days.
+  static void AnoMesDia(long double TotDias, int32_t& Anos, int32_t& Meses, int32_t& Dias);
+  // First row of the definitive run plus first row of history; leaves gStNomConc, gDtFecAcum
+  // and gExCanAcum.
+  long double ValorDeConcepto(long double CodEmpl, const std::string& NroCont, int32_t CodConc);
+  // Sum of NM_ACUMU plus NM_PRENO over the period, payroll types other than 'D'.
+  long double ValConcepto(int32_t InCodConc, long double ExCodEmpl, const std::string& StNroCont,
+                          rtl::TDateTime DtFecInic, rtl::TDateTime DtFecFina);
+  // The prototype's special base: accruals add, others subtract, each by POR_PROM %.
+  long double NmCalBaseEspecial(int32_t InCodProt, long double ExCodEmpl,
+                                const std::string& StNroCont, rtl::TDateTime DtFecIni,
+                                rtl::TDateTime DtFecFin);
+  // The current employee-contract of QryEmpleado has a bank account ("BAN").
+  bool VerificConsignac();
+  // First column of the first row of SQL on the base form's QryConsulta; null when no row.
+  // Raises "El número de parametros es diferente al número de valores".
+  rtl::Variant Buscar(const std::string& SQL, const std::vector<rtl::Variant>& Valores);
+  // Bracket of NM_DERAN for the value; -1 in the three outputs when none (Diferencia kept).
+  void Rango(int32_t Codigo, long double Valor, long double& Porcentaje, long double& ValorInicial,
+             long double& ValorFinal, long double& Diferencia);
+  // Accrual period texts (gStFechaDesde, gStFechaHasta) of QryDeven's current row.
+  void FechasDevengados();
+  // The two dates of the book row of the payment date into gStFechaDesde / gStFechaHasta.
+  void ConsultaLibros(const std::string& pnomtabla, const std::string& pcampo1,
+                      const std::string& pcampo2, const std::string& pcamwhere,
+                      rtl::TDateTime pfecpago);
+
+  // ---- helpers for the module's other units
+  // The company code: the shared application object's tag.
+  static int16_t CodEmpresa();
+  // The main form as the base process form (FrmZudaver); nullptr before it exists.
+  static hostpkg::TFrmFormaProcesos* FormaPrincipal();
+  // The session's driver name ("ORACLE", "MSSQL").
+  static std::string Driver();
+
  protected:
   void InitializeComponents() override;
+
+ private:
+  void AbrirTemporal(const std::string& sql);
 };
 
 extern TDtmZudaver* DtmZudaver;
@@ -40,3 +229,9 @@ extern rtl::TDateTime gDtPerIni;    // payroll period containing the payment dat
 extern rtl::TDateTime gDtPerFin;
 extern bool gBoFiltroHost;  // the host's employee filter waits for the list's first opening
 extern int16_t gSmCodRang;  // bracket code of the company's withholding concept
+// Concept last read by ValorDeConcepto: accumulation date, quantity and trimmed name.
+extern rtl::TDateTime gDtFecAcum;
+extern long double gExCanAcum;
+extern std::string gStNomConc;
+// A prototype code of the income-tax page.
+extern int16_t gSmCodProt;

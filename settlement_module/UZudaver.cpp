@@ -1,6 +1,32 @@
 #include "settlement_module/UZudaver.h"
 
+#include <exception>
+#include <limits>
+
 #include "embedded/settlement_module/streams/UZudaver.yaml.h"
+#include "general_library/UGnLibre.h"
+#include "platform/data/SClientDataSet.h"
+#include "platform/host_packages/VNotas.h"
+#include "platform/host_packages/VSDBQbe.h"
+#include "platform/host_packages/VsFecha.h"
+#include "platform/report/Output.h"
+#include "platform/report/Report.h"
+#include "platform/rtl/CommandLine.h"
+#include "platform/rtl/Exception.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/Strings.h"
+#include "platform/vcl/DBGrids.h"
+#include "platform/vcl/Menus.h"
+#include "process_framework/uTqsProcesoLocal.h"
+#include "settlement_module/DFrReportes.h"
+#include "settlement_module/DZudaver.h"
+#include "settlement_module/RZudaLixPe.h"
+#include "settlement_module/URNmLiMe.h"
+
+#if __has_include("settlement_module/UREPORQ2.h")
+#include "settlement_module/UREPORQ2.h"
+#define ZUDAVER_HAY_REPORTE_MAESTRO 1
+#endif
 
 TFrmZudaver* FrmZudaver = nullptr;
 
@@ -12,17 +38,410 @@ std::string gStSQLEmpleado;
 std::string gStFechaDesde;
 std::string gStFechaHasta;
 
-TFrmZudaver::TFrmZudaver(rtl::TComponent* AOwner) : hostpkg::TFrmFormaProcesos(AOwner) {}
+namespace {
+
+// The special company tax identifier of the installation, compared with the company's NIT_EMPR
+// at creation.
+constexpr int32_t kInNitEspecial = 860002184;
+
+constexpr const char* kSubtituloDefinitiva = "Liquidación Final del Contrato de Trabajo";
+
+// The employee list of the settlement data module; nullptr before the module exists.
+hostpkg::SClientDataSet* QryEmpleado() {
+  return DtmZudaver != nullptr ? DtmZudaver->QryEmpleado : nullptr;
+}
+
+// Shows a report of the report data module in the preview, preparing it anew.
+void MostrarVistaPrevia(const char* nombre) {
+  if (DtmFrReportes == nullptr) return;
+  if (auto* rpt = DtmFrReportes->Find<report::TfrxReport>(nombre)) rpt->ShowReport(true);
+}
+
+}  // namespace
+
+TFrmZudaver::TFrmZudaver(rtl::TComponent* AOwner) : hostpkg::TFrmFormaProcesos(AOwner) {
+  using H = void(rtl::TComponent*);
+  RegisterMethod<H>("RdGrpTipCesaClick", [this](rtl::TComponent* s) { RdGrpTipCesaClick(s); });
+  RegisterMethod<H>("VsFecCesanClick", [this](rtl::TComponent* s) { VsFecCesanClick(s); });
+  RegisterMethod<H>("EdtFecCesanChange", [this](rtl::TComponent* s) { EdtFecCesanChange(s); });
+  RegisterMethod<H>("EdtFecExit", [this](rtl::TComponent* s) { EdtFecExit(s); });
+  RegisterMethod<H>("VSDBQbe1Click", [this](rtl::TComponent* s) { VSDBQbe1Click(s); });
+  RegisterMethod<H>("BitBtnProceso", [this](rtl::TComponent* s) { BitBtnProceso(s); });
+  RegisterMethod<H>("btnErroresClick", [this](rtl::TComponent* s) { btnErroresClick(s); });
+  RegisterMethod<H>("Salir1Click", [this](rtl::TComponent* s) { Salir1Click(s); });
+  RegisterMethod<H>("ChkImprimirConceptoFijoClick",
+                    [this](rtl::TComponent* s) { ChkImprimirConceptoFijoClick(s); });
+  RegisterMethod<H>("ChkUtCarRelClick", [this](rtl::TComponent* s) { ChkUtCarRelClick(s); });
+  RegisterMethod<H>("CheckBox1Click", [this](rtl::TComponent* s) { CheckBox1Click(s); });
+  RegisterMessageHandler(WM_FECHA_INVALIDA, [this](vcl::TMessage& m) { WMFechaInvalida(m); });
+}
 
 TFrmZudaver::~TFrmZudaver() = default;
 
 void TFrmZudaver::InitializeComponents() {
   hostpkg::TFrmFormaProcesos::InitializeComponents();
   LoadStream(embedded::settlement_module_streams_UZudaver_yaml, "UZudaver.yaml");
+  EdtFecCesan = Find<vcl::TEdit>("EdtFecCesan");
+  VsFecCesan = Find<hostpkg::TVsFecha>("VsFecCesan");
+  RdGrpTipCesa = Find<vcl::TRadioGroup>("RdGrpTipCesa");
+  RdoGrpDiasT = Find<vcl::TRadioGroup>("RdoGrpDiasT");
+  EdtSubtitulo = Find<vcl::TEdit>("EdtSubtitulo");
+  LblNroReli = Find<vcl::TLabel>("LblNroReli");
+  EdtNroReli = Find<vcl::TEdit>("EdtNroReli");
+  LblNotaReli = Find<vcl::TLabel>("LblNotaReli");
+  ChkBvacD = Find<vcl::TCheckBox>("ChkBvacD");
+  Chkbases = Find<vcl::TCheckBox>("Chkbases");
+  RdgMuestraPerfilLiquidacion = Find<vcl::TRadioGroup>("RdgMuestraPerfilLiquidacion");
+  RdgVisualizar = Find<vcl::TRadioGroup>("RdgVisualizar");
+  ChkImprimirConceptoFijo = Find<vcl::TCheckBox>("ChkImprimirConceptoFijo");
+  ChkResumen = Find<vcl::TCheckBox>("ChkResumen");
+  ChkExtCont = Find<vcl::TCheckBox>("ChkExtCont");
+  ChkConsignacion = Find<vcl::TCheckBox>("ChkConsignacion");
+  ChkDatAdic = Find<vcl::TCheckBox>("ChkDatAdic");
+  ChkUtCarRel = Find<vcl::TCheckBox>("ChkUtCarRel");
+  chkBaseSeguridad = Find<vcl::TCheckBox>("chkBaseSeguridad");
+  PgeProceso = Find<vcl::TPageControl>("PgeProceso");
+  TbsRegistros = Find<vcl::TTabSheet>("TbsRegistros");
+  DBGrdEmpleados = Find<vcl::TDBGrid>("DBGrdEmpleados");
+  TbsProgreso = Find<vcl::TTabSheet>("TbsProgreso");
+  lblSubProceso = Find<vcl::TLabel>("lblSubProceso");
+  LblNomEmpl = Find<vcl::TLabel>("LblNomEmpl");
+  LblEllapsed = Find<vcl::TLabel>("LblEllapsed");
+  LblItemActual = Find<vcl::TLabel>("LblItemActual");
+  GgePorProc = Find<vcl::TGauge>("GgePorProc");
+  BitBtnImprimir = Find<vcl::TBitBtn>("BitBtnImprimir");
+  btnErrores = Find<vcl::TBitBtn>("btnErrores");
+  PresentacionPreliminar1 = Find<vcl::TMenuItem>("PresentacionPreliminar1");
+  Imprimir1 = Find<vcl::TMenuItem>("Imprimir1");
+  QryError = Find<hostpkg::SClientDataSet>("QryError");
 }
+
+// ---------------------------------------------------------------- creation and company
 
 void TFrmZudaver::FormCreate(rtl::TComponent* Sender) {
   hostpkg::gStNombProg = "VZudaver";
+  auto* qryEmpleado = QryEmpleado();
+  if (qryEmpleado != nullptr) gStSQLEmpleado = qryEmpleado->CommandText();
+  if (DtmZudaver != nullptr && DtmZudaver->DtsEmpleado != nullptr)
+    DBGrdEmpleados->SetDataSource(DtmZudaver->DtsEmpleado);
+  VSDBQbe1->SetDataset(qryEmpleado);
+  VSDBQbe1->Inicializar(hostpkg::gBoUsuaAudi);
+  try {
+    gBoFiltroHost = rtl::ParamStr(4).find("SQL") != std::string::npos;
+  } catch (const std::exception&) {
+    gBoFiltroHost = false;
+  }
+
   hostpkg::TFrmFormaProcesos::FormCreate(Sender);
+
   gChTipoCesa = 'D';
+  RdGrpTipCesaClick(RdGrpTipCesa);
+  if (hostpkg::gStParPerCon == "S") {
+    if (!BitBtnAcepta->Enabled()) BitBtnAcepta->SetEnabled(true);
+    if (!VSDBQbe1->Enabled()) VSDBQbe1->SetEnabled(true);
+  }
+
+  gBoEmpresaNit = false;
+  if (auto* q = DtmZudaver->QryValidaEmpre; q != nullptr && DtmGnLibre != nullptr) {
+    DtmGnLibre->ReConsultar(
+        q, {rtl::Variant(static_cast<int16_t>(vcl::Application().Tag)), rtl::Variant(kInNitEspecial)},
+        true);
+    gBoEmpresaNit = q->Active() && !q->IsEmpty();
+  }
+
+  if (DtmZudaver != nullptr && qryEmpleado != nullptr)
+    DtmZudaver->gStFiltQryEmpleado = qryEmpleado->Filter();
+  if (MniAyuda != nullptr && rtl::Trim(MniAyuda->Caption()).empty()) MniAyuda->SetVisible(false);
+
+  gqsProcesoLocal = new TqsProcesoLocal(this);
+  gqsProcesoLocal->OnTerminate = [this](rtl::TComponent* s, bool e, bool c) {
+    TerminarProceso(s, e, c);
+  };
+  gqsProcesoLocal->OnBeforeProceso = [this](rtl::TComponent* s) { AntesDeProcesar(s); };
+  gqsProcesoLocal->OnProcesar = [this](rtl::TComponent* s) { ProcesarReporte(s); };
+
+  MostrarProgreso(false);
+  QsAsignarRptPreview({DtmFrReportes});
 }
+
+void TFrmZudaver::cmbEmpresaChange(rtl::TComponent* Sender) {
+  hostpkg::TFrmFormaProcesos::cmbEmpresaChange(Sender);
+  VSDBQbe1->SetEmpresa(cmbEmpresa->Text());
+
+  const rtl::Variant empresa(static_cast<int16_t>(vcl::Application().Tag));
+  auto* dm = DtmZudaver;
+  if (auto* q = dm->QryEmpleado) {
+    q->Close();
+    q->SetCommandText(gStSQLEmpleado);
+  }
+  dm->pAbrirQuery();
+
+  for (auto* q : {dm->QryNmMdeja, dm->QryNmEscar, dm->QryNmParss, dm->QryEmpresa, dm->QryNmPadef,
+                  dm->QryNmParco, dm->QryBiCargo, dm->QryConcParco1, dm->QryConcParco2,
+                  dm->QryConcParco3, dm->QryNmParcoConc}) {
+    if (q != nullptr) DtmGnLibre->ReConsultar(q, {empresa});
+  }
+
+  EdtFecCesan->SetText(rtl::DateToStr(rtl::Date()));
+
+  gSmPaisEmpr = static_cast<int16_t>(CdsGnEmpre->FieldByName("PAI_EMPR").AsInteger());
+  AjustarFormaPeru();
+  if (gSmPaisEmpr == 6) {
+    ChkExtCont->SetChecked(false);
+    ChkImprimirConceptoFijo->SetChecked(true);
+    auto* primas = dm->QryNmBasesPrimas;
+    auto* primasPeru = dm->QryNmBasesPrimasPeru;
+    if (primas != nullptr && primasPeru != nullptr) primas->SetCommandText(primasPeru->CommandText());
+  }
+
+  auto* parco = dm->QryNmParco;
+  auto* conce = dm->QryNmConce;
+  if (parco != nullptr && parco->Active() && conce != nullptr &&
+      !parco->FieldByName("COD_RETE").IsNull()) {
+    DtmGnLibre->ReConsultar(conce, {empresa, parco->FieldByName("COD_RETE").Value()}, true);
+    gSmCodRang = static_cast<int16_t>(conce->FieldByName("COD_RANG").AsInteger());
+  } else {
+    gSmCodRang = 0;
+  }
+
+  if (auto* parss = dm->QryNmParss; parss != nullptr && parss->Active())
+    gStDigVeri = parss->FieldByName("DIG_VERI").AsString();
+}
+
+void TFrmZudaver::AjustarFormaPeru() {
+  if (gSmPaisEmpr != 6) return;
+  RdGrpTipCesa->SetItems({"&Definitiva"});
+  if (RdGrpTipCesa->ItemIndex() != 0) RdGrpTipCesa->SetItemIndex(0);
+  LblNroReli->SetVisible(false);
+  EdtNroReli->SetVisible(false);
+  LblNotaReli->SetVisible(false);
+  ChkConsignacion->SetEnabled(false);
+  ChkImprimirConceptoFijo->SetEnabled(false);
+  RdgMuestraPerfilLiquidacion->SetVisible(false);
+  RdgVisualizar->SetVisible(false);
+}
+
+// ---------------------------------------------------------------- options
+
+void TFrmZudaver::RdGrpTipCesaClick(rtl::TComponent*) {
+  switch (RdGrpTipCesa->ItemIndex()) {
+    case 0:
+      gChTipoCesa = 'D';
+      EdtSubtitulo->SetText(gSmPaisEmpr == 6 ? "LIQUIDACION DE BENEFICIOS SOCIALES"
+                                             : kSubtituloDefinitiva);
+      ChkImprimirConceptoFijo->SetEnabled(true);
+      break;
+    case 1:
+      gChTipoCesa = 'P';
+      EdtSubtitulo->SetText("Liquidación Parcial de Cesantías");
+      ChkImprimirConceptoFijo->SetEnabled(false);
+      break;
+    case 2:
+      gChTipoCesa = 'C';
+      EdtSubtitulo->SetText("Liquidación Consignada de Cesantías");
+      ChkImprimirConceptoFijo->SetEnabled(false);
+      break;
+    default:
+      break;
+  }
+}
+
+void TFrmZudaver::ChkImprimirConceptoFijoClick(rtl::TComponent*) {
+  gBoImprConcFijo = ChkImprimirConceptoFijo->Checked();
+}
+
+void TFrmZudaver::ChkUtCarRelClick(rtl::TComponent*) {
+  if (DtmZudaver != nullptr) DtmZudaver->gBoUtlCarRela = ChkUtCarRel->Checked();
+}
+
+void TFrmZudaver::CheckBox1Click(rtl::TComponent* Sender) {
+  auto* chk = dynamic_cast<vcl::TCheckBox*>(Sender);
+  if (chk != nullptr && DtmFrReportes != nullptr) DtmFrReportes->gBoDisenRepor = chk->Checked();
+}
+
+void TFrmZudaver::VsFecCesanClick(rtl::TComponent*) {
+  if (rtl::UpperCase(VsFecCesan->Fecha()) != hostpkg::TVsFecha::kSinFecha)
+    EdtFecCesan->SetText(VsFecCesan->Fecha());
+}
+
+void TFrmZudaver::EdtFecCesanChange(rtl::TComponent*) { VsFecCesan->SetFecha(EdtFecCesan->Text()); }
+
+void TFrmZudaver::EdtFecExit(rtl::TComponent* Sender) {
+  auto* edit = dynamic_cast<vcl::TEdit*>(Sender);
+  if (edit == nullptr) return;
+  if (TDtmGnLibre::EsFecha(rtl::Variant(edit->Text()))) return;
+  PostMessage(WM_FECHA_INVALIDA, reinterpret_cast<uintptr_t>(edit), 0);
+  throw rtl::EAbort("");
+}
+
+void TFrmZudaver::WMFechaInvalida(vcl::TMessage& Message) {
+  auto* control = reinterpret_cast<vcl::TWinControl*>(Message.WParam);
+  std::string texto = " no tiene un formato válido de fecha";
+  if (control == EdtFecCesan) texto = "La Fecha de Liquidación de Cesantías" + texto;
+  vcl::Application().MessageBox(texto, NotasVespro->TituloForma, vcl::MB_OK | vcl::MB_ICONERROR);
+  if (control == nullptr) return;
+  control->SetFocus();
+  if (auto* edit = dynamic_cast<vcl::TEdit*>(control))
+    edit->SetSelection(0, static_cast<int>(rtl::Length(edit->Text())));
+}
+
+void TFrmZudaver::VSDBQbe1Click(rtl::TComponent*) {
+  if (auto* q = QryEmpleado()) q->SetCommandText(gStSQLEmpleado);
+}
+
+void TFrmZudaver::btnErroresClick(rtl::TComponent*) {
+  gqsProcesoLocal->GenerarReporteErrores(CdsGnEmpre, "Reporte de Errores", "");
+}
+
+void TFrmZudaver::Salir1Click(rtl::TComponent*) { Close(); }
+
+// ---------------------------------------------------------------- the run
+
+void TFrmZudaver::BitBtnProceso(rtl::TComponent* Sender) {
+  const bool preliminar = Sender == BitBtnAcepta || Sender == PresentacionPreliminar1;
+  btnErrores->SetEnabled(false);
+  auto* qryEmpleado = QryEmpleado();
+  const int32_t registros =
+      qryEmpleado != nullptr && qryEmpleado->Active() ? qryEmpleado->RecordCount() : 0;
+  gqsProcesoLocal->Init().setBarraProgreso(GgePorProc, registros, LblNomEmpl, LblEllapsed,
+                                           LblItemActual, lblSubProceso);
+  gqsProcesoLocal->qsParams->SetParam("pSmCodEmpr",
+                                      rtl::Variant(static_cast<int32_t>(vcl::Application().Tag)));
+  gqsProcesoLocal->qsParams->SetParam("pChEvaAudi", rtl::Variant(preliminar ? "P" : "R"));
+  gqsProcesoLocal->Procesar();
+}
+
+void TFrmZudaver::MostrarProgreso(bool b) {
+  TbsProgreso->SetTabVisible(b);
+  PgeProceso->SetActivePage(b ? TbsProgreso : TbsRegistros);
+  btnErrores->SetEnabled(b);
+  VSDBQbe1->SetEnabled(!b);
+  cmbEmpresa->SetEnabled(!b);
+  DBGrdEmpleados->SetEnabled(!b);
+}
+
+void TFrmZudaver::AntesDeProcesar(rtl::TComponent*) { MostrarProgreso(true); }
+
+void TFrmZudaver::AgregarItemLista(std::string& pStLista, const std::string& pStItem) {
+  if (!pStLista.empty()) pStLista += ",";
+  pStLista += "'" + pStItem + "'";
+}
+
+std::string TFrmZudaver::ListaTiposNomina() {
+  std::string lista;
+  AgregarItemLista(lista, gChTipoCesa == 'D' ? "D" : "C");
+  return lista;
+}
+
+void TFrmZudaver::FijarPeriodo() {
+  DtmZudaver->CalcularFechasPeriodo(
+      static_cast<int16_t>(DtmZudaver->QryEmpleado->FieldByName("COD_PARE").AsInteger()), gDtPerIni,
+      gDtPerFin);
+}
+
+void TFrmZudaver::MostrarReporteMaestroPeru(const std::string& pStModo) {
+  if (RptZudaLixPe == nullptr) return;
+  const auto& impresora = report::CurrentPrinter();
+  if (auto* qr = RptZudaLixPe->Find<report::TQuickRep>("QCKReporte")) {
+    qr->Page().Landscape = impresora.Landscape;
+    qr->Copies = impresora.Copies;
+  }
+  if (auto* lbl = RptZudaLixPe->Find<report::TReportLabel>("QRLblDescripcion"))
+    lbl->Caption = EdtSubtitulo->Text();
+#ifdef ZUDAVER_HAY_REPORTE_MAESTRO
+  MostrarReporteMaestro(DCOMCnction, RptZudaLixPe, DtmZudaver->QryLocal, hostpkg::gStCodiUsua,
+                        hostpkg::gStNombProg, hostpkg::gBoUsuaAudi, pStModo);
+#else
+  (void)pStModo;
+#endif
+}
+
+void TFrmZudaver::ProcesarReporte(rtl::TComponent*) {
+  const std::string modo = gqsProcesoLocal->qsParams->GetParametro("pChEvaAudi")->AsString();
+  try {
+    DtmZudaver->gqsProcesoLocal = gqsProcesoLocal;
+    gDtFecCorte = rtl::StrToDate(EdtFecCesan->Text());
+    gStTipoNomi = ListaTiposNomina();
+    FijarPeriodo();
+    DtmFrReportes->gBoRptSusticion = false;
+
+    if (RdGrpTipCesa->ItemIndex() != 0) {
+      // Partial or consigned severance: always previewed.
+      DtmZudaver->gSmNroReli = -1;
+      FijarPeriodo();
+      DtmZudaver->ReConsultarQryPreno();
+      DtmZudaver->CopiarEmpleadosTemporal();
+      auto* local = DtmZudaver->QryLocal;
+      local->First();
+      if (local->IsEmpty())
+        throw rtl::Exception("No se hallaron datos de Cesantias para este periodo.");
+      FijarPeriodo();
+      MostrarVistaPrevia("frxRptCesantias");
+      return;
+    }
+
+    if (FrmMenu->ShowModal() != vcl::mrOk) return;
+    if (gSmTipoReporte == 0) {
+      const std::string reli = rtl::Trim(EdtNroReli->Text());
+      if (reli.empty()) {
+        DtmZudaver->gSmNroReli = -1;
+      } else {
+        int32_t nro = 0;
+        // The number is kept in 16 bits: a wider one is refused like a text that is no number.
+        if (!rtl::TryStrToInt(reli, nro) || nro < std::numeric_limits<int16_t>::min() ||
+            nro > std::numeric_limits<int16_t>::max())
+          throw rtl::Exception("Número de Reliquidación No Válido");
+        DtmZudaver->gSmNroReli = static_cast<int16_t>(nro);
+      }
+      DtmFrReportes->gBoRptSusticion = FrmMenu->ChkSustitucion->Checked();
+      DtmFrReportes->gBoRptCesion = FrmMenu->chkCesion->Checked();
+    }
+    FijarPeriodo();
+    DtmZudaver->ReConsultarQryPreno();
+
+    if (gSmTipoReporte != 0) {
+      // Returnable implements: always previewed.
+      DtmZudaver->CopiarEmpleadosTemporal();
+      FijarPeriodo();
+      MostrarVistaPrevia("frxRptImpl");
+      return;
+    }
+
+    DtmZudaver->QryPrenoIngYEgr->SetFilter("COD_EMPL > 0");
+    if (!DtmZudaver->FiltQryEmpleado())
+      throw rtl::Exception("No se hallaron datos de liquidación para este periodo de liquidación");
+    DtmZudaver->CopiarEmpleadosTemporal();
+    FijarPeriodo();
+    if (gSmPaisEmpr == 6) {
+      MostrarReporteMaestroPeru(modo);
+    } else {
+      const TVAccionRep accion =
+          modo == "P" ? TVAccionRep::VarVistaPrevia : TVAccionRep::VarImprimir;
+      DtmZudaver->QryEmpleado->First();
+      DtmFrReportes->gBoDisenRepor = false;
+      DtmFrReportes->reporteDefinitivo(accion);
+      DtmZudaver->QryEmpleado->SetFilter(DtmZudaver->gStFiltQryEmpleado);
+    }
+  } catch (const std::exception& e) {
+    gqsProcesoLocal->GrabarError("Error General del proceso: " + std::string(e.what()));
+  }
+}
+
+void TFrmZudaver::TerminarProceso(rtl::TComponent*, bool pBoError, bool pBoCancelado) {
+  (void)pBoCancelado;
+  MostrarProgreso(false);
+  btnErrores->SetEnabled(pBoError);
+  const std::string texto =
+      std::string(pBoError ? "Proceso terminado con errores." : "Proceso terminado Exitosamente") +
+      "\r" + "Tiempo de Ejecución: " + gqsProcesoLocal->TimeEllapsed();
+  vcl::Application().MessageBox(texto, NotasVespro->TituloForma,
+                                vcl::MB_OK | (pBoError ? vcl::MB_ICONERROR : vcl::MB_ICONINFORMATION));
+}
+
+// ---------------------------------------------------------------- read by the data modules
+
+std::string TFrmZudaver::CodiUsua() const { return hostpkg::gStCodiUsua; }
+
+std::string TFrmZudaver::Driver() const { return hostpkg::gStDriver; }
+
+char TFrmZudaver::TipoCesa() const { return gChTipoCesa; }

@@ -284,8 +284,9 @@ TReportBand* Engine::DefaultAggregateTarget(TReportBand* owner) const {
 }
 
 void Engine::RegisterAggregates() {
-  for (auto& [page, info] : pages_) {
-    (void)info;
+  for (auto& entry : pages_) {
+    // A plain variable, not a structured binding: lambdas below capture it.
+    auto* page = entry.first;
     for (TReportBand* b : page->Bands()) {
       for (TReportObject* o : b->Objects()) {
         auto* memo = dynamic_cast<TReportMemo*>(o);
@@ -553,7 +554,9 @@ void Engine::NewPage() {
 
 void Engine::FinishPage(bool last) {
   const PageInfo& info = pages_[main_];
-  if (!info.pageFooter || (last && !info.pageFooter->PrintOnLastPage)) return;
+  if (!info.pageFooter || (last && !info.pageFooter->PrintOnLastPage) ||
+      (pageNo_ == 1 && !info.pageFooter->PrintOnFirstPage))
+    return;
   const double savedX = xOffset_, savedY = y_;
   xOffset_ = 0;
   y_ = bottom_;

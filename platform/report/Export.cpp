@@ -1,6 +1,7 @@
 #include "platform/report/Export.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <fstream>
 #include <map>
@@ -59,10 +60,11 @@ std::string Css(TColor c) {
   return buf;
 }
 
+// "12.5px" whatever the process locale.
 std::string Px(double v) {
   char buf[32];
-  std::snprintf(buf, sizeof buf, "%.1fpx", v);
-  return buf;
+  auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 1);
+  return std::string(buf, r.ptr) + "px";
 }
 
 std::string Mime(const std::string& bytes) {
@@ -323,7 +325,12 @@ void TReportExportFilter::Export(const PreparedReport& r) {
       if (!b.WriteImages) throw EReportError("La exportación a imágenes no está disponible");
       double dpi = 96;
       auto it = Settings.find("Resolution");
-      if (it != Settings.end()) dpi = std::atof(it->second.c_str());
+      if (it != Settings.end()) {
+        const std::string& t = it->second;
+        auto r = std::from_chars(t.data(), t.data() + t.size(), dpi);
+        if (r.ec != std::errc() || r.ptr != t.data() + t.size())
+          throw EReportError("Resolución no válida '" + t + "' en " + Name());
+      }
       if (dpi <= 0) dpi = 96;
       b.WriteImages(r, FileName, FormatName, dpi);
       return;

@@ -1,6 +1,7 @@
 #include "platform/report/Expr.h"
 
 #include <cctype>
+#include <charconv>
 #include <cstdlib>
 
 #include "platform/report/Model.h"
@@ -156,14 +157,11 @@ class Parser {
       return n;
     }
     if (std::isdigit(static_cast<unsigned char>(c)) || c == '.') {
+      double v = 0;  // "." is the decimal point here whatever the locale
       const char* b = t_.data() + p_;
-      char* e = nullptr;
-      std::string tmp(t_.substr(p_));
-      const double v = std::strtod(tmp.c_str(), &e);
-      const size_t used = static_cast<size_t>(e - tmp.c_str());
-      if (used == 0) Fail("número no válido");
-      (void)b;
-      p_ += used;
+      auto r = std::from_chars(b, t_.data() + t_.size(), v);
+      if (r.ec != std::errc() || r.ptr == b) Fail("número no válido");
+      p_ += static_cast<size_t>(r.ptr - b);
       auto n = std::make_unique<ExprNode>();
       n->number = v;
       return n;

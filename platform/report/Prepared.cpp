@@ -1,5 +1,6 @@
 #include "platform/report/Prepared.h"
 
+#include <charconv>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -40,10 +41,11 @@ std::string PreparedReport::AllText() const {
 //   G picture: left top width height id stretch keepaspect center
 namespace {
 
+// Numbers with "." whatever the process locale (the GUI sets the user's).
 std::string Num(double v) {
   char buf[32];
-  std::snprintf(buf, sizeof buf, "%.10g", v);
-  return buf;
+  auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 10);
+  return std::string(buf, r.ptr);
 }
 
 int B(bool b) {
@@ -58,6 +60,7 @@ int B(bool b) {
 
 std::string PreparedReport::SaveToString() const {
   std::ostringstream o;
+  o.imbue(std::locale::classic());
   o << "VESPRO-PREPARED 1\n";
   o << "T " << PercentEncode(Title) << "\n";
   o << "C " << Copies << "\n";
@@ -119,6 +122,7 @@ std::string PreparedReport::SaveToString() const {
 
 void PreparedReport::LoadFromString(const std::string& text) {
   std::istringstream in(text);
+  in.imbue(std::locale::classic());
   std::string line;
   if (!std::getline(in, line) || line != "VESPRO-PREPARED 1") Bad("falta la cabecera");
   PreparedReport r;
@@ -134,6 +138,7 @@ void PreparedReport::LoadFromString(const std::string& text) {
     ++n;
     if (line.empty()) continue;
     std::istringstream s(line);
+    s.imbue(std::locale::classic());
     std::string tag;
     s >> tag;
     if ((lines_left || runs_left) && tag != "L" && tag != "R")

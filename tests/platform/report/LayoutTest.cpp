@@ -630,5 +630,23 @@ TEST_F(ReportTest, BandsThatBelongToNothingAreReported) {
   }
 }
 
+TEST_F(ReportTest, FirstPageHeaderAndLastPageFooterCanBeLeftOut) {
+  auto* t = Table("TblRows", {"N"});
+  for (int i = 1; i <= 100; ++i) t->AddRow({i});
+  Load(RowsReport());
+  auto* rep = Get<TfrxReport>("Rep");
+  rep->FindBand("Header")->PrintOnFirstPage = false;
+  rep->FindBand("Footer")->PrintOnLastPage = false;
+  ASSERT_TRUE(rep->PrepareReport());
+  const auto& r = rep->Prepared();
+  ASSERT_EQ(r.PageCount(), 3u);
+  EXPECT_EQ(TextsStarting(r, "Fila 1")[0].top, kTop);  // no header above the first row
+  const int last = static_cast<int>(r.PageCount()) - 1;
+  for (int p = 0; p <= last; ++p) {
+    EXPECT_EQ(CountOn(r, p, "Página"), p == 0 ? 0 : 1) << p;
+    EXPECT_EQ(CountOn(r, p, "Pie"), p == last ? 0 : 1) << p;
+  }
+}
+
 }  // namespace
 }  // namespace report::testing
