@@ -260,29 +260,6 @@ void Statement::Reset() {
 
 namespace {
 
-bool IntegerKind(TFieldType t) {
-  switch (t) {
-    case TFieldType::ftSmallint:
-    case TFieldType::ftInteger:
-    case TFieldType::ftWord:
-    case TFieldType::ftLargeint:
-    case TFieldType::ftAutoInc:
-    case TFieldType::ftShortint:
-    case TFieldType::ftByte:
-    case TFieldType::ftLongWord:
-      return true;
-    default:
-      return false;
-  }
-}
-bool RealKind(TFieldType t) {
-  return t == TFieldType::ftFloat || t == TFieldType::ftCurrency || t == TFieldType::ftBCD ||
-         t == TFieldType::ftFMTBcd;
-}
-bool DateKind(TFieldType t) {
-  return t == TFieldType::ftDate || t == TFieldType::ftTime || t == TFieldType::ftDateTime ||
-         t == TFieldType::ftTimeStamp;
-}
 bool TextKind(TFieldType t) {
   return t == TFieldType::ftString || t == TFieldType::ftFixedChar ||
          t == TFieldType::ftWideString || t == TFieldType::ftMemo || t == TFieldType::ftWideMemo;
@@ -299,11 +276,11 @@ void Statement::Bind(int index, const rtl::Variant& value, TFieldType type) {
   } else if (type == TFieldType::ftBoolean ||
              (type == TFieldType::ftUnknown && value.Type() == rtl::VarType::Boolean)) {
     rc = sqlite3_bind_int(stmt_, index, value.AsBoolean() ? 1 : 0);
-  } else if (IntegerKind(type) || (type == TFieldType::ftUnknown && value.IsOrdinal())) {
+  } else if (data::IsIntegerType(type) || (type == TFieldType::ftUnknown && value.IsOrdinal())) {
     rc = sqlite3_bind_int64(stmt_, index, value.AsInt64());
-  } else if (RealKind(type) || (type == TFieldType::ftUnknown && value.IsNumeric())) {
+  } else if (data::IsFloatType(type) || (type == TFieldType::ftUnknown && value.IsNumeric())) {
     rc = sqlite3_bind_double(stmt_, index, value.AsDouble());
-  } else if (DateKind(type) ||
+  } else if (data::IsDateType(type) ||
              (type == TFieldType::ftUnknown && value.Type() == rtl::VarType::Date)) {
     // A text holding an ISO date is taken as it is; any other text converts by the regional
     // settings (and fails clearly when it holds no date).

@@ -216,34 +216,6 @@ bool TypeFrom(std::string_view fieldtype, std::string_view subtype, TFieldType& 
   return false;
 }
 
-void RangeOf(TFieldType t, int64_t& lo, int64_t& hi) {
-  lo = std::numeric_limits<int64_t>::min();
-  hi = std::numeric_limits<int64_t>::max();
-  switch (t) {
-    case TFieldType::ftShortint:
-      lo = -128, hi = 127;
-      break;
-    case TFieldType::ftByte:
-      lo = 0, hi = 255;
-      break;
-    case TFieldType::ftSmallint:
-      lo = -32768, hi = 32767;
-      break;
-    case TFieldType::ftWord:
-      lo = 0, hi = 65535;
-      break;
-    case TFieldType::ftInteger:
-    case TFieldType::ftAutoInc:
-      lo = std::numeric_limits<int32_t>::min(), hi = std::numeric_limits<int32_t>::max();
-      break;
-    case TFieldType::ftLongWord:
-      lo = 0, hi = std::numeric_limits<uint32_t>::max();
-      break;
-    default:
-      break;
-  }
-}
-
 std::string RealText(double d) {
   char buf[64];
   auto [p, ec] = std::to_chars(buf, buf + sizeof buf, d);
@@ -277,7 +249,7 @@ Variant ValueOf(const ColumnDef& c, std::string_view s) {
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), n);
     if (ec != std::errc() || p != s.data() + s.size()) return bad();
     int64_t lo, hi;
-    RangeOf(t, lo, hi);
+    IntegerRange(t, lo, hi);
     if (n < lo || n > hi) return bad();
     switch (t) {
       case TFieldType::ftShortint:

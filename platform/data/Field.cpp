@@ -229,39 +229,11 @@ void TStringField::ReadProperties(rtl::StreamNode& props, rtl::StreamLoader& loa
 
 // ------------------------------------------------------------------ integers
 
-namespace {
-
-void RangeOf(TFieldType t, int64_t& lo, int64_t& hi) {
-  switch (t) {
-    case TFieldType::ftShortint:
-      lo = -128, hi = 127;
-      break;
-    case TFieldType::ftByte:
-      lo = 0, hi = 255;
-      break;
-    case TFieldType::ftSmallint:
-      lo = -32768, hi = 32767;
-      break;
-    case TFieldType::ftWord:
-      lo = 0, hi = 65535;
-      break;
-    case TFieldType::ftInteger:
-    case TFieldType::ftAutoInc:
-      lo = std::numeric_limits<int32_t>::min(), hi = std::numeric_limits<int32_t>::max();
-      break;
-    case TFieldType::ftLongWord:
-      lo = 0, hi = std::numeric_limits<uint32_t>::max();
-      break;
-    default:
-      lo = std::numeric_limits<int64_t>::min(), hi = std::numeric_limits<int64_t>::max();
-  }
-}
-
-}  // namespace
+namespace {}  // namespace
 
 TIntegerFieldBase::TIntegerFieldBase(rtl::TComponent* owner, TFieldType type)
     : TField(owner, type) {
-  RangeOf(type, min_, max_);
+  IntegerRange(type, min_, max_);
 }
 
 Variant TIntegerFieldBase::Convert(const Variant& v) const {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cctype>
+#include <limits>
 #include <utility>
 
 namespace data {
@@ -135,6 +136,32 @@ bool IsDateType(TFieldType t) {
 bool IsBlobType(TFieldType t) {
   return t == TFieldType::ftMemo || t == TFieldType::ftWideMemo || t == TFieldType::ftBlob ||
          t == TFieldType::ftGraphic;
+}
+
+void IntegerRange(TFieldType t, int64_t& lo, int64_t& hi) {
+  switch (t) {
+    case TFieldType::ftShortint:
+      lo = -128, hi = 127;
+      break;
+    case TFieldType::ftByte:
+      lo = 0, hi = 255;
+      break;
+    case TFieldType::ftSmallint:
+      lo = -32768, hi = 32767;
+      break;
+    case TFieldType::ftWord:
+      lo = 0, hi = 65535;
+      break;
+    case TFieldType::ftInteger:
+    case TFieldType::ftAutoInc:
+      lo = std::numeric_limits<int32_t>::min(), hi = std::numeric_limits<int32_t>::max();
+      break;
+    case TFieldType::ftLongWord:
+      lo = 0, hi = std::numeric_limits<uint32_t>::max();
+      break;
+    default:
+      lo = std::numeric_limits<int64_t>::min(), hi = std::numeric_limits<int64_t>::max();
+  }
 }
 
 }  // namespace data

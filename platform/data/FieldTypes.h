@@ -1,6 +1,7 @@
 // Field and parameter kinds shared by datasets, the client datasets and the application server.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -57,5 +58,7 @@ bool IsFloatType(TFieldType t);    // float, currency, BCD
 bool IsNumericType(TFieldType t);  // integers and floats
 bool IsDateType(TFieldType t);     // date, time, date-time, time stamp
 bool IsBlobType(TFieldType t);     // memo, wide memo, blob, graphic
+// The values an integer kind holds; the whole 64-bit range for any other kind.
+void IntegerRange(TFieldType t, int64_t& lo, int64_t& hi);
 
 }  // namespace data

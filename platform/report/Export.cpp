@@ -10,50 +10,14 @@
 #include "platform/report/Model.h"
 #include "platform/report/Output.h"
 #include "platform/rtl/Stream.h"
+#include "platform/rtl/Strings.h"
+#include "platform/rtl/TextFile.h"
 
 namespace report {
 
 namespace {
 
 // Code points of a UTF-8 text (invalid bytes pass as themselves).
-std::vector<unsigned> Decode(std::string_view s) {
-  std::vector<unsigned> out;
-  for (size_t i = 0; i < s.size();) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    size_t n = 1;
-    unsigned cp = c;
-    if (c >= 0xC0 && c < 0xE0)
-      n = 2, cp = c & 0x1F;
-    else if (c >= 0xE0 && c < 0xF0)
-      n = 3, cp = c & 0x0F;
-    else if (c >= 0xF0 && c < 0xF8)
-      n = 4, cp = c & 0x07;
-    if (i + n > s.size()) n = 1, cp = c;
-    for (size_t k = 1; k < n; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-    out.push_back(cp);
-    i += n;
-  }
-  return out;
-}
-
-void Encode(std::string& out, unsigned cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-
 std::string Css(TColor c) {
   char buf[8];
   std::snprintf(buf, sizeof buf, "#%02x%02x%02x", c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
@@ -85,23 +49,7 @@ bool Flag(const std::map<std::string, std::string>& s, const std::string& k, boo
 }  // namespace
 
 std::string Utf8ToAnsi(const std::string& s) {
-  static const std::map<unsigned, unsigned char> specials = {
-      {0x20AC, 0x80}, {0x201A, 0x82}, {0x0192, 0x83}, {0x201E, 0x84}, {0x2026, 0x85},
-      {0x2020, 0x86}, {0x2021, 0x87}, {0x02C6, 0x88}, {0x2030, 0x89}, {0x0160, 0x8A},
-      {0x2039, 0x8B}, {0x0152, 0x8C}, {0x017D, 0x8E}, {0x2018, 0x91}, {0x2019, 0x92},
-      {0x201C, 0x93}, {0x201D, 0x94}, {0x2022, 0x95}, {0x2013, 0x96}, {0x2014, 0x97},
-      {0x02DC, 0x98}, {0x2122, 0x99}, {0x0161, 0x9A}, {0x203A, 0x9B}, {0x0153, 0x9C},
-      {0x017E, 0x9E}, {0x0178, 0x9F}};
-  std::string out;
-  for (unsigned cp : Decode(s)) {
-    if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) {
-      out += static_cast<char>(cp);
-    } else {
-      auto it = specials.find(cp);
-      out += it != specials.end() ? static_cast<char>(it->second) : '?';
-    }
-  }
-  return out;
+  return rtl::ToAnsi(s);
 }
 
 void WriteFileBytes(const std::string& path, const std::string& text) {
@@ -117,7 +65,7 @@ void WriteFileBytes(const std::string& path, const std::string& text) {
 std::string ExportText(const PreparedReport& r, const TextExportOptions& o) {
   std::string out;
   for (size_t pi = 0; pi < r.Pages.size(); ++pi) {
-    std::map<long, std::vector<unsigned>> rows;
+    std::map<long, std::u32string> rows;
     for (const auto& it : r.Pages[pi].Items) {
       if (it.kind() != PItem::Kind::Text) continue;
       for (const auto& line : it.text().Lines) {
@@ -127,10 +75,10 @@ std::string ExportText(const PreparedReport& r, const TextExportOptions& o) {
           size_t col = static_cast<size_t>(std::max(0L, std::lround(run.X / o.CharWidth)));
           // Never write over text already placed on the row: keep one blank after it.
           size_t end = cells.size();
-          while (end > 0 && cells[end - 1] == ' ') --end;
+          while (end > 0 && cells[end - 1] == U' ') --end;
           if (col < end) col = end + (end ? 1 : 0);
-          const auto cps = Decode(run.Text);
-          if (cells.size() < col + cps.size()) cells.resize(col + cps.size(), ' ');
+          const std::u32string cps = rtl::Utf8ToUtf32(run.Text);
+          if (cells.size() < col + cps.size()) cells.resize(col + cps.size(), U' ');
           std::copy(cps.begin(), cps.end(), cells.begin() + static_cast<long>(col));
         }
       }
@@ -150,7 +98,8 @@ std::string ExportText(const PreparedReport& r, const TextExportOptions& o) {
         for (long k = prev + 1; k < row; ++k) out += "\n";
       prev = row;
       std::string line;
-      for (size_t i = std::min(common, cells.size()); i < cells.size(); ++i) Encode(line, cells[i]);
+      for (size_t i = std::min(common, cells.size()); i < cells.size(); ++i)
+        line += rtl::CodePointToUtf8(cells[i]);
       while (!line.empty() && line.back() == ' ') line.pop_back();
       if (line.empty() && !o.EmptyLines) continue;
       out += line + "\n";

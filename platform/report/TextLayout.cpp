@@ -4,6 +4,8 @@
 #include <cctype>
 #include <mutex>
 
+#include "platform/rtl/Strings.h"
+
 namespace report {
 
 namespace {
@@ -25,24 +27,6 @@ size_t CodePoints(std::string_view s) {
 std::shared_ptr<ITextMeasurer>& DefaultSlot() {
   static std::shared_ptr<ITextMeasurer> slot = std::make_shared<PlainTextMeasurer>();
   return slot;
-}
-
-void AppendUtf8(std::string& out, unsigned cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
 }
 
 std::string LowerAscii(std::string_view s) {
@@ -195,7 +179,7 @@ std::vector<StyledSpan> ParseHtmlRuns(std::string_view text, const TFont& base) 
             else
               cp = cp * 10 + static_cast<unsigned>(ent[k] - '0');
           }
-          if (ok && cp > 0 && cp < 0x110000) AppendUtf8(rep, cp);
+          if (ok && cp > 0 && cp < 0x110000) rep += rtl::CodePointToUtf8(static_cast<char32_t>(cp));
         }
         if (!rep.empty()) {
           cur += rep;
