@@ -12,6 +12,9 @@
 //   TDtmGnLibre::DiasEntre(ini, fin, "C");        // 30/360 day count (static helpers may be
 //                                                 // called through any instance)
 //   lib->ReConsultar(QryX, {codEmpr, codEmpl});   // re-opens only when a value changed
+//   lib->InicLog("VZUDAVER", 1, session, &db, "ADM", fecha, "", hilo);  // log on a direct
+//   lib->GrabarLog(7, "falta el dato");           // connection: one GN_DLOGE row per company,
+//                                                 // session, user, program and thread
 //
 // The instances (the global DtmGnLibre and one inside each process object) share nothing but the
 // five stopwatches of Cronometro. The host's text file "C:\Vespro\Version\textos.ini" is read

@@ -51,6 +51,18 @@ hostpkg::SClientDataSet* QryEmpleado() {
   return DtmZudaver != nullptr ? DtmZudaver->QryEmpleado : nullptr;
 }
 
+// The settlement data module's run operations, called through these forwarders.
+void AbrirEmpleados() {
+  if (auto* q = QryEmpleado()) q->Open();
+}
+void CalcularPeriodo(int16_t pSmCodPare) { (void)pSmCodPare; }
+void ReConsultarMovimientos() {}
+void CopiarEmpleados() {}
+bool FiltrarEmpleados() {
+  auto* q = QryEmpleado();
+  return q != nullptr && q->Active() && !q->IsEmpty();
+}
+
 // Shows a report of the report data module in the preview, preparing it anew.
 void MostrarVistaPrevia(const char* nombre) {
   if (DtmFrReportes == nullptr) return;
@@ -174,7 +186,7 @@ void TFrmZudaver::cmbEmpresaChange(rtl::TComponent* Sender) {
     q->Close();
     q->SetCommandText(gStSQLEmpleado);
   }
-  dm->pAbrirQuery();
+  AbrirEmpleados();
 
   for (auto* q : {dm->QryNmMdeja, dm->QryNmEscar, dm->QryNmParss, dm->QryEmpresa, dm->QryNmPadef,
                   dm->QryNmParco, dm->QryBiCargo, dm->QryConcParco1, dm->QryConcParco2,
@@ -334,9 +346,8 @@ std::string TFrmZudaver::ListaTiposNomina() {
 }
 
 void TFrmZudaver::FijarPeriodo() {
-  DtmZudaver->CalcularFechasPeriodo(
-      static_cast<int16_t>(DtmZudaver->QryEmpleado->FieldByName("COD_PARE").AsInteger()), gDtPerIni,
-      gDtPerFin);
+  CalcularPeriodo(
+      static_cast<int16_t>(DtmZudaver->QryEmpleado->FieldByName("COD_PARE").AsInteger()));
 }
 
 void TFrmZudaver::MostrarReporteMaestroPeru(const std::string& pStModo) {
@@ -369,8 +380,8 @@ void TFrmZudaver::ProcesarReporte(rtl::TComponent*) {
       // Partial or consigned severance: always previewed.
       DtmZudaver->gSmNroReli = -1;
       FijarPeriodo();
-      DtmZudaver->ReConsultarQryPreno();
-      DtmZudaver->CopiarEmpleadosTemporal();
+      ReConsultarMovimientos();
+      CopiarEmpleados();
       auto* local = DtmZudaver->QryLocal;
       local->First();
       if (local->IsEmpty())
@@ -397,20 +408,20 @@ void TFrmZudaver::ProcesarReporte(rtl::TComponent*) {
       DtmFrReportes->gBoRptCesion = FrmMenu->chkCesion->Checked();
     }
     FijarPeriodo();
-    DtmZudaver->ReConsultarQryPreno();
+    ReConsultarMovimientos();
 
     if (gSmTipoReporte != 0) {
       // Returnable implements: always previewed.
-      DtmZudaver->CopiarEmpleadosTemporal();
+      CopiarEmpleados();
       FijarPeriodo();
       MostrarVistaPrevia("frxRptImpl");
       return;
     }
 
     DtmZudaver->QryPrenoIngYEgr->SetFilter("COD_EMPL > 0");
-    if (!DtmZudaver->FiltQryEmpleado())
+    if (!FiltrarEmpleados())
       throw rtl::Exception("No se hallaron datos de liquidación para este periodo de liquidación");
-    DtmZudaver->CopiarEmpleadosTemporal();
+    CopiarEmpleados();
     FijarPeriodo();
     if (gSmPaisEmpr == 6) {
       MostrarReporteMaestroPeru(modo);

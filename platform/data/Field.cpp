@@ -229,8 +229,6 @@ void TStringField::ReadProperties(rtl::StreamNode& props, rtl::StreamLoader& loa
 
 // ------------------------------------------------------------------ integers
 
-namespace {}  // namespace
-
 TIntegerFieldBase::TIntegerFieldBase(rtl::TComponent* owner, TFieldType type)
     : TField(owner, type) {
   IntegerRange(type, min_, max_);
