@@ -49,7 +49,7 @@ class TReportDataSet;
 // opened to be written anew (Rewrite) or at its end (Append), written line by line (in the ANSI
 // code page, each line ending CR LF) and closed. Writing to a file that is not open raises
 // rtl::EInOutError "I/O error 103"; a file that cannot be opened raises the runtime's own
-// "Cannot create file" / "Cannot open file" error.
+// "Cannot create file" error.
 class TArchivoTexto {
  public:
   TArchivoTexto() = default;
@@ -66,7 +66,7 @@ class TArchivoTexto {
   const std::string& Nombre() const { return nombre_; }
 
  private:
-  void Abrir(const char* modo, bool crear);
+  void Abrir(const char* modo);
   std::string nombre_;
   std::FILE* archivo_ = nullptr;
 };

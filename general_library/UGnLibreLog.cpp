@@ -71,7 +71,7 @@ void TArchivoTexto::AssignFile(const std::string& pStNombre) {
   nombre_ = pStNombre;
 }
 
-void TArchivoTexto::Abrir(const char* modo, bool crear) {
+void TArchivoTexto::Abrir(const char* modo) {
   if (nombre_.empty()) ErrorDeArchivo("102");  // no file assigned
   if (archivo_ != nullptr) {
     std::fclose(archivo_);
@@ -80,16 +80,15 @@ void TArchivoTexto::Abrir(const char* modo, bool crear) {
   const std::string ruta = rtl::ResolvePath(nombre_);
   archivo_ = std::fopen(ruta.c_str(), modo);
   if (archivo_ == nullptr)
-    throw rtl::EInOutError(std::string(crear ? "Cannot create file \"" : "Cannot open file \"") +
-                           nombre_ + "\". " + std::strerror(errno));
+    throw rtl::EInOutError("Cannot create file \"" + nombre_ + "\". " + std::strerror(errno));
 }
 
 void TArchivoTexto::Rewrite() {
-  Abrir("wb", true);
+  Abrir("wb");
 }
 
 void TArchivoTexto::Append() {
-  Abrir("ab", true);
+  Abrir("ab");
 }
 
 void TArchivoTexto::WriteLn(const std::string& pStLinea) {

@@ -12,4 +12,6 @@ void TDtmFrReportes::InitializeComponents() {
   LoadStream(embedded::settlement_module_streams_DFrReportes_yaml, "DFrReportes.yaml");
 }
 
-bool TDtmFrReportes::reporteDefinitivo(TVAccionRep) { return true; }
+bool TDtmFrReportes::reporteDefinitivo(TVAccionRep) {
+  return true;
+}

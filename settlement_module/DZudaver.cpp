@@ -40,8 +40,7 @@ constexpr const char* kSinRegistros = "No se hallaron registros para reportar en
 template <class T>
 T* Need(const rtl::TComponent* owner, const char* name) {
   T* c = owner->Find<T>(name);
-  if (!c)
-    throw rtl::Exception(std::string("DZudaver.yaml: falta el componente '") + name + "'");
+  if (!c) throw rtl::Exception(std::string("DZudaver.yaml: falta el componente '") + name + "'");
   return c;
 }
 
@@ -87,18 +86,15 @@ TDtmZudaver::TDtmZudaver(rtl::TComponent* AOwner) : vcl::TDataModule(AOwner) {
                           [this](data::TDataSet* d) { QrySueldoBeforeOpen(d); });
   RegisterMethod<DsEvent>("QryDeducCalcFields",
                           [this](data::TDataSet* d) { QryDeducCalcFields(d); });
-  RegisterMethod<GetText>("QryEmpleadotip_contGetText",
-                          [this](data::TField* f, std::string& t, bool d) {
-                            QryEmpleadotip_contGetText(f, t, d);
-                          });
-  RegisterMethod<GetText>("QryEmpleadotip_docuGetText",
-                          [this](data::TField* f, std::string& t, bool d) {
-                            QryEmpleadotip_docuGetText(f, t, d);
-                          });
-  RegisterMethod<GetText>("QryRegLiqutip_cesaGetText",
-                          [this](data::TField* f, std::string& t, bool d) {
-                            QryRegLiqutip_cesaGetText(f, t, d);
-                          });
+  RegisterMethod<GetText>(
+      "QryEmpleadotip_contGetText",
+      [this](data::TField* f, std::string& t, bool d) { QryEmpleadotip_contGetText(f, t, d); });
+  RegisterMethod<GetText>(
+      "QryEmpleadotip_docuGetText",
+      [this](data::TField* f, std::string& t, bool d) { QryEmpleadotip_docuGetText(f, t, d); });
+  RegisterMethod<GetText>(
+      "QryRegLiqutip_cesaGetText",
+      [this](data::TField* f, std::string& t, bool d) { QryRegLiqutip_cesaGetText(f, t, d); });
 }
 
 TDtmZudaver::~TDtmZudaver() = default;
@@ -271,17 +267,20 @@ void TDtmZudaver::QryLocalAfterScroll(data::TDataSet* /*DataSet*/) {
   // A row being appended has no key yet; the employee list follows posted rows only.
   if (QryLocal->State() != data::TDataSetState::dsBrowse || QryLocal->IsEmpty()) return;
   if (!QryEmpleado->Active()) return;
-  QryEmpleado->Locate("cod_empl;nro_cont",
-                      rtl::VarArrayOf({rtl::Variant(QryLocal->FieldByName("COD_EMPL").AsFloat()),
-                                       rtl::Variant(QryLocal->FieldByName("NRO_CONT").AsString())}));
+  QryEmpleado->Locate(
+      "cod_empl;nro_cont",
+      rtl::VarArrayOf({rtl::Variant(QryLocal->FieldByName("COD_EMPL").AsFloat()),
+                       rtl::Variant(QryLocal->FieldByName("NRO_CONT").AsString())}));
 }
 
 void TDtmZudaver::QrySueldoBeforeOpen(data::TDataSet* /*DataSet*/) {
   QrySueldo->Params().ParamByName("COD_EMPR").SetAsInteger(CodEmpresa());
-  QrySueldo->Params().ParamByName("COD_EMPL").SetAsFloat(
-      QryEmpleado->FieldByName("COD_EMPL").AsFloat());
-  QrySueldo->Params().ParamByName("NRO_CONT").SetAsString(
-      QryEmpleado->FieldByName("NRO_CONT").AsString());
+  QrySueldo->Params()
+      .ParamByName("COD_EMPL")
+      .SetAsFloat(QryEmpleado->FieldByName("COD_EMPL").AsFloat());
+  QrySueldo->Params()
+      .ParamByName("NRO_CONT")
+      .SetAsString(QryEmpleado->FieldByName("NRO_CONT").AsString());
 }
 
 void TDtmZudaver::QryEmpleadotip_contGetText(data::TField* Sender, std::string& Text,
@@ -291,10 +290,17 @@ void TDtmZudaver::QryEmpleadotip_contGetText(data::TField* Sender, std::string& 
   const std::string v = Sender->AsString();
   if (v.empty()) return;
   switch (v[0]) {
-    case 'F': Text = "Fijo"; break;
-    case 'I': Text = "Indefinido"; break;
-    case 'S': Text = "SENA"; break;
-    default: break;
+    case 'F':
+      Text = "Fijo";
+      break;
+    case 'I':
+      Text = "Indefinido";
+      break;
+    case 'S':
+      Text = "SENA";
+      break;
+    default:
+      break;
   }
 }
 
@@ -427,14 +433,15 @@ void TDtmZudaver::QryDeducCalcFields(data::TDataSet* DataSet) {
       "   AND B.TIP_ENTI = :P_TIP_ENTI AND A.COD_EMPR = B.COD_EMPR AND A.COD_ENTI = B.COD_ENTI\n"
       "   AND A.TIP_ENTI = B.TIP_ENTI AND A.COD_SUCU = 0");
   QryTemporal->Params().ParamByName("P_COD_EMPR").SetValue(empresa);
-  QryTemporal->Params().ParamByName("P_COD_EMPL").SetAsFloat(
-      DataSet->FieldByName("COD_EMPL").AsFloat());
-  QryTemporal->Params().ParamByName("P_NRO_CONT").SetAsString(
-      DataSet->FieldByName("NRO_CONT").AsString());
+  QryTemporal->Params()
+      .ParamByName("P_COD_EMPL")
+      .SetAsFloat(DataSet->FieldByName("COD_EMPL").AsFloat());
+  QryTemporal->Params()
+      .ParamByName("P_NRO_CONT")
+      .SetAsString(DataSet->FieldByName("NRO_CONT").AsString());
   QryTemporal->Params().ParamByName("P_TIP_ENTI").SetAsString(tipo);
   QryTemporal->Open();
-  if (!QryTemporal->IsEmpty())
-    entidad.SetAsString(QryTemporal->FieldByName("NOM_ENTI").AsString());
+  if (!QryTemporal->IsEmpty()) entidad.SetAsString(QryTemporal->FieldByName("NOM_ENTI").AsString());
 }
 
 // ------------------------------------------------------------------ payroll period
@@ -614,8 +621,8 @@ void TDtmZudaver::CopiarEmpleadosTemporal() {
         conDatos = !QryPrenoIngYEgr->IsEmpty();
       } else {
         DtmGnLibre->ReConsultar(QryRegLiqu,
-                                {rtl::Variant(CodEmpresa()), rtl::Variant(empl),
-                                 rtl::Variant(cont), rtl::Variant(gDtFecCorte)},
+                                {rtl::Variant(CodEmpresa()), rtl::Variant(empl), rtl::Variant(cont),
+                                 rtl::Variant(gDtFecCorte)},
                                 true);
         conDatos = !QryRegLiqu->IsEmpty();
       }

@@ -29,6 +29,7 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Variant.h"
 #include "platform/vcl/Forms.h"
+#include "settlement_module/DZudaverLiquidacion.h"
 
 class TqsProcesoLocal;
 namespace hostpkg {
@@ -211,6 +212,26 @@ class TDtmZudaver : public vcl::TDataModule {
   static hostpkg::TFrmFormaProcesos* FormaPrincipal();
   // The session's driver name ("ORACLE", "MSSQL").
   static std::string Driver();
+
+  // ---- settlement computations (DZudaverLiquidacion*.cpp), for the employee-contract current
+  // in QryEmpleado; the report events call them in this order: worked days, severance, footer,
+  // bases, accruals, deductions
+  // Days in the company, not worked and worked; re-queries QryFondos. Raises "Empleado: ... No
+  // tiene registrado un calendario valido." under "Empleado" without a calendar.
+  TVDiasTRab ObtenerDiasTrab();
+  // Vacation and bonus bases; leaves QryPrenoIngYEgr filtered to the employee-contract.
+  TVBaseLide ObtenerBaseslide();
+  // Severance and interest texts from QryRegLiqu; sets gBoVisible, gBoParcoCodCscg and
+  // gExValCesCong; leaves QryPrenoIngYEgr on "cod_empl > 0".
+  TVCesanLide ObtenerCesanlide();
+  // Rebuild and open QryDeven / QryDeduc; true when rows came and gBoVisible is set.
+  bool ObtenerDevenlide();
+  bool ObtenerDeduclide();
+  // Net, legal text, approval and cheque lines; may show the missing-bank-account warning.
+  TVFinallide ObtenerFinallide();
+  // "Nro. Bus: ..." and "Centro de Trabajo: ..." when "Datos Adicionales" is ticked.
+  TVEncaLide ObtenerEncablide();
+  // ---- end of the settlement computations
 
  protected:
   void InitializeComponents() override;

@@ -24,8 +24,7 @@ TFrmMenu::TFrmMenu(rtl::TComponent* AOwner) : vcl::TForm(AOwner) {
   RegisterMethod<H>("RadioGroup1Click", [this](rtl::TComponent* s) { RadioGroup1Click(s); });
   RegisterMethod<H>("BitBtn1Click", [this](rtl::TComponent* s) { BitBtn1Click(s); });
   RegisterMethod<H>("BitBtn2Click", [this](rtl::TComponent* s) { BitBtn2Click(s); });
-  RegisterMethod<H>("ChkSustitucionClick",
-                    [this](rtl::TComponent* s) { ChkSustitucionClick(s); });
+  RegisterMethod<H>("ChkSustitucionClick", [this](rtl::TComponent* s) { ChkSustitucionClick(s); });
   RegisterMethod<H>("chkCesionClick", [this](rtl::TComponent* s) { chkCesionClick(s); });
 }
 
@@ -41,7 +40,9 @@ void TFrmMenu::InitializeComponents() {
   BitBtn2 = Find<vcl::TBitBtn>("BitBtn2");
 }
 
-void TFrmMenu::FormShow(rtl::TComponent*) { chkRenta->SetVisible(gSmPaisEmpr == 6); }
+void TFrmMenu::FormShow(rtl::TComponent*) {
+  chkRenta->SetVisible(gSmPaisEmpr == 6);
+}
 
 void TFrmMenu::RadioGroup1Click(rtl::TComponent*) {
   const bool definitiva = RadioGroup1->ItemIndex() == 0;
@@ -53,7 +54,9 @@ void TFrmMenu::BitBtn1Click(rtl::TComponent*) {
   gSmTipoReporte = static_cast<int16_t>(RadioGroup1->ItemIndex());
 }
 
-void TFrmMenu::BitBtn2Click(rtl::TComponent*) { Close(); }
+void TFrmMenu::BitBtn2Click(rtl::TComponent*) {
+  Close();
+}
 
 void TFrmMenu::ChkSustitucionClick(rtl::TComponent*) {
   if (ChkSustitucion->Checked()) {

@@ -21,12 +21,8 @@
 #include "settlement_module/DFrReportes.h"
 #include "settlement_module/DZudaver.h"
 #include "settlement_module/RZudaLixPe.h"
-#include "settlement_module/URNmLiMe.h"
-
-#if __has_include("settlement_module/UREPORQ2.h")
 #include "settlement_module/UREPORQ2.h"
-#define ZUDAVER_HAY_REPORTE_MAESTRO 1
-#endif
+#include "settlement_module/URNmLiMe.h"
 
 TFrmZudaver* FrmZudaver = nullptr;
 
@@ -49,18 +45,6 @@ constexpr const char* kSubtituloDefinitiva = "Liquidación Final del Contrato de
 // The employee list of the settlement data module; nullptr before the module exists.
 hostpkg::SClientDataSet* QryEmpleado() {
   return DtmZudaver != nullptr ? DtmZudaver->QryEmpleado : nullptr;
-}
-
-// The settlement data module's run operations, called through these forwarders.
-void AbrirEmpleados() {
-  if (auto* q = QryEmpleado()) q->Open();
-}
-void CalcularPeriodo(int16_t pSmCodPare) { (void)pSmCodPare; }
-void ReConsultarMovimientos() {}
-void CopiarEmpleados() {}
-bool FiltrarEmpleados() {
-  auto* q = QryEmpleado();
-  return q != nullptr && q->Active() && !q->IsEmpty();
 }
 
 // Shows a report of the report data module in the preview, preparing it anew.
@@ -134,8 +118,6 @@ void TFrmZudaver::FormCreate(rtl::TComponent* Sender) {
   hostpkg::gStNombProg = "VZudaver";
   auto* qryEmpleado = QryEmpleado();
   if (qryEmpleado != nullptr) gStSQLEmpleado = qryEmpleado->CommandText();
-  if (DtmZudaver != nullptr && DtmZudaver->DtsEmpleado != nullptr)
-    DBGrdEmpleados->SetDataSource(DtmZudaver->DtsEmpleado);
   VSDBQbe1->SetDataset(qryEmpleado);
   VSDBQbe1->Inicializar(hostpkg::gBoUsuaAudi);
   try {
@@ -156,7 +138,8 @@ void TFrmZudaver::FormCreate(rtl::TComponent* Sender) {
   gBoEmpresaNit = false;
   if (auto* q = DtmZudaver->QryValidaEmpre; q != nullptr && DtmGnLibre != nullptr) {
     DtmGnLibre->ReConsultar(
-        q, {rtl::Variant(static_cast<int16_t>(vcl::Application().Tag)), rtl::Variant(kInNitEspecial)},
+        q,
+        {rtl::Variant(static_cast<int16_t>(vcl::Application().Tag)), rtl::Variant(kInNitEspecial)},
         true);
     gBoEmpresaNit = q->Active() && !q->IsEmpty();
   }
@@ -186,7 +169,7 @@ void TFrmZudaver::cmbEmpresaChange(rtl::TComponent* Sender) {
     q->Close();
     q->SetCommandText(gStSQLEmpleado);
   }
-  AbrirEmpleados();
+  dm->pAbrirQuery();
 
   for (auto* q : {dm->QryNmMdeja, dm->QryNmEscar, dm->QryNmParss, dm->QryEmpresa, dm->QryNmPadef,
                   dm->QryNmParco, dm->QryBiCargo, dm->QryConcParco1, dm->QryConcParco2,
@@ -203,7 +186,8 @@ void TFrmZudaver::cmbEmpresaChange(rtl::TComponent* Sender) {
     ChkImprimirConceptoFijo->SetChecked(true);
     auto* primas = dm->QryNmBasesPrimas;
     auto* primasPeru = dm->QryNmBasesPrimasPeru;
-    if (primas != nullptr && primasPeru != nullptr) primas->SetCommandText(primasPeru->CommandText());
+    if (primas != nullptr && primasPeru != nullptr)
+      primas->SetCommandText(primasPeru->CommandText());
   }
 
   auto* parco = dm->QryNmParco;
@@ -276,7 +260,9 @@ void TFrmZudaver::VsFecCesanClick(rtl::TComponent*) {
     EdtFecCesan->SetText(VsFecCesan->Fecha());
 }
 
-void TFrmZudaver::EdtFecCesanChange(rtl::TComponent*) { VsFecCesan->SetFecha(EdtFecCesan->Text()); }
+void TFrmZudaver::EdtFecCesanChange(rtl::TComponent*) {
+  VsFecCesan->SetFecha(EdtFecCesan->Text());
+}
 
 void TFrmZudaver::EdtFecExit(rtl::TComponent* Sender) {
   auto* edit = dynamic_cast<vcl::TEdit*>(Sender);
@@ -305,7 +291,9 @@ void TFrmZudaver::btnErroresClick(rtl::TComponent*) {
   gqsProcesoLocal->GenerarReporteErrores(CdsGnEmpre, "Reporte de Errores", "");
 }
 
-void TFrmZudaver::Salir1Click(rtl::TComponent*) { Close(); }
+void TFrmZudaver::Salir1Click(rtl::TComponent*) {
+  Close();
+}
 
 // ---------------------------------------------------------------- the run
 
@@ -332,7 +320,9 @@ void TFrmZudaver::MostrarProgreso(bool b) {
   DBGrdEmpleados->SetEnabled(!b);
 }
 
-void TFrmZudaver::AntesDeProcesar(rtl::TComponent*) { MostrarProgreso(true); }
+void TFrmZudaver::AntesDeProcesar(rtl::TComponent*) {
+  MostrarProgreso(true);
+}
 
 void TFrmZudaver::AgregarItemLista(std::string& pStLista, const std::string& pStItem) {
   if (!pStLista.empty()) pStLista += ",";
@@ -346,25 +336,21 @@ std::string TFrmZudaver::ListaTiposNomina() {
 }
 
 void TFrmZudaver::FijarPeriodo() {
-  CalcularPeriodo(
-      static_cast<int16_t>(DtmZudaver->QryEmpleado->FieldByName("COD_PARE").AsInteger()));
+  DtmZudaver->CalcularFechasPeriodo(
+      static_cast<int16_t>(DtmZudaver->QryEmpleado->FieldByName("COD_PARE").AsInteger()), gDtPerIni,
+      gDtPerFin);
 }
 
 void TFrmZudaver::MostrarReporteMaestroPeru(const std::string& pStModo) {
-  if (RptZudaLixPe == nullptr) return;
   const auto& impresora = report::CurrentPrinter();
-  if (auto* qr = RptZudaLixPe->Find<report::TQuickRep>("QCKReporte")) {
+  if (auto* qr = RptZudaLixPe->QCKReporte) {
     qr->Page().Landscape = impresora.Landscape;
     qr->Copies = impresora.Copies;
   }
   if (auto* lbl = RptZudaLixPe->Find<report::TReportLabel>("QRLblDescripcion"))
     lbl->Caption = EdtSubtitulo->Text();
-#ifdef ZUDAVER_HAY_REPORTE_MAESTRO
   MostrarReporteMaestro(DCOMCnction, RptZudaLixPe, DtmZudaver->QryLocal, hostpkg::gStCodiUsua,
                         hostpkg::gStNombProg, hostpkg::gBoUsuaAudi, pStModo);
-#else
-  (void)pStModo;
-#endif
 }
 
 void TFrmZudaver::ProcesarReporte(rtl::TComponent*) {
@@ -380,8 +366,8 @@ void TFrmZudaver::ProcesarReporte(rtl::TComponent*) {
       // Partial or consigned severance: always previewed.
       DtmZudaver->gSmNroReli = -1;
       FijarPeriodo();
-      ReConsultarMovimientos();
-      CopiarEmpleados();
+      DtmZudaver->ReConsultarQryPreno();
+      DtmZudaver->CopiarEmpleadosTemporal();
       auto* local = DtmZudaver->QryLocal;
       local->First();
       if (local->IsEmpty())
@@ -408,20 +394,20 @@ void TFrmZudaver::ProcesarReporte(rtl::TComponent*) {
       DtmFrReportes->gBoRptCesion = FrmMenu->chkCesion->Checked();
     }
     FijarPeriodo();
-    ReConsultarMovimientos();
+    DtmZudaver->ReConsultarQryPreno();
 
     if (gSmTipoReporte != 0) {
       // Returnable implements: always previewed.
-      CopiarEmpleados();
+      DtmZudaver->CopiarEmpleadosTemporal();
       FijarPeriodo();
       MostrarVistaPrevia("frxRptImpl");
       return;
     }
 
     DtmZudaver->QryPrenoIngYEgr->SetFilter("COD_EMPL > 0");
-    if (!FiltrarEmpleados())
+    if (!DtmZudaver->FiltQryEmpleado())
       throw rtl::Exception("No se hallaron datos de liquidación para este periodo de liquidación");
-    CopiarEmpleados();
+    DtmZudaver->CopiarEmpleadosTemporal();
     FijarPeriodo();
     if (gSmPaisEmpr == 6) {
       MostrarReporteMaestroPeru(modo);
@@ -445,14 +431,21 @@ void TFrmZudaver::TerminarProceso(rtl::TComponent*, bool pBoError, bool pBoCance
   const std::string texto =
       std::string(pBoError ? "Proceso terminado con errores." : "Proceso terminado Exitosamente") +
       "\r" + "Tiempo de Ejecución: " + gqsProcesoLocal->TimeEllapsed();
-  vcl::Application().MessageBox(texto, NotasVespro->TituloForma,
-                                vcl::MB_OK | (pBoError ? vcl::MB_ICONERROR : vcl::MB_ICONINFORMATION));
+  vcl::Application().MessageBox(
+      texto, NotasVespro->TituloForma,
+      vcl::MB_OK | (pBoError ? vcl::MB_ICONERROR : vcl::MB_ICONINFORMATION));
 }
 
 // ---------------------------------------------------------------- read by the data modules
 
-std::string TFrmZudaver::CodiUsua() const { return hostpkg::gStCodiUsua; }
+std::string TFrmZudaver::CodiUsua() const {
+  return hostpkg::gStCodiUsua;
+}
 
-std::string TFrmZudaver::Driver() const { return hostpkg::gStDriver; }
+std::string TFrmZudaver::Driver() const {
+  return hostpkg::gStDriver;
+}
 
-char TFrmZudaver::TipoCesa() const { return gChTipoCesa; }
+char TFrmZudaver::TipoCesa() const {
+  return gChTipoCesa;
+}
