@@ -21,37 +21,7 @@
 #include "platform/rtl/Variant.h"
 #include "platform/vcl/Forms.h"
 #include "settlement_module/DZudaver.h"
-
-#if __has_include("settlement_module/DZudaverLiquidacion.h")
 #include "settlement_module/DZudaverLiquidacion.h"
-#define ZUDAVER_HAY_LIQUIDACION 1
-#else
-// The settlement records, until the settlement data module's computations declare them.
-struct TVDiasTRab {
-  int16_t EnEmpresa = 0;
-  long double NoTrabaja = 0;
-  long double Trabajado = 0;
-};
-struct TVBaseLide {
-  bool MostrBases = false;
-  long double Vacaciones = 0, SueldoBasi = 0, AuxTranspo = 0, SueldoVari = 0, SueldoProm = 0;
-  long double Primas = 0, Prima = 0, PrimaT = 0, PrimaV = 0, PrimaP = 0;
-  bool MostrVacac = false, MostrSBasi = false, MostrATran = false, MostrSVari = false,
-       MostrSProm = false, MostrPrima = false;
-};
-struct TVCesanLide {
-  bool CesanParci = false;
-  std::string TipoCesant, SueldoBPro, BaseVariab, NomBasLiqu, BaseLiquid, FecCausaIn, FecCausaFn,
-      DiasTRabaj, DiasNtraba, PorcenInte, VCCesanCau, VCAnticipC, VCTotaCesa, VCCesaAPag,
-      VCSaldoCes, VCCesanCon, VCCesanTot, VCTGerCesa, VIInterCau, VIAnticipI, VITotaInte,
-      VIInteAPag, VISaldoInt, FondoCesan, NumeroCuen, NomTercero, ResolNumer, ResolFecha,
-      LblResolNumer, LblResolFecha, LblNomTercero, LblFondoCesan, LblNombCuenta, LblVCCesanCon,
-      LblVCCesanTot;
-};
-struct TVFinallide {
-  std::string NetoAPag, Literatu, LineApro, LineCheq;
-};
-#endif
 
 namespace data {
 class TClientDataSet;

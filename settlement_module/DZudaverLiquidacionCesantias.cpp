@@ -6,6 +6,7 @@
 #include "general_library/UGnLibre.h"
 #include "platform/data/Filter.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/Strings.h"
 #include "settlement_module/DZudaver.h"
 #include "settlement_module/UZudaver.h"
 

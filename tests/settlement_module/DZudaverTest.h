@@ -112,8 +112,8 @@ class DZudaverTest : public ::testing::Test {
     vcl::Application().Tag = empresa;
     for (hostpkg::SClientDataSet* q :
          {dm->QryEmpresa, dm->QryNmParco, dm->QryNmParcoConc, dm->QryNmPadef, dm->QryNmParss,
-          dm->QryConcParco1, dm->QryConcParco2, dm->QryConcParco3, dm->QryNmEscar,
-          dm->QryNmMdeja, dm->QryBiCargo})
+          dm->QryConcParco1, dm->QryConcParco2, dm->QryConcParco3, dm->QryNmEscar, dm->QryNmMdeja,
+          dm->QryBiCargo})
       DtmGnLibre->ReConsultar(q, {rtl::Variant(empresa)}, true);
   }
 
