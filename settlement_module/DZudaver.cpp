@@ -206,7 +206,7 @@ void TDtmZudaver::pAbrirQuery() {
     size_t donde = hostpkg::ConditionInsertPoint(sql);
     while (donde > 0 && (sql[donde - 1] == '\n' || sql[donde - 1] == '\r' || sql[donde - 1] == ' '))
       --donde;
-    sql.insert(donde, parte + (donde < sql.size() ? "\n" : ""));
+    sql.insert(donde, parte);
     QryEmpleado->SetCommandText(sql);
   };
 
@@ -265,6 +265,8 @@ void TDtmZudaver::DtsEmpleadoDataChange(rtl::TComponent* /*Sender*/, data::TFiel
 
 void TDtmZudaver::QryLocalAfterScroll(data::TDataSet* /*DataSet*/) {
   // A row being appended has no key yet; the employee list follows posted rows only.
+  // The stream opens the print list before the module's references are set.
+  if (!QryLocal || !QryEmpleado) return;
   if (QryLocal->State() != data::TDataSetState::dsBrowse || QryLocal->IsEmpty()) return;
   if (!QryEmpleado->Active()) return;
   QryEmpleado->Locate(
@@ -484,7 +486,8 @@ void TDtmZudaver::ReConsultarQryPreno() {
 
     auto periodo = [&](const std::string& tabla) {
       std::string s =
-          "SELECT A.COD_EMPL, A.NRO_CONT, B.TIP_CONC, A.COD_CONC, B.NOM_CONC, A.FEC_FINA,\n"
+          "SELECT A.COD_EMPL, A.NRO_CONT, B.TIP_CONC, A.COD_CONC COD_CONC, B.NOM_CONC, "
+          "A.FEC_FINA,\n"
           "       A.FEC_ACUM FEC_PAGO, SUM(A.VAL_ACUM) VAL_ACUM, " +
           sumaCantidad("A.CAN_ACUM") +
           " CAN_ACUM\n"

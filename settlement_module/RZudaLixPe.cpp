@@ -80,7 +80,10 @@ report::TReportBand* TRptZudaLixPe::Bnd(const std::string& name) const {
 
 void TRptZudaLixPe::FormCreate(rtl::TComponent* Sender) {
   TRptReporteMaestro::FormCreate(Sender);
-  if (DtmZudaver != nullptr) QCKReporte->SetDataSet(DtmZudaver->QryLocal);
+  if (DtmZudaver != nullptr) {
+    QCKReporte->SetDataSet(DtmZudaver->QryLocal);
+    Printable<report::TReportDataSet>("RdsLocal")->SetDataSet(DtmZudaver->QryLocal);
+  }
   QCKReporte->ReportTitle() = "NOMINA";
   gExSueBasi = 0;
   gExConFij1 = 0;
@@ -139,7 +142,24 @@ long double TRptZudaLixPe::DiasNoTrabajados(const std::string& pStCalendario) {
   return salida[1].AsDouble();
 }
 
+void TRptZudaLixPe::FijarEmpleadoDelGrupo() {
+  auto* local = DtmZudaver->QryLocal;
+  gExCodEmplGrupo = local->FieldByName("COD_EMPL").AsFloat();
+  gStNroContGrupo = local->FieldByName("NRO_CONT").AsString();
+  VolverAlEmpleadoDelGrupo();
+}
+
+void TRptZudaLixPe::VolverAlEmpleadoDelGrupo() {
+  auto* emp = DtmZudaver->QryEmpleado;
+  if (emp->FieldByName("COD_EMPL").AsFloat() == gExCodEmplGrupo &&
+      emp->FieldByName("NRO_CONT").AsString() == gStNroContGrupo)
+    return;
+  emp->Locate("cod_empl;nro_cont", rtl::VarArrayOf({rtl::Variant(gExCodEmplGrupo),
+                                                    rtl::Variant(gStNroContGrupo)}));
+}
+
 void TRptZudaLixPe::QRGroup1BeforePrint(report::TReportBand*, bool&) {
+  FijarEmpleadoDelGrupo();
   auto* emp = DtmZudaver->QryEmpleado;
   Lbl("QRLblFecReti")->Caption =
       gChTipoCesa == 'P' ? std::string() : emp->FieldByName("FEC_DEJA").DisplayText();
@@ -255,6 +275,7 @@ void TRptZudaLixPe::ChildBand4BeforePrint(report::TReportBand*, bool&) {
 }
 
 void TRptZudaLixPe::QRBndFooterEmplBeforePrint(report::TReportBand*, bool&) {
+  VolverAlEmpleadoDelGrupo();
   auto* emp = DtmZudaver->QryEmpleado;
   Lbl("QRLabel28")->Caption =
       emp->FieldByName("APE_EMPL").AsString() + ", " + emp->FieldByName("NOM_EMPL").AsString();

@@ -74,6 +74,11 @@ class TRptZudaLixPe : public TRptReporteMaestro {
   // The four texts of one column of the bases block for a base.
   void EscribirColumnaBase(const char* sueldo, const char* fijo, const char* resto,
                            const char* base, long double valor);
+  // The band engine prints a group footer (and the children after it) once the print list has
+  // moved on to the next group's row, and QryEmpleado follows the print list: the header keeps
+  // the group's employee-contract and the footer and the income-tax page go back to it.
+  void FijarEmpleadoDelGrupo();
+  void VolverAlEmpleadoDelGrupo();
   // Days not worked by the application server's DiasTrabajados; 0 when it does not answer 0.
   long double DiasNoTrabajados(const std::string& pStCalendario);
 
@@ -87,6 +92,9 @@ class TRptZudaLixPe : public TRptReporteMaestro {
   int32_t gInCanRegi = 0;
   long double gExSueBasi = 0;
   long double gExConFij1 = 0, gExConFij2 = 0, gExConFij3 = 0;
+  // The employee-contract of the group being printed.
+  double gExCodEmplGrupo = 0;
+  std::string gStNroContGrupo;
 };
 
 extern TRptZudaLixPe* RptZudaLixPe;

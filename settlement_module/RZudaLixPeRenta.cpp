@@ -17,6 +17,7 @@ void TRptZudaLixPe::ChildBand3BeforePrint(report::TReportBand*, bool& PrintBand)
     PrintBand = false;
     return;
   }
+  VolverAlEmpleadoDelGrupo();
   auto* dm = DtmZudaver;
   auto* emp = dm->QryEmpleado;
   auto* parco = dm->QryNmParco;

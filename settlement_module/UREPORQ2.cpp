@@ -5,6 +5,7 @@
 #include "embedded/settlement_module/streams/UREPORQ2.yaml.h"
 #include "platform/data/SClientDataSet.h"
 #include "platform/host_packages/SDCOMConnection.h"
+#include "platform/host_packages/Ugnproce.h"
 #include "platform/report/Report.h"
 #include "platform/rtl/FormatSettings.h"
 
@@ -29,6 +30,8 @@ TRptReporteMaestro::TRptReporteMaestro(rtl::TComponent* AOwner) : vcl::TForm(AOw
 TRptReporteMaestro::~TRptReporteMaestro() = default;
 
 void TRptReporteMaestro::InitializeComponents() {
+  hostpkg::RegisterStreamClasses();
+  report::RegisterReportClasses();
   LoadStream(embedded::settlement_module_streams_UREPORQ2_yaml, "UREPORQ2.yaml");
   QCKReporte = Printable<report::TQuickRep>("QCKReporte");
   QryEmpresa = Printable<hostpkg::SClientDataSet>("QryEmpresa");

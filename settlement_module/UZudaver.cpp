@@ -47,12 +47,6 @@ hostpkg::SClientDataSet* QryEmpleado() {
   return DtmZudaver != nullptr ? DtmZudaver->QryEmpleado : nullptr;
 }
 
-// Shows a report of the report data module in the preview, preparing it anew.
-void MostrarVistaPrevia(const char* nombre) {
-  if (DtmFrReportes == nullptr) return;
-  if (auto* rpt = DtmFrReportes->Find<report::TfrxReport>(nombre)) rpt->ShowReport(true);
-}
-
 }  // namespace
 
 TFrmZudaver::TFrmZudaver(rtl::TComponent* AOwner) : hostpkg::TFrmFormaProcesos(AOwner) {
@@ -373,7 +367,7 @@ void TFrmZudaver::ProcesarReporte(rtl::TComponent*) {
       if (local->IsEmpty())
         throw rtl::Exception("No se hallaron datos de Cesantias para este periodo.");
       FijarPeriodo();
-      MostrarVistaPrevia("frxRptCesantias");
+      DtmFrReportes->frxRptCesantias->ShowReport(true);
       return;
     }
 
@@ -400,7 +394,7 @@ void TFrmZudaver::ProcesarReporte(rtl::TComponent*) {
       // Returnable implements: always previewed.
       DtmZudaver->CopiarEmpleadosTemporal();
       FijarPeriodo();
-      MostrarVistaPrevia("frxRptImpl");
+      DtmFrReportes->frxRptImpl->ShowReport(true);
       return;
     }
 

@@ -212,13 +212,14 @@ class FechasDevengadosTest : public DZudaverConsultasTest {
     dm->QryDeven->Close();
     dm->QryDeven->SetCommandText(
         "SELECT COD_EMPL, NRO_CONT, COD_CONC, FEC_INIC, FEC_FINA FROM NM_PRENO WHERE COD_EMPR = "
-        ":E AND COD_EMPL = 444");
+        ":E AND COD_EMPL = 444 ORDER BY RMT_PREN");
     dm->QryDeven->Params().ParamByName("E").SetAsSmallInt(1);
     Insertar("NM_PRENO", {{"COD_EMPR", int16_t{1}},
                           {"COD_EMPL", 444.0},
                           {"NRO_CONT", "Q"},
                           {"COD_CONC", conc},
                           {"TIP_NOMI", "D"},
+                          {"FEC_ACUM", fina},
                           {"FEC_INIC", inic},
                           {"FEC_FINA", fina}});
     dm->QryDeven->Open();

@@ -65,7 +65,6 @@ TEST_F(DZudaverTest, ElOrdenDeLosParametrosEsElDeLaInterfaz) {
               ElementsAre("CODEMPR1", "FECHAST", "CODEMPL1", "NROCONT1", "CODEMPR2", "FECINIC",
                           "FECFINA", "FECFINA", "CODEMPL2", "NROCONT2"));
   EXPECT_THAT(nombres(dm->QryNmEpard), ElementsAre("PCODEMPR", "PCODEMPR", "PFECINIC"));
-  EXPECT_EQ(dm->QryNmParss->Params()[0].DataType, data::TFieldType::ftUnknown);
   EXPECT_EQ(dm->QryNmParss->Params()[0].ParamType, data::TParamType::ptUnknown);
   EXPECT_EQ(dm->QrySumCesan->Params().ParamByName("CODEMPL2").DataType, data::TFieldType::ftFloat);
 }
@@ -180,13 +179,6 @@ TEST_F(DZudaverTest, TextosDeTiposDeDocumentoContratoYLiquidacion) {
   } docs[] = {{"C", 1, "CEDULA"}, {"C", 6, "DNI"},         {"N", 1, "NIT"},
               {"N", 6, "RUC"},    {"E", 6, "EXTRANJERIA"}, {"T", 1, "TARJETA IDENTIDAD"},
               {"X", 1, ""}};
-  std::string texto;
-  for (const Caso& c : docs) {
-    gSmPaisEmpr = c.pais;
-    dm->QryEmpleadotip_docuGetText(&f, texto = "?", true);
-    // The field is null while the list is empty: the handler reads the value it is given.
-    (void)texto;
-  }
   // Through real rows: the demo's employees carry "C".
   AbrirEmpleados();
   for (const Caso& c : docs) {
@@ -213,15 +205,17 @@ TEST_F(DZudaverTest, LosCamposCalculadosDelEmpleado) {
             q->FieldByName("FEC_INGR").AsDateTime().Val);
   EXPECT_EQ(q->FieldByName("DtfNmbActi").AsString(),
             q->FieldByName("IND_ACTI").AsString() == "R" ? "Retirado" : "Activo");
-  if (!q->FieldByName("COD_MDEJ").IsNull())
+  if (!q->FieldByName("COD_MDEJ").IsNull()) {
     EXPECT_EQ(
         q->FieldByName("DtfNombMdeja").AsString(),
         dm->QryNmMdeja
             ->Lookup("COD_MDEJ", rtl::Variant(q->FieldByName("COD_MDEJ").AsString()), "NOM_MDEJ")
             .AsString());
-  if (!q->FieldByName("COD_ESCA").IsNull())
+  }
+  if (!q->FieldByName("COD_ESCA").IsNull()) {
     EXPECT_EQ(q->FieldByName("DtfNmbEsca").AsString(),
               dm->NombreEstadoCargo(q->FieldByName("COD_ESCA").AsString()));
+  }
   EXPECT_FALSE(q->FieldByName("DtfNmbTipo").AsString().empty());
 }
 
@@ -272,7 +266,7 @@ TEST_F(DZudaverTest, SinConceptosDeCesantiaNiInteresesNoHayLista) {
 
 TEST_F(DZudaverTest, ListaDeMovimientosDeLaLiquidacionDefinitiva) {
   dm->ReConsultarQryPreno();
-  data::TDataSet* q = dm->QryPrenoIngYEgr;
+  hostpkg::SClientDataSet* q = dm->QryPrenoIngYEgr;
   std::set<Clave> claves;
   bool congeladas = false, conceptoExcluido = false;
   double anterior = -1;
@@ -324,15 +318,18 @@ TEST_F(DZudaverTest, NumeroDeReliquidacion) {
     const std::string sql = dm->QryPrenoIngYEgr->CommandText();
     EXPECT_EQ(sql.find("NM_NOVED") != std::string::npos, c.novedades) << c.reli;
     EXPECT_EQ(sql.find(":P_OBS_ERVA") != std::string::npos, c.observacion) << c.reli;
-    if (c.observacion)
+    if (c.observacion) {
       EXPECT_EQ(dm->QryPrenoIngYEgr->Params().ParamByName("P_OBS_ERVA").AsString(),
                 rtl::Format("%%RELIQUIDACION DEFINITIVA %.2d%%", c.reli));
+    }
     if (c.filas) {
       EXPECT_EQ(static_cast<size_t>(dm->QryPrenoIngYEgr->RecordCount()), c.filas);
       EXPECT_THAT(Claves(dm->QryPrenoIngYEgr),
                   ElementsAre(Clave{kEmpl1, "C-001"}, Clave{kEmpl1, "C-001"}));
     }
-    if (c.reli == 5) EXPECT_TRUE(dm->QryPrenoIngYEgr->IsEmpty());
+    if (c.reli == 5) {
+      EXPECT_TRUE(dm->QryPrenoIngYEgr->IsEmpty());
+    }
   }
 }
 

@@ -22,6 +22,8 @@
 #include "platform/rtl/CommandLine.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Exception.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/Strings.h"
 #include "platform/vcl/StdCtrls.h"
 #include "settlement_module/DZudaver.h"
 #include "settlement_module/UZudaver.h"

@@ -1,0 +1,443 @@
+// Severance and interest from the settlement register, and the footer and header: accrual and
+// deduction lists, the net, the legal text, the cheque or consignment line and its warning.
+#include <string>
+
+#include "platform/rtl/Format.h"
+#include "settlement_module/DZudaverLiquidacion.h"
+#include "tests/settlement_module/DZudaverLiquidacionTest.h"
+
+namespace liquidacion_test {
+namespace {
+
+struct TRegistro {
+  int32_t rmt = 1;
+  rtl::TDateTime cesa = F(2026, 11, 30);
+  rtl::TDateTime desd = F(2026, 7, 1);
+  rtl::TDateTime hast = F(2026, 11, 30);
+  const char* tipo = "D";
+  const char* regimen = "C";
+  double pces = 0, sces = 0, pint = 0, sint = 0;
+};
+
+class Cesantias : public Liquidacion {
+ protected:
+  void Registro(const TRegistro& r, const std::string& cont = "C-1") {
+    fx().Insert("NM_CESAN", {{"COD_EMPR", int16_t{1}},
+                             {"RMT_CESA", r.rmt},
+                             {"COD_EMPL", 1001.0},
+                             {"NRO_CONT", cont},
+                             {"FEC_CESA", r.cesa},
+                             {"FEC_DESD", r.desd},
+                             {"FEC_HAST", r.hast},
+                             {"TIP_CESA", r.tipo},
+                             {"TIP_REGI", r.regimen},
+                             {"DIA_TRAB", 150.0},
+                             {"DIA_NOTR", 0.0},
+                             {"SUE_BASI", 3000000.0},
+                             {"SAL_VARI", 500000.0},
+                             {"BAS_LIQU", 3500000.0},
+                             {"POR_INTE", 12.0},
+                             {"VAL_PCES", r.pces},
+                             {"VAL_SCES", r.sces},
+                             {"VAL_PINT", r.pint},
+                             {"VAL_SINT", r.sint},
+                             {"NRO_RESO", "R-55"},
+                             {"FEC_RESO", F(2026, 11, 20)},
+                             {"NRO_AUTO", "A-77"},
+                             {"FEC_AUTO", F(2026, 11, 21)},
+                             {"COD_TERC", 800100.0}});
+  }
+  TVCesanLide Calcular() {
+    Ubicar(1001, "C-1");
+    return dm->ObtenerCesanlide();
+  }
+};
+
+TEST_F(Cesantias, AdvancesAreTheEarlierPaymentsOfTheYear) {
+  Contrato({});
+  TRegistro antes;
+  antes.rmt = 1;
+  antes.cesa = F(2026, 6, 30);
+  antes.desd = F(2026, 1, 1);
+  antes.hast = F(2026, 6, 30);
+  antes.tipo = "P";
+  antes.pces = 400000;
+  antes.pint = 48000;
+  Registro(antes);
+  TRegistro hoy;
+  hoy.rmt = 2;
+  hoy.pces = 600000;
+  hoy.sces = 50000;
+  hoy.pint = 72000;
+  hoy.sint = 6000;
+  Registro(hoy);
+  Cargar();
+  const TVCesanLide c = Calcular();
+  EXPECT_TRUE(dm->gBoVisible);
+  EXPECT_FALSE(c.CesanParci);
+  EXPECT_EQ(c.TipoCesant, "Definitiva");
+  EXPECT_EQ(c.VCAnticipC, "$ 400,000.00");
+  EXPECT_EQ(c.VIAnticipI, "$ 48,000.00");
+  EXPECT_EQ(c.VCTotaCesa, "$ 650,000.00");
+  EXPECT_EQ(c.VCCesanCau, "$ 1,050,000.00");
+  EXPECT_EQ(c.VITotaInte, "$ 78,000.00");
+  EXPECT_EQ(c.VIInterCau, "$ 126,000.00");
+  EXPECT_EQ(c.VCCesaAPag, "$ 600,000.00");
+  EXPECT_EQ(c.VIInteAPag, "$ 72,000.00");
+  EXPECT_EQ(c.VCSaldoCes, "$ 50,000.00");
+  EXPECT_EQ(c.VISaldoInt, "$ 6,000.00");
+  EXPECT_EQ(c.SueldoBPro, "$ 3,000,000.00");
+  EXPECT_EQ(c.BaseVariab, "$ 500,000.00");
+  EXPECT_EQ(c.BaseLiquid, "$ 3,500,000.00");
+  EXPECT_EQ(c.NomBasLiqu, "Base de Liquidación :");
+  EXPECT_EQ(c.DiasTRabaj, "150");
+  EXPECT_EQ(c.DiasNtraba, "0");
+  EXPECT_EQ(c.PorcenInte, "12 %");
+  EXPECT_EQ(c.FecCausaIn, "01/07/2026");
+  EXPECT_EQ(c.FecCausaFn, "30/11/2026");
+  // A definitive settlement leaves the fund, third party, resolution and frozen texts empty.
+  for (const std::string* t :
+       {&c.FondoCesan, &c.NumeroCuen, &c.NomTercero, &c.ResolNumer, &c.ResolFecha, &c.LblFondoCesan,
+        &c.VCCesanCon, &c.VCCesanTot, &c.LblVCCesanCon, &c.VCTGerCesa})
+    EXPECT_EQ(*t, "");
+}
+
+TEST_F(Cesantias, ReliquidationNumberChoosesTheRegisterRowAndBoundsTheAdvances) {
+  Contrato({});
+  TRegistro viejo;
+  viejo.rmt = 2;
+  viejo.cesa = F(2026, 3, 31);
+  viejo.desd = F(2026, 1, 1);
+  viejo.pces = 1000;
+  Registro(viejo);
+  for (int32_t rmt : {4, 5, 6}) {
+    TRegistro r;
+    r.rmt = rmt;
+    r.pces = 100.0 * (rmt - 3);
+    Registro(r);
+  }
+  Cargar();
+  struct Caso {
+    int16_t reli;
+    const char* aPagar;
+    const char* anticipo;
+  } casos[] = {{-1, "$ 300.00", "$ 1,300.00"},
+               {1, "$ 200.00", "$ 1,100.00"},
+               {0, "$ 100.00", "$ 1,000.00"},
+               {7, "$ 300.00", "$ 1,300.00"}};
+  for (const auto& k : casos) {
+    SCOPED_TRACE(k.reli);
+    dm->gSmNroReli = k.reli;
+    const TVCesanLide c = Calcular();
+    EXPECT_EQ(c.VCCesaAPag, k.aPagar);
+    EXPECT_EQ(c.VCAnticipC, k.anticipo);
+    EXPECT_FALSE(dm->QryRegLiqu->Filtered());
+    EXPECT_EQ(dm->QryRegLiqu->RecordCount(), 3);
+  }
+}
+
+TEST_F(Cesantias, MissingRegisterRowGivesTheZeroTexts) {
+  Contrato({});
+  Cargar();
+  const TVCesanLide c = Calcular();
+  for (const std::string* t :
+       {&c.SueldoBPro, &c.BaseVariab, &c.BaseLiquid, &c.VCCesaAPag, &c.VIInteAPag, &c.VCTotaCesa,
+        &c.VITotaInte, &c.VCSaldoCes, &c.VISaldoInt, &c.VCCesanCau, &c.VIInterCau, &c.VCAnticipC,
+        &c.VIAnticipI})
+    EXPECT_EQ(*t, "$ 0.00");
+  EXPECT_EQ(c.DiasTRabaj, "0");
+  EXPECT_EQ(c.DiasNtraba, "0");
+  EXPECT_EQ(c.FecCausaIn, "");
+  EXPECT_EQ(c.PorcenInte, "");
+  EXPECT_EQ(c.TipoCesant, "");
+}
+
+TEST_F(Cesantias, AnAdvanceOfZeroIsACurrencyTextNotTheZeroText) {
+  rtl::FormatSettings fs;
+  fs.DecimalSeparator = ',';
+  fs.ThousandSeparator = '.';
+  Contrato({});
+  TRegistro r;
+  r.pces = 600000;
+  Registro(r);
+  Cargar();
+  rtl::SetCurrentFormatSettings(fs);
+  const TVCesanLide c = Calcular();
+  EXPECT_EQ(c.VCAnticipC, "$ 0,00");  // its own payment is the only one: advance 0
+  EXPECT_EQ(c.VIAnticipI, "$ 0.00");  // no interest paid at all
+  EXPECT_EQ(c.VCTotaCesa, "$ 600.000,00");
+}
+
+TEST_F(Cesantias, PartialSettlementShowsFundResolutionThirdPartyAndFrozenSeverance) {
+  Contrato({});
+  fx().Insert(
+      "NM_CONTR",
+      {{"COD_EMPR", int16_t{1}}, {"COD_EMPL", 1001.0}, {"NRO_CONT", "C-0"}, {"COD_GPRO", kCalC}});
+  // The employee's only fund account belongs to the other contract.
+  fx().Insert("NM_ENTID", {{"COD_EMPR", int16_t{1}},
+                           {"TIP_ENTI", "AFC"},
+                           {"COD_ENTI", int16_t{7}},
+                           {"NOM_ENTI", "FONDO UNO"}});
+  fx().Insert("NM_CUENT", {{"COD_EMPR", int16_t{1}},
+                           {"COD_EMPL", 1001.0},
+                           {"NRO_CONT", "C-0"},
+                           {"TIP_ENTI", "AFC"},
+                           {"COD_ENTI", int16_t{7}},
+                           {"NRO_CUEN", "998877"}});
+  fx().Insert("GN_TERCE", {{"COD_EMPR", int16_t{1}},
+                           {"COD_TERC", 800100.0},
+                           {"NOM_TERC", "FONDO "},
+                           {"APE_TERC", "NACIONAL"}});
+  TRegistro r;
+  r.tipo = "P";
+  r.pces = 300000;
+  r.pint = 36000;
+  Registro(r);
+  fx().Insert("NM_NOVED", {{"COD_EMPR", int16_t{1}},
+                           {"COD_EMPL", 1001.0},
+                           {"NRO_CONT", "C-1"},
+                           {"COD_CONC", kCscg},
+                           {"FEC_PAGO", F(2026, 11, 30)},
+                           {"VAL_CUOT", 250000.0}});
+  Cargar();
+  TipoCesa(1);
+  Ubicar(1001, "C-1");
+  // The movement list with the frozen-severance novelty, as a definitive run builds it.
+  dm->QryPrenoIngYEgr->Close();
+  dm->QryPrenoIngYEgr->SetCommandText(
+      "SELECT A.COD_EMPL, A.NRO_CONT, B.TIP_CONC, A.COD_CONC, B.NOM_CONC, A.FEC_PAGO FEC_FINA,\n"
+      "       A.FEC_PAGO, SUM(A.VAL_CUOT) VAL_ACUM, SUM(A.CAN_NOVE) CAN_ACUM\n"
+      "  FROM NM_NOVED A, NM_CONCE B\n"
+      " WHERE A.COD_EMPR = :P_COD_EMPR AND B.COD_EMPR = A.COD_EMPR AND B.COD_CONC = A.COD_CONC\n"
+      " GROUP BY A.COD_EMPL, A.NRO_CONT, B.TIP_CONC, A.COD_CONC, B.NOM_CONC, A.FEC_PAGO\n");
+  dm->QryPrenoIngYEgr->Params().ParamByName("P_COD_EMPR").SetAsSmallInt(1);
+  dm->QryPrenoIngYEgr->Open();
+  dm->ObtenerDiasTrab();
+  const TVCesanLide c = dm->ObtenerCesanlide();
+  EXPECT_FALSE(dm->gBoVisible);
+  EXPECT_EQ(c.TipoCesant, "Parcial");
+  EXPECT_FALSE(c.CesanParci);  // only for definitive settlements
+  EXPECT_EQ(c.NomBasLiqu, "");
+  EXPECT_EQ(c.NumeroCuen, "No Tiene Cuenta en Fondos de Cesantías");
+  EXPECT_EQ(c.FondoCesan, "");
+  EXPECT_EQ(c.LblFondoCesan, "Fondo de Cesantías :");
+  EXPECT_EQ(c.LblNombCuenta, "Nro. Cuenta");
+  EXPECT_EQ(c.ResolNumer, "R-55");
+  EXPECT_EQ(c.ResolFecha, "20/11/2026");
+  EXPECT_EQ(c.NomTercero, "FONDO NACIONAL");
+  EXPECT_EQ(c.LblResolNumer, "Nro. Resol.:");
+  EXPECT_EQ(c.LblResolFecha, "Fecha Resol.:");
+  EXPECT_EQ(c.LblNomTercero, "Tercero:");
+  EXPECT_TRUE(dm->gBoParcoCodCscg);
+  EXPECT_DOUBLE_EQ(static_cast<double>(dm->gExValCesCong), 250000);
+  EXPECT_EQ(c.VCCesanCon, "250,000.00");
+  EXPECT_EQ(c.VCCesanTot, "586,000.00");
+  EXPECT_EQ(c.LblVCCesanCon, "(+) Cesantías Congeladas :");
+  EXPECT_EQ(c.LblVCCesanTot, "Total Gral. de Cesantías :");
+  EXPECT_EQ(dm->QryPrenoIngYEgr->Filter(), "cod_empl > 0");
+}
+
+// ------------------------------------------------------------------ footer and header
+
+class Final : public Liquidacion {
+ protected:
+  void SetUp() override {
+    Liquidacion::SetUp();
+    fx().Insert("GN_TEXPR", {{"COD_EMPR", int16_t{1}},
+                             {"COD_PROG", "vzudaver"},
+                             {"SEC_CUEN", int16_t{1}},
+                             {"TEX_PROG", "Recibo a satisfacción el pago"}});
+  }
+  void Listas() {
+    Ubicar(1001, "C-1");
+    dm->ObtenerCesanlide();
+    dm->ObtenerDevenlide();
+    dm->ObtenerDeduclide();
+  }
+  void CuentaBancaria() {
+    fx().Insert("NM_ENTID", {{"COD_EMPR", int16_t{1}},
+                             {"TIP_ENTI", "BAN"},
+                             {"COD_ENTI", int16_t{3}},
+                             {"COD_SUCU", int16_t{0}},
+                             {"NOM_ENTI", "BANCO UNO"}});
+    fx().Insert("NM_CUENT", {{"COD_EMPR", int16_t{1}},
+                             {"COD_EMPL", 1001.0},
+                             {"NRO_CONT", "C-1"},
+                             {"TIP_ENTI", "BAN"},
+                             {"COD_ENTI", int16_t{3}},
+                             {"NRO_CUEN", "123-45"}});
+  }
+};
+
+TEST_F(Final, NetIsAccrualsLessDeductionsOfTheListsAsTheyAreOpen) {
+  Contrato({});
+  Movimiento(1001, "C-1", kSuel, 1500000);
+  Movimiento(1001, "C-1", kOtro, 200000);
+  Movimiento(1001, "C-1", kSalud, 150000);
+  Cargar();
+  Ubicar(1001, "C-1");
+  EXPECT_EQ(dm->ObtenerFinallide().NetoAPag, "$ 0.00");  // the lists were never opened
+  dm->ObtenerCesanlide();
+  EXPECT_TRUE(dm->ObtenerDevenlide());
+  EXPECT_TRUE(dm->ObtenerDeduclide());
+  EXPECT_EQ(dm->ObtenerFinallide().NetoAPag, "$ 1,550,000.00");
+  EXPECT_EQ(dm->QryDeven->RecNo(), 1);
+}
+
+TEST_F(Final, AccrualListHoldsTheDefinitiveRunOfThePeriodAndTheFrozenSeverance) {
+  Contrato({});
+  Movimiento(1001, "C-1", kSuel, 1500000);
+  Movimiento(1001, "C-1", kSalud, 150000);
+  auto otro = [&](const char* tipoNomi, rtl::TDateTime acum, const char* pro8) {
+    appserver::FixtureRow fila = {
+        {"COD_EMPR", int16_t{1}}, {"COD_EMPL", 1001.0}, {"NRO_CONT", "C-1"}, {"COD_CONC", kOtro},
+        {"TIP_NOMI", tipoNomi},   {"FEC_ACUM", acum},   {"FEC_FINA", acum},  {"VAL_ACUM", 999.0}};
+    if (pro8 != nullptr) fila.emplace_back("IND_PRO8", pro8);
+    fx().Insert("NM_PRENO", fila);
+  };
+  otro("N", F(2026, 11, 30), nullptr);  // regular payroll
+  otro("D", F(2026, 10, 31), nullptr);  // before the period
+  otro("D", F(2026, 11, 30), "S");      // marked apart
+  fx().Insert("NM_ACUMU", {{"COD_EMPR", int16_t{1}},
+                           {"COD_EMPL", 1001.0},
+                           {"NRO_CONT", "C-1"},
+                           {"COD_CONC", kTran},
+                           {"TIP_NOMI", "D"},
+                           {"FEC_ACUM", F(2026, 11, 15)},
+                           {"FEC_FINA", F(2026, 11, 15)},
+                           {"VAL_ACUM", 200000.0}});
+  fx().Insert("NM_NOVED", {{"COD_EMPR", int16_t{1}},
+                           {"COD_EMPL", 1001.0},
+                           {"NRO_CONT", "C-1"},
+                           {"COD_CONC", kCscg},
+                           {"FEC_PAGO", F(2025, 12, 31)},
+                           {"VAL_CUOT", 250000.0}});
+  Cargar();
+  Listas();
+  std::vector<int> conceptos;
+  for (dm->QryDeven->First(); !dm->QryDeven->Eof(); dm->QryDeven->Next())
+    conceptos.push_back(dm->QryDeven->FieldByName("COD_CONC").AsInteger());
+  EXPECT_EQ(conceptos, (std::vector<int>{kSuel, kTran, kCscg}));
+  ASSERT_EQ(dm->QryDeduc->RecordCount(), 1);
+  EXPECT_EQ(dm->QryDeduc->FieldByName("NRO_CONT").AsString(), "C-1");
+  EXPECT_EQ(dm->ObtenerFinallide().NetoAPag, "$ 1,800,000.00");
+}
+
+TEST_F(Final, LegalTextWithTheClosingClause) {
+  struct Caso {
+    rtl::Variant deja;
+    bool extingue;
+    const char* literatura;
+  } casos[] = {
+      {F(2026, 11, 15), true,
+       "Recibo a satisfacción el pago del Contrato de Trabajo que al 15/11/2026 queda extinguido."},
+      {rtl::Variant::Null(), true,
+       "Recibo a satisfacción el pago del Contrato de Trabajo que al 30/11/2026 queda extinguido."},
+      {F(2026, 11, 15), false, "Recibo a satisfacción el pago"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.literatura);
+    Reiniciar();
+    TContrato k;
+    k.deja = c.deja;
+    Contrato(k);
+    TFrmZudaver& f = Cargar();
+    f.ChkExtCont->SetChecked(c.extingue);
+    Ubicar(1001, "C-1");
+    EXPECT_EQ(dm->ObtenerFinallide().Literatu, c.literatura);
+  }
+}
+
+TEST_F(Final, ChequeLineOrConsignmentLine) {
+  Contrato({});
+  CuentaBancaria();
+  TFrmZudaver& f = Cargar();
+  Listas();
+  const TVFinallide cheque = dm->ObtenerFinallide();
+  EXPECT_EQ(cheque.LineCheq.size(), 97u);
+  EXPECT_EQ(cheque.LineCheq, zudaver::LineaCheque());
+  EXPECT_EQ(cheque.LineCheq.substr(0, 21), "Pagada con Cheque No.");
+  EXPECT_EQ(cheque.LineCheq.substr(42, 6), "Banco:");
+  EXPECT_EQ(cheque.LineCheq.substr(65, 4), "C.P.");
+  EXPECT_EQ(cheque.LineCheq.substr(71, 3), "No.");
+  EXPECT_EQ(cheque.LineApro, "");
+  f.ChkConsignacion->SetChecked(true);
+  EXPECT_EQ(dm->ObtenerFinallide().LineCheq,
+            "Suma consignada en su cuenta 123-45 de Ahorros  del Banco BANCO UNO");
+  EXPECT_TRUE(ui_.Records().empty());
+}
+
+TEST_F(Final, ConsignmentWithoutBankAccountWarnsOncePerCallWhenTheReportAsks) {
+  Contrato({});
+  TFrmZudaver& f = Cargar();
+  f.ChkConsignacion->SetChecked(true);
+  Listas();
+  EXPECT_EQ(dm->ObtenerFinallide().LineCheq, zudaver::LineaCheque());
+  EXPECT_TRUE(ui_.Records().empty());  // gBoFrAlert not set: no message
+  dm->gBoFrAlert = true;
+  EXPECT_EQ(dm->ObtenerFinallide().LineCheq, zudaver::LineaCheque());
+  dm->ObtenerFinallide();
+  const auto avisos = ui_.Records(vcl::TUiRecord::Kind::MessageBox);
+  ASSERT_EQ(avisos.size(), 2u);
+  EXPECT_EQ(avisos[0].text,
+            "El empleado 1001 - Contrato: C-1 no tiene cuentas bancarias registradas en VNmCuent");
+  EXPECT_EQ(avisos[0].caption, "Reporte de Liquidación definitiva");
+  EXPECT_EQ(avisos[0].flags & vcl::MB_TYPEMASK, vcl::MB_OK);
+  EXPECT_EQ(avisos[0].flags & vcl::MB_ICONMASK, vcl::MB_ICONWARNING);
+  EXPECT_NE(avisos[0].flags & vcl::MB_TOPMOST, 0u);
+}
+
+TEST_F(Final, PartialSettlementNetsTheRegisterRowAndCarriesTheApprovalLine) {
+  Contrato({});
+  fx().Insert("NM_CESAN", {{"COD_EMPR", int16_t{1}},
+                           {"RMT_CESA", 1},
+                           {"COD_EMPL", 1001.0},
+                           {"NRO_CONT", "C-1"},
+                           {"FEC_CESA", F(2026, 11, 30)},
+                           {"TIP_CESA", "P"},
+                           {"VAL_PCES", 300000.0},
+                           {"VAL_PINT", 36000.0},
+                           {"NRO_AUTO", "A-77"},
+                           {"FEC_AUTO", F(2026, 11, 21)}});
+  Cargar();
+  TipoCesa(1);
+  Ubicar(1001, "C-1");
+  dm->ObtenerCesanlide();
+  const TVFinallide r = dm->ObtenerFinallide();
+  EXPECT_EQ(r.NetoAPag, "$ 336,000.00");
+  EXPECT_EQ(r.Literatu, "Recibo a satisfacción el pago");
+  const std::string fijo = "APROBACION DEL MINISTERIO DE TRABAJO RESOLUCION NUMERO:     ";
+  EXPECT_EQ(fijo.size(), 60u);
+  EXPECT_EQ(r.LineApro, fijo + "A-77 de 21/11/2026");
+  TipoCesa(2);  // consigned: no approval line
+  EXPECT_EQ(dm->ObtenerFinallide().LineApro, "");
+}
+
+TEST_F(Final, HeaderTextsOfTheAdditionalData) {
+  Contrato({});
+  fx().Insert("NM_CONTR", {{"COD_EMPR", int16_t{1}},
+                           {"COD_EMPL", 1001.0},
+                           {"NRO_CONT", "C-2"},
+                           {"COD_GPRO", kCalC},
+                           {"COD_CENP", int16_t{9}},
+                           {"OBS_ERV2", "RUTA 9"}});
+  fx().Insert("NM_CENTP",
+              {{"COD_EMPR", int16_t{1}}, {"COD_CENP", int16_t{1}}, {"NOM_CENP", "PLANTA NORTE"}});
+  TFrmZudaver& f = Cargar();
+  Ubicar(1001, "C-1");
+  const TVEncaLide vacio = dm->ObtenerEncablide();
+  EXPECT_EQ(vacio.Observa, "");
+  EXPECT_EQ(vacio.CentroT, "");
+  EXPECT_FALSE(f.QryConsulta->Active());
+  f.ChkDatAdic->SetChecked(true);
+  const TVEncaLide e = dm->ObtenerEncablide();
+  EXPECT_EQ(e.Observa, "Nro. Bus: ");
+  EXPECT_EQ(e.CentroT, "Centro de Trabajo: PLANTA NORTE");
+  Ubicar(1001, "C-2");  // payment centre 9 does not exist
+  const TVEncaLide n = dm->ObtenerEncablide();
+  EXPECT_EQ(n.Observa, "Nro. Bus: No Encontrado");
+  EXPECT_EQ(n.CentroT, "Centro de Trabajo no Existe en la Base de Datos");
+}
+
+}  // namespace
+}  // namespace liquidacion_test

@@ -1,0 +1,353 @@
+// Worked days (the day-count rules, the February adjustment, absences through the application
+// server) and the vacation and bonus settlement bases.
+#include <string>
+
+#include "settlement_module/DZudaverLiquidacion.h"
+#include "tests/settlement_module/DZudaverLiquidacionTest.h"
+
+namespace liquidacion_test {
+namespace {
+
+class DiasTrabajados : public Liquidacion {
+ protected:
+  void Ausencia(rtl::TDateTime ini, rtl::TDateTime fin, const char* remunerada, double empl = 1001,
+                const std::string& cont = "C-1") {
+    fx().Insert("NM_AUSEN", {{"COD_EMPR", int16_t{1}},
+                             {"COD_EMPL", empl},
+                             {"NRO_CONT", cont},
+                             {"FEC_INIC", ini},
+                             {"FEC_FINA", fin},
+                             {"IND_REMU", remunerada}});
+  }
+  // Loads the module, picks the day-count rule and computes for 1001 "C-1".
+  TVDiasTRab Calcular(const char* regla) {
+    TFrmZudaver& f = Cargar();
+    const auto& items = f.RdoGrpDiasT->Items();
+    int i = -1;
+    for (size_t k = 0; k < items.size(); ++k)
+      if (items[k] == regla) i = static_cast<int>(k);
+    f.RdoGrpDiasT->SetItemIndex(i);
+    Ubicar(1001, "C-1");
+    return dm->ObtenerDiasTrab();
+  }
+};
+
+TEST_F(DiasTrabajados, ActualAndCommercialCountsLessTheUnpaidAbsences) {
+  struct Caso {
+    const char* regla;
+    int16_t enEmpresa;
+  } casos[] = {{"Julianos", 275}, {"Comerciales", 270}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.regla);
+    Reiniciar();
+    Contrato({});
+    Ausencia(F(2026, 6, 1), F(2026, 6, 5), "N");  // suspension: not worked
+    Ausencia(F(2026, 7, 1), F(2026, 7, 3), "S");  // paid leave: counts as worked
+    const TVDiasTRab d = Calcular(c.regla);
+    EXPECT_EQ(d.EnEmpresa, c.enEmpresa);
+    EXPECT_EQ(d.NoTrabaja, 5);
+    EXPECT_EQ(d.Trabajado, c.enEmpresa - 5);
+  }
+}
+
+TEST_F(DiasTrabajados, StartOnTheLastDayOfFebruaryGainsTheMissingDaysUnderThe360Calendar) {
+  struct Caso {
+    const char* regla;
+    int16_t gpro;
+    rtl::TDateTime inicio;
+    const char* calendario;  // of the plain count
+    int ajuste;
+  } casos[] = {
+      {"Comerciales", kCalC, F(2026, 2, 28), "C", 2},  // common year
+      {"Comerciales", kCalC, F(2024, 2, 29), "C", 1},  // leap year
+      {"Comerciales", kCalC, F(2024, 2, 28), "C", 0},  // not the last day
+      {"Julianos", kCalC, F(2026, 2, 28), "A", 0},
+      {"Empleado", kCalC, F(2026, 2, 28), "C", 2},  // employee calendar "C"
+      {"Empleado", kCalA, F(2026, 2, 28), "A", 0},  // employee calendar "A"
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(std::string(c.regla) + " " + c.calendario + " " + std::to_string(c.inicio.Val));
+    Reiniciar();
+    TContrato k;
+    k.ingr = c.inicio;
+    k.gpro = c.gpro;
+    Contrato(k);
+    const TVDiasTRab d = Calcular(c.regla);
+    EXPECT_EQ(d.EnEmpresa,
+              TDtmGnLibre::DiasEntre(c.inicio, F(2026, 11, 30), c.calendario) + c.ajuste);
+    EXPECT_EQ(d.NoTrabaja, 0);
+  }
+}
+
+TEST_F(DiasTrabajados, EmployeeRuleCountsToTheLeavingDateButAsksAboutTheSpanToPayment) {
+  TContrato k;
+  k.ingr = F(2026, 11, 1);
+  k.deja = F(2026, 11, 15);
+  k.gpro = kCalA;
+  Contrato(k);
+  Ausencia(F(2026, 11, 20), F(2026, 11, 22), "N");  // after leaving, before the payment date
+  const TVDiasTRab d = Calcular("Empleado");
+  EXPECT_EQ(d.EnEmpresa, 15);
+  EXPECT_EQ(d.NoTrabaja, 3);
+  EXPECT_EQ(d.Trabajado, 12);
+}
+
+TEST_F(DiasTrabajados, NoRuleSelectedOrServerRefusalLeavesNothingNotWorked) {
+  Contrato({});
+  Ausencia(F(2026, 6, 1), F(2026, 6, 5), "N");
+  {
+    const TVDiasTRab d = Calcular("");
+    EXPECT_EQ(d.EnEmpresa, 0);
+    EXPECT_EQ(d.NoTrabaja, 0);
+    EXPECT_EQ(d.Trabajado, 0);
+  }
+  Reiniciar();
+  TContrato k;
+  k.gpro = kCalOtro;  // a calendar code the server does not know: it answers 1
+  k.ingr = F(2026, 3, 1);
+  Contrato(k);
+  Ausencia(F(2026, 6, 1), F(2026, 6, 5), "N");
+  const TVDiasTRab d = Calcular("Empleado");
+  EXPECT_EQ(d.NoTrabaja, 0);
+  EXPECT_EQ(d.Trabajado, d.EnEmpresa);
+}
+
+TEST_F(DiasTrabajados, EmployerSubstitutionCountsFromSeniorityInDefinitiveSettlementsOnly) {
+  TContrato k;
+  k.ingr = F(2026, 3, 1);
+  k.anti = F(2025, 3, 1);
+  k.susPatr = "S";
+  Contrato(k);
+  EXPECT_EQ(Calcular("Julianos").EnEmpresa, 275 + 365);
+  TipoCesa(1);  // "&Parcial"
+  EXPECT_EQ(dm->ObtenerDiasTrab().EnEmpresa, 275);
+}
+
+TEST_F(DiasTrabajados, EmployeeRuleWithoutCalendarFails) {
+  TContrato k;
+  k.gpro = kCalVacio;
+  Contrato(k);
+  try {
+    Calcular("Empleado");
+    FAIL() << "sin calendario";
+  } catch (const rtl::Exception& e) {
+    EXPECT_EQ(e.Message(),
+              "Empleado: 1001 - Contrato: C-1 - No tiene registrado un calendario valido.");
+  }
+}
+
+TEST_F(DiasTrabajados, LeavesTheEmployeesFundAccountsOpen) {
+  Contrato({});
+  fx().Insert("NM_ENTID", {{"COD_EMPR", int16_t{1}},
+                           {"TIP_ENTI", "AFC"},
+                           {"COD_ENTI", int16_t{7}},
+                           {"NOM_ENTI", "FONDO UNO"}});
+  fx().Insert("NM_CUENT", {{"COD_EMPR", int16_t{1}},
+                           {"COD_EMPL", 1001.0},
+                           {"NRO_CONT", "C-1"},
+                           {"TIP_ENTI", "AFC"},
+                           {"COD_ENTI", int16_t{7}},
+                           {"NRO_CUEN", "998877"}});
+  Calcular("Julianos");
+  ASSERT_TRUE(dm->QryFondos->Active());
+  EXPECT_EQ(dm->QryFondos->RecordCount(), 1);
+  EXPECT_EQ(dm->QryFondos->FieldByName("NRO_CUEN").AsString(), "998877");
+}
+
+// ------------------------------------------------------------------ bases
+
+class Bases : public Liquidacion {
+ protected:
+  void Base(int16_t conc, const char* proceso, double valor,
+            rtl::TDateTime fecha = F(2026, 11, 30)) {
+    fx().Insert("NM_BASES", {{"COD_EMPR", int16_t{1}},
+                             {"COD_EMPL", 1001.0},
+                             {"NRO_CONT", "C-1"},
+                             {"FEC_LIQU", fecha},
+                             {"COD_CONC", conc},
+                             {"PRO_CESO", proceso},
+                             {"VAL_BASE", valor}});
+  }
+  // Salary, transport, overtime, vacations (COD_VACD) and bonus, one health deduction, and the
+  // bases the payroll stored for them.
+  void Liquidacion1001(const char* rldLeba = "S") {
+    Padef(rldLeba);
+    Contrato({});
+    Movimiento(1001, "C-1", kSuel, 3000000);
+    Movimiento(1001, "C-1", kTran, 200000);
+    Movimiento(1001, "C-1", kOtro, 500000);
+    Movimiento(1001, "C-1", kVacd, 1000000, F(2026, 11, 30), 4200000);
+    Movimiento(1001, "C-1", kPri1, 800000, F(2026, 11, 30), 3900000);
+    Movimiento(1001, "C-1", kSalud, 120000);
+    Base(kSuel, "V", 3000000);
+    Base(kSuel, "P", 3000000);
+    Base(kTran, "V", 200000);
+    Base(kTran, "P", 200000);
+    Base(kOtro, "V", 500000);
+    Base(kOtro, "P", 400000);
+    Base(kSalud, "V", 100000);
+    Base(kSalud, "P", 50000);
+  }
+  TVBaseLide Calcular(bool conceptoDefinitivo = false) {
+    TFrmZudaver& f = Cargar();
+    f.ChkBvacD->SetChecked(conceptoDefinitivo);
+    Ubicar(1001, "C-1");
+    AbrirMovimientos();
+    return dm->ObtenerBaseslide();
+  }
+};
+
+TEST_F(Bases, StoredBasesByConceptAndTheBasesOfTheRun) {
+  Liquidacion1001();
+  const TVBaseLide b = Calcular();
+  EXPECT_TRUE(b.MostrBases);
+  EXPECT_DOUBLE_EQ(b.SueldoBasi, 3000000);
+  EXPECT_DOUBLE_EQ(b.AuxTranspo, 200000);
+  EXPECT_DOUBLE_EQ(b.Prima, 3000000);
+  EXPECT_DOUBLE_EQ(b.PrimaT, 200000);
+  // Vacation base of the run's vacation movement, less salary and transport.
+  EXPECT_DOUBLE_EQ(b.Vacaciones, 4200000);
+  EXPECT_DOUBLE_EQ(b.SueldoVari, 1000000);
+  EXPECT_DOUBLE_EQ(b.SueldoProm, 4200000);
+  EXPECT_DOUBLE_EQ(b.Primas, 3900000);
+  EXPECT_DOUBLE_EQ(b.PrimaV, 700000);
+  EXPECT_DOUBLE_EQ(b.PrimaP, 3900000);
+  EXPECT_TRUE(b.MostrVacac && b.MostrSBasi && b.MostrATran && b.MostrSVari && b.MostrPrima);
+  EXPECT_FALSE(b.MostrSProm);
+  // The movement list stays narrowed to the employee-contract.
+  EXPECT_EQ(dm->QryPrenoIngYEgr->RecordCount(), 6);
+}
+
+TEST_F(Bases, StoredBasesWithoutVacationOrBonusRowsKeepTheirSums) {
+  Padef("S");
+  Contrato({});
+  Movimiento(1001, "C-1", kSuel, 3000000);
+  Movimiento(1001, "C-1", kOtro, 500000);
+  Movimiento(1001, "C-1", kSalud, 120000);
+  Base(kSuel, "V", 3000000);
+  Base(kOtro, "V", 500000);
+  Base(kOtro, "P", 400000);
+  Base(kSalud, "V", 100000);
+  const TVBaseLide b = Calcular();
+  EXPECT_FALSE(b.MostrBases);  // neither a vacation nor a bonus row
+  EXPECT_DOUBLE_EQ(b.SueldoVari, 400000);
+  EXPECT_DOUBLE_EQ(b.SueldoProm, 3400000);
+  EXPECT_DOUBLE_EQ(b.PrimaV, 400000);
+  EXPECT_DOUBLE_EQ(b.PrimaP, 400000);
+}
+
+TEST_F(Bases, WithoutStoredBasesOnlyTheVacationAndBonusLinesShow) {
+  Liquidacion1001("N");
+  const TVBaseLide b = Calcular();
+  EXPECT_TRUE(b.MostrBases);
+  EXPECT_TRUE(b.MostrVacac);
+  EXPECT_TRUE(b.MostrPrima);
+  EXPECT_FALSE(b.MostrSBasi || b.MostrATran || b.MostrSVari || b.MostrSProm);
+  EXPECT_DOUBLE_EQ(b.SueldoBasi, 0);
+  EXPECT_DOUBLE_EQ(b.SueldoVari, 4200000);
+  EXPECT_DOUBLE_EQ(b.PrimaV, 3900000);
+}
+
+TEST_F(Bases, PrintOptionsDecideTheBlock) {
+  Liquidacion1001();
+  TFrmZudaver& f = Cargar();
+  f.Chkbases->SetChecked(false);
+  Ubicar(1001, "C-1");
+  AbrirMovimientos();
+  EXPECT_FALSE(dm->ObtenerBaseslide().MostrBases);
+  // With the definitive-vacation concept (COD_VACR) the run has no vacation row.
+  f.Chkbases->SetChecked(true);
+  f.ChkBvacD->SetChecked(true);
+  const TVBaseLide b = dm->ObtenerBaseslide();
+  EXPECT_TRUE(b.MostrBases);
+  EXPECT_FALSE(b.MostrVacac);
+  EXPECT_DOUBLE_EQ(b.Vacaciones, 0);
+  EXPECT_TRUE(b.MostrPrima);
+}
+
+TEST_F(Bases, SpecialCompanyTakesTheVacationBaseFromTheVacationBook) {
+  Liquidacion1001();
+  fx().Insert("NM_VACAC", {{"COD_EMPR", int16_t{1}},
+                           {"RMT_VACA", 1},
+                           {"COD_EMPL", 1001.0},
+                           {"NRO_CONT", "C-1"},
+                           {"ULT_SUEL", 3100000.0},
+                           {"PRO_VARI", 600000.0},
+                           {"FEC_PAGO", F(2026, 11, 30)}});
+  Cargar();
+  gBoEmpresaNit = true;
+  Ubicar(1001, "C-1");
+  AbrirMovimientos();
+  const TVBaseLide b = dm->ObtenerBaseslide();
+  EXPECT_DOUBLE_EQ(b.Vacaciones, 3700000);
+  EXPECT_DOUBLE_EQ(b.SueldoVari, 500000);
+}
+
+class BasesLibroPrimas : public Bases {
+ protected:
+  void Prima(int rmt, int16_t conc, const char* tipo, double base) {
+    fx().Insert("NM_PRIMA", {{"COD_EMPR", int16_t{1}},
+                             {"RMT_PRIM", rmt},
+                             {"COD_EMPL", 1001.0},
+                             {"NRO_CONT", "C-1"},
+                             {"COD_CONC", conc},
+                             {"TIP_LPRI", tipo},
+                             {"FEC_PAGO", F(2026, 11, 30)},
+                             {"BAS_LIQU", base}});
+  }
+  void SetUp() override {
+    Bases::SetUp();
+    Padef("N");
+    Contrato({});
+    // The bonus of the first half: its period ended in June, so the run holds no base for it.
+    Movimiento(1001, "C-1", kPri2, 800000, F(2026, 6, 30));
+  }
+};
+
+TEST_F(BasesLibroPrimas, OnlyTheFirstBonusConceptOfTheBookCounts) {
+  Prima(1, kPri2, "D", 2500000);
+  EXPECT_DOUBLE_EQ(Calcular().Primas, 0);
+}
+
+TEST_F(BasesLibroPrimas, BookRowsOfTheThreeSettlementKinds) {
+  Prima(1, kPri1, "X", 9900000);  // another kind of bonus settlement
+  Prima(2, kPri1, "S", 2500000);
+  const TVBaseLide b = Calcular();
+  EXPECT_DOUBLE_EQ(b.Primas, 2500000);
+  EXPECT_DOUBLE_EQ(b.PrimaP, 2500000);
+}
+
+TEST_F(Bases, ReliquidationReadsOnlyItsOwnHistoryRows) {
+  Padef("N");
+  Contrato({});
+  Movimiento(1001, "C-1", kPri1, 800000);
+  for (const auto& [obs, valor] :
+       {std::pair<const char*, double>{"RELIQUIDACION DEFINITIVA 03", 1000000},
+        {"RELIQUIDACION DEFINITIVA 12 AJUSTE", 5000000}})
+    fx().Insert("NM_ACUMU", {{"COD_EMPR", int16_t{1}},
+                             {"COD_EMPL", 1001.0},
+                             {"NRO_CONT", "C-1"},
+                             {"COD_CONC", kPri1},
+                             {"TIP_NOMI", "D"},
+                             {"FEC_ACUM", F(2026, 11, 30)},
+                             {"VAL_TOTA", valor},
+                             {"OBS_ERVA", obs}});
+  Cargar();
+  Ubicar(1001, "C-1");
+  AbrirMovimientos();
+  struct Caso {
+    int16_t reli;
+    double primas;
+  } casos[] = {{3, 1000000}, {12, 5000000}, {-1, 6000000}, {3, 1000000}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.reli);
+    dm->gSmNroReli = c.reli;
+    const TVBaseLide b = dm->ObtenerBaseslide();
+    EXPECT_DOUBLE_EQ(b.Primas, c.primas);
+    EXPECT_DOUBLE_EQ(b.Prima, 0);
+    EXPECT_DOUBLE_EQ(b.PrimaV, c.primas);
+  }
+}
+
+}  // namespace
+}  // namespace liquidacion_test
