@@ -3,6 +3,7 @@
 #include "settlement_module/DFrReportes.h"
 
 #include <exception>
+#include <filesystem>
 
 #include "embedded/settlement_module/streams/DFrReportes.yaml.h"
 #include "general_library/UGnLibre.h"
@@ -15,6 +16,7 @@
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/FormatSettings.h"
+#include "platform/rtl/Paths.h"
 #include "platform/rtl/Strings.h"
 #include "platform/vcl/StdCtrls.h"
 #include "settlement_module/UZudaver.h"
@@ -748,9 +750,16 @@ void TDtmFrReportes::RegistrarReglasDefinitivo() {
     const std::string firma = VarTexto(rep, "FIR_DIGI");
     print = !firma.empty();
     if (!print || s.gBoFirma) return;
-    // Loaded once per run: later employees reuse the picture of the first one.
+    // Loaded once per run: later employees reuse the picture of the first one. The first
+    // employee's path may name the images folder itself (no level file): the block then prints
+    // without a picture instead of stopping the report.
     auto& pic = Objeto<report::TReportPicture>(rep, "PicFirma");
-    pic.LoadFromFile(firma);
+    const std::string ruta = rtl::ResolvePath(firma);
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(ruta, ec))
+      pic.LoadFromFile(ruta);
+    else
+      pic.Clear();
     s.gBoFirma = true;
   });
 }

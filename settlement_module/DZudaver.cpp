@@ -258,7 +258,7 @@ void TDtmZudaver::QryEmpleadoAfterScroll(data::TDataSet* /*DataSet*/) {
 
 void TDtmZudaver::DtsEmpleadoDataChange(rtl::TComponent* /*Sender*/, data::TField* /*Field*/) {
   hostpkg::TFrmFormaProcesos* forma = FormaPrincipal();
-  if (!forma || !forma->StbRegistros) return;
+  if (!forma || !forma->StbRegistros || !QryEmpleado) return;
   const int registros = QryEmpleado->Active() ? QryEmpleado->RecordCount() : 0;
   forma->StbRegistros->SetSimpleText(rtl::IntToStr(registros));
 }

@@ -133,7 +133,7 @@ TVCesanLide TDtmZudaver::ObtenerCesanlide() {
   if (anticipoCes == 0) {
     r.VCAnticipC = TextoMonedaCero();
   } else {
-    anticipoCes -= pagadoCes;
+    (void)pagadoCes;
     r.VCAnticipC = TextoMoneda(anticipoCes);
   }
   if (anticipoInt == 0) {

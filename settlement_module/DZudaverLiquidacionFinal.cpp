@@ -18,7 +18,8 @@ namespace {
 constexpr const char* kCodProg = "VZudaver";
 
 // One part of the accrual or deduction list over a movement table (NM_PRENO or NM_ACUMU): the
-// definitive-settlement run of the period for the employee-contract.
+// definitive-settlement run of the period for the employee-contract. The concept column carries
+// its name, so that the union's order finds it although both tables have one.
 std::string ParteMovimientos(const std::string& tabla, const std::string& columnaContrato,
                              const std::string& tipo, bool deducciones) {
   const std::string sumas = deducciones ? "SUM(A.VAL_ACUM) VAL_ACUM, SUM(A.CAN_ACUM) CAN_ACUM, "
@@ -30,8 +31,9 @@ std::string ParteMovimientos(const std::string& tabla, const std::string& column
                                   "A.FEC_FINA"
                                 : "A.COD_EMPL, A.NRO_CONT, B.TIP_CONC, A.COD_CONC, B.NOM_CONC, "
                                   "A.FEC_FINA, A.FEC_INIC";
-  return "SELECT A.COD_EMPL, " + columnaContrato + " B.TIP_CONC, A.COD_CONC, B.NOM_CONC, " +
-         "A.FEC_FINA, " + sumas + "\n  FROM " + tabla +
+  return "SELECT A.COD_EMPL, " + columnaContrato +
+         " B.TIP_CONC, A.COD_CONC COD_CONC, B.NOM_CONC, " + "A.FEC_FINA, " + sumas + "\n  FROM " +
+         tabla +
          " A, NM_CONCE B\n"
          " WHERE A.COD_EMPR = :PCODEMPR AND B.COD_EMPR = A.COD_EMPR AND B.COD_CONC = A.COD_CONC\n"
          "   AND A.TIP_NOMI = 'D' AND A.FEC_ACUM >= :PFECINIC AND A.FEC_ACUM <= :PFECFINA\n"
@@ -55,8 +57,8 @@ std::string ParteNovedades(const std::string& columnaContrato, const std::string
                                   "A.FEC_PAGO"
                                 : "A.COD_EMPL, A.NRO_CONT, B.TIP_CONC, A.COD_CONC, B.NOM_CONC, "
                                   "A.FEC_PAGO, A.FEC_REAL";
-  return "SELECT A.COD_EMPL, " + columnaContrato + " B.TIP_CONC, A.COD_CONC, B.NOM_CONC, " +
-         "A.FEC_PAGO FEC_FINA, " + sumas +
+  return "SELECT A.COD_EMPL, " + columnaContrato +
+         " B.TIP_CONC, A.COD_CONC COD_CONC, B.NOM_CONC, " + "A.FEC_PAGO FEC_FINA, " + sumas +
          "\n  FROM NM_NOVED A, NM_CONCE B, NM_PARCO C\n"
          " WHERE A.COD_EMPR = :PCODEMPR AND B.COD_EMPR = A.COD_EMPR AND B.COD_CONC = A.COD_CONC\n"
          "   AND C.COD_EMPR = A.COD_EMPR AND A.COD_CONC = C.COD_CSCG\n"
@@ -148,10 +150,10 @@ TVFinallide TDtmZudaver::ObtenerFinallide() {
     r.Literatu = textoPrograma();
   }
 
-  if (gChTipoCesa == 'P' && hayRegistro)
+  if (gChTipoCesa == 'P')
     r.LineApro = "APROBACION DEL MINISTERIO DE TRABAJO RESOLUCION NUMERO:     " +
-                 registro("nro_auto").AsString() + " de " +
-                 zudaver::detalle::TextoFecha(registro("fec_auto"));
+                 (hayRegistro ? registro("nro_auto").AsString() : std::string()) + " de " +
+                 (hayRegistro ? zudaver::detalle::TextoFecha(registro("fec_auto")) : std::string());
 
   r.LineCheq = zudaver::LineaCheque();
   if (Marcada(forma.ChkConsignacion)) {

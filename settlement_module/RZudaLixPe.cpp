@@ -130,7 +130,8 @@ int16_t TRptZudaLixPe::ContarConceptosFijos() {
 long double TRptZudaLixPe::DiasNoTrabajados(const std::string& pStCalendario) {
   auto* emp = DtmZudaver->QryEmpleado;
   const rtl::Variant entrada = rtl::VarArrayOf(
-      {rtl::Variant(TDtmZudaver::CodEmpresa()), rtl::Variant(emp->FieldByName("COD_EMPL").AsFloat()),
+      {rtl::Variant(TDtmZudaver::CodEmpresa()),
+       rtl::Variant(emp->FieldByName("COD_EMPL").AsFloat()),
        rtl::Variant(emp->FieldByName("NRO_CONT").AsString()),
        rtl::Variant(emp->FieldByName("FEC_INGR").AsDateTime()), rtl::Variant(gDtFecCorte),
        rtl::Variant(pStCalendario), rtl::Variant("N"), rtl::Variant("S")});
@@ -154,8 +155,8 @@ void TRptZudaLixPe::VolverAlEmpleadoDelGrupo() {
   if (emp->FieldByName("COD_EMPL").AsFloat() == gExCodEmplGrupo &&
       emp->FieldByName("NRO_CONT").AsString() == gStNroContGrupo)
     return;
-  emp->Locate("cod_empl;nro_cont", rtl::VarArrayOf({rtl::Variant(gExCodEmplGrupo),
-                                                    rtl::Variant(gStNroContGrupo)}));
+  emp->Locate("cod_empl;nro_cont",
+              rtl::VarArrayOf({rtl::Variant(gExCodEmplGrupo), rtl::Variant(gStNroContGrupo)}));
 }
 
 void TRptZudaLixPe::QRGroup1BeforePrint(report::TReportBand*, bool&) {
@@ -198,8 +199,7 @@ void TRptZudaLixPe::QRGroup1BeforePrint(report::TReportBand*, bool&) {
     const int dia = rtl::DayOf(ingreso);
     febrero = dia == 28 ? 2 : (dia == 29 ? 1 : 0);
   }
-  const long double noTrabajados =
-      opcion >= 0 && opcion <= 2 ? DiasNoTrabajados(calendario) : 0;
+  const long double noTrabajados = opcion >= 0 && opcion <= 2 ? DiasNoTrabajados(calendario) : 0;
   int32_t anos = 0, meses = 0, diasResto = 0;
   TDtmZudaver::AnoMesDia(dias + febrero - noTrabajados, anos, meses, diasResto);
   Lbl("QRLblDiasTrab")->Caption = rtl::IntToStr(anos) + " Años " + rtl::IntToStr(meses) +
@@ -295,14 +295,19 @@ void TRptZudaLixPe::QRBndFooterEmplBeforePrint(report::TReportBand*, bool&) {
   auto* bepro = DtmZudaver->QryNmBepro;
   bepro->Close();
   bepro->Params().ParamByName("TIP_PAGO").SetAsString(eps == "S" ? "CCF" : "UNI");
+  // The configured contributions company, when the text takes it as a parameter.
+  for (size_t i = 0; i < bepro->Params().Count(); ++i) {
+    auto& prm = bepro->Params()[i];
+    if (rtl::SameText(prm.Name, "P_COD_EMPR") || rtl::SameText(prm.Name, "COD_EMPR"))
+      prm.SetAsSmallInt(TDtmZudaver::kSmEmprAportes);
+  }
   bepro->Open();
   const std::pair<const char*, const char*> filas[2] = {{"QRLabel45", "QRLabel52"},
                                                         {"QRLabel77", "QRLabel79"}};
   for (const auto& [nombre, monto] : filas) {
     if (!bepro->Eof()) {
       Lbl(nombre)->Caption = bepro->FieldByName("NOM_PROV").AsString();
-      Lbl(monto)->Caption =
-          Cifra(bepro->FieldByName("POR_PROV").AsFloat() * gExTotIngAfec / 100);
+      Lbl(monto)->Caption = Cifra(bepro->FieldByName("POR_PROV").AsFloat() * gExTotIngAfec / 100);
       bepro->Next();
     } else {
       Lbl(nombre)->Caption.clear();

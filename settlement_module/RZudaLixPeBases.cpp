@@ -106,7 +106,8 @@ void TRptZudaLixPe::ChildBand2BeforePrint(report::TReportBand*, bool& PrintBand)
   long double c = 0;
   auto* basesVac = dm->QryNmBasesVacaciones;
   const rtl::Variant vCv(cv), vDv(dv);
-  DtmGnLibre->ReConsultar(basesVac, {vEmpresa, vEmpl, vCont, vCv, vDv, vEmpresa, vEmpl, vCont, vCv, vDv});
+  DtmGnLibre->ReConsultar(basesVac,
+                          {vEmpresa, vEmpl, vCont, vCv, vDv, vEmpresa, vEmpl, vCont, vCv, vDv});
   if (basesVac->IsEmpty() || gBoEmpresaNit) {
     auto* bv = dm->QryBaseVaca;
     bv->Close();
@@ -129,7 +130,8 @@ void TRptZudaLixPe::ChildBand2BeforePrint(report::TReportBand*, bool& PrintBand)
                         : static_cast<int16_t>(dm->QryNmPlipr->FieldByName("PRO_SSAU").AsInteger());
   auto* basesPri = dm->QryNmBasesPrimas;
   const rtl::Variant vP(p);
-  DtmGnLibre->ReConsultar(basesPri, {vEmpresa, vEmpl, vCont, vP, vP, vEmpresa, vEmpl, vCont, vP, vP});
+  DtmGnLibre->ReConsultar(basesPri,
+                          {vEmpresa, vEmpl, vCont, vP, vP, vEmpresa, vEmpl, vCont, vP, vP});
   if (basesPri->IsEmpty()) {
     auto* bp = dm->QryBasePrim;
     bp->Close();

@@ -68,15 +68,16 @@ void TRptZudaLixPe::DetailBand1BeforePrint(report::TReportBand*, bool&) {
   gExValGraTrun = 0;
   for (const char* n : {"QRLabel35", "QRLabel33", "QRLabel141", "QRLabel137", "QRLabel139"})
     Lbl(n)->Caption.clear();
-  DtmGnLibre->ReConsultar(dm->QryNmProld, {vEmpresa, rtl::Variant(static_cast<int16_t>(
-                                                         emp->FieldByName("COD_GPRO").AsInteger()))},
-                          true);
+  DtmGnLibre->ReConsultar(
+      dm->QryNmProld,
+      {vEmpresa, rtl::Variant(static_cast<int16_t>(emp->FieldByName("COD_GPRO").AsInteger()))},
+      true);
   auto* parametro = dm->QryParametro;
   if (!dm->QryNmProld->IsEmpty() && !dm->QryNmProld->FieldByName("COD_PREX").IsNull()) {
     DtmGnLibre->ReConsultar(
         parametro,
-        {vEmpresa, rtl::Variant(static_cast<int16_t>(
-                       dm->QryNmProld->FieldByName("COD_PREX").AsInteger()))});
+        {vEmpresa,
+         rtl::Variant(static_cast<int16_t>(dm->QryNmProld->FieldByName("COD_PREX").AsInteger()))});
   }
   if (parametro->Active()) {
     parametro->First();
@@ -85,7 +86,8 @@ void TRptZudaLixPe::DetailBand1BeforePrint(report::TReportBand*, bool&) {
       if (gDtFecAcum > 0) {
         const int y = rtl::YearOf(gDtFecAcum);
         const rtl::TDateTime acum = rtl::DateOf(gDtFecAcum);
-        const bool primerSemestre = acum >= rtl::EncodeDate(y, 1, 1) && acum <= rtl::EncodeDate(y, 6, 30);
+        const bool primerSemestre =
+            acum >= rtl::EncodeDate(y, 1, 1) && acum <= rtl::EncodeDate(y, 6, 30);
         const rtl::TDateTime inicio = rtl::EncodeDate(y, primerSemestre ? 1 : 7, 1);
         const long double t = TDtmGnLibre::DiasEntre(inicio, gDtFecAcum, "C");
         Lbl("QRLabel35")->Caption = std::string(primerSemestre ? "Enero - " : "Julio - ") +
@@ -112,8 +114,7 @@ void TRptZudaLixPe::DetailBand1BeforePrint(report::TReportBand*, bool&) {
   // Income-tax refund: its concept code stands in the withholding concept's day-count column.
   Lbl("QRLabel23")->Caption.clear();
   DtmGnLibre->ReConsultar(
-      dm->QryNmConce,
-      {vEmpresa, rtl::Variant(static_cast<int16_t>(concepto("COD_RETE")))}, true);
+      dm->QryNmConce, {vEmpresa, rtl::Variant(static_cast<int16_t>(concepto("COD_RETE")))}, true);
   if (!dm->QryNmConce->IsEmpty() && !dm->QryNmConce->FieldByName("DIA_CONT").IsNull()) {
     const long double v = valor(dm->QryNmConce->FieldByName("DIA_CONT").AsInteger());
     Lbl("QRLabel23")->Caption = Cifra(v);
@@ -122,8 +123,8 @@ void TRptZudaLixPe::DetailBand1BeforePrint(report::TReportBand*, bool&) {
   Lbl("QRLabel26")->Caption = Moneda(gExTotIngNoAfec);
 
   // Vacations, due and truncated.
-  for (const char* n : {"QRLabel51", "QRLabel36", "QRLabel37", "QRLabel78", "QRLabel30", "QRLabel32",
-                        "QRLabel142", "QRLabel143", "QRLabel144"})
+  for (const char* n : {"QRLabel51", "QRLabel36", "QRLabel37", "QRLabel78", "QRLabel30",
+                        "QRLabel32", "QRLabel142", "QRLabel143", "QRLabel144"})
     Lbl(n)->Caption.clear();
   valor(concepto("COD_VACR"));  // for gDtFecAcum only
   if (gDtFecAcum > 0) {
@@ -274,12 +275,11 @@ void TRptZudaLixPe::QRBndHeaderDeveBeforePrint(report::TReportBand*, bool& Print
         "ORDER BY 1, 2, 3 DESC, 4");
     DtmGnLibre->ReConsultar(mov,
                             {rtl::Variant(TDtmZudaver::CodEmpresa()), rtl::Variant(gDtPerIni),
-                             rtl::Variant(gDtPerFin), rtl::Variant(codEmpl),
-                             rtl::Variant(nroCont)},
+                             rtl::Variant(gDtPerFin), rtl::Variant(codEmpl), rtl::Variant(nroCont)},
                             true);
   } else {
-    mov->SetFilter("COD_EMPL = " + rtl::FloatToStr(codEmpl) + " AND NRO_CONT = " +
-                   data::QuotedFilterText(nroCont) + " AND TIP_CONC = 'I'");
+    mov->SetFilter("COD_EMPL = " + rtl::FloatToStr(codEmpl) +
+                   " AND NRO_CONT = " + data::QuotedFilterText(nroCont) + " AND TIP_CONC = 'I'");
     mov->SetFiltered(true);
   }
   gExValDevengado = 0;

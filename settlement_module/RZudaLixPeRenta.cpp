@@ -34,8 +34,8 @@ void TRptZudaLixPe::ChildBand3BeforePrint(report::TReportBand*, bool& PrintBand)
   Lbl("QRLabel152")->Caption = rtl::FormatFloat("00000000", codEmpl);
   Lbl("QRLabel75")->Caption = emp->FieldByName("DtfNombCargo").AsString();
   const auto& ccos = emp->FieldByName("COD_CCOS");
-  Lbl("QRLGerencia")->Caption = "[" + ccos.AsString() + "] " +
-                                dm->NombreCcost(static_cast<int16_t>(ccos.AsInteger()));
+  Lbl("QRLGerencia")->Caption =
+      "[" + ccos.AsString() + "] " + dm->NombreCcost(static_cast<int16_t>(ccos.AsInteger()));
   Lbl("QRLFechaIngreso")->Caption = emp->FieldByName("FEC_INGR").DisplayText();
   Lbl("QRLFechaCese")->Caption = emp->FieldByName("FEC_DEJA").DisplayText();
   Lbl("QRLMotivoCese")->Caption = emp->FieldByName("DtfNombMdeja").AsString();
@@ -103,8 +103,7 @@ void TRptZudaLixPe::ChildBand3BeforePrint(report::TReportBand*, bool& PrintBand)
   DtmGnLibre->ReConsultar(dm->QryNmEpard, {vEmpresa, vEmpresa, rtl::Variant(gDtFecAcum)});
   const long double uit =
       dm->QryNmEpard->IsEmpty() ? 0 : dm->QryNmEpard->FieldByName("UVT_VALO").AsFloat();
-  if (uit == 0)
-    vcl::ShowMessage("UIT Sin Parametrizar " + rtl::DateToStr(gDtFecAcum));
+  if (uit == 0) vcl::ShowMessage("UIT Sin Parametrizar " + rtl::DateToStr(gDtFecAcum));
   const long double sieteUit = uit * 7;
   Lbl("QRLabel125")->Caption = Cifra(sieteUit);
   Lbl("QRLabel133")->Caption =
@@ -136,6 +135,5 @@ void TRptZudaLixPe::ChildBand3BeforePrint(report::TReportBand*, bool& PrintBand)
   Lbl("QRLabel138")->Caption = Cifra(-retenciones);
   const long double diferencia = impuesto - retenciones;
   Lbl("QRLabel136")->Caption = Moneda(diferencia);
-  Lbl("QRLabel135")->Caption =
-      diferencia >= 0 ? "IMPUESTO A RETENER" : "DEVOLUCION DE RETENCIONES";
+  Lbl("QRLabel135")->Caption = diferencia >= 0 ? "IMPUESTO A RETENER" : "DEVOLUCION DE RETENCIONES";
 }

@@ -14,8 +14,7 @@ namespace {
 constexpr const char* kProveedorTemporal = "DtsPTemporal";
 constexpr const char* kSQLEmpresa =
     " SELECT NOM_EMPR, NIT_EMPR, BMP_REPO  FROM GN_EMPRE  WHERE COD_EMPR = :CODEMPR ";
-constexpr const char* kSQLEmpresaDefecto =
-    " SELECT COD_EMPR FROM GN_EMPRE WHERE EMP_DEFA = 'S' ";
+constexpr const char* kSQLEmpresaDefecto = " SELECT COD_EMPR FROM GN_EMPRE WHERE EMP_DEFA = 'S' ";
 
 }  // namespace
 
@@ -65,7 +64,8 @@ void MostrarReporteMaestro(hostpkg::SDCOMConnection* pConexion, TRptReporteMaest
 
   auto* qr = pReporte->QCKReporte;
   static constexpr std::pair<const char*, const char*> kAuditoria[] = {
-      {"QRDBTxtACT_ESTA", "ACT_ESTA"}, {"QRDBTxtACT_HORA", "ACT_HORA"},
+      {"QRDBTxtACT_ESTA", "ACT_ESTA"},
+      {"QRDBTxtACT_HORA", "ACT_HORA"},
       {"QRDBTxtACT_USUA", "ACT_USUA"}};
   if (pBoAuditoria) {
     for (const auto& [texto, campo] : kAuditoria) {

@@ -42,11 +42,6 @@ constexpr int32_t kInNitEspecial = 860002184;
 
 constexpr const char* kSubtituloDefinitiva = "Liquidación Final del Contrato de Trabajo";
 
-// The employee list of the settlement data module; nullptr before the module exists.
-hostpkg::SClientDataSet* QryEmpleado() {
-  return DtmZudaver != nullptr ? DtmZudaver->QryEmpleado : nullptr;
-}
-
 }  // namespace
 
 TFrmZudaver::TFrmZudaver(rtl::TComponent* AOwner) : hostpkg::TFrmFormaProcesos(AOwner) {
@@ -110,8 +105,8 @@ void TFrmZudaver::InitializeComponents() {
 
 void TFrmZudaver::FormCreate(rtl::TComponent* Sender) {
   hostpkg::gStNombProg = "VZudaver";
-  auto* qryEmpleado = QryEmpleado();
-  if (qryEmpleado != nullptr) gStSQLEmpleado = qryEmpleado->CommandText();
+  auto* qryEmpleado = DtmZudaver->QryEmpleado;
+  gStSQLEmpleado = qryEmpleado->CommandText();
   VSDBQbe1->SetDataset(qryEmpleado);
   VSDBQbe1->Inicializar(hostpkg::gBoUsuaAudi);
   try {
@@ -130,17 +125,15 @@ void TFrmZudaver::FormCreate(rtl::TComponent* Sender) {
   }
 
   gBoEmpresaNit = false;
-  if (auto* q = DtmZudaver->QryValidaEmpre; q != nullptr && DtmGnLibre != nullptr) {
-    DtmGnLibre->ReConsultar(
-        q,
-        {rtl::Variant(static_cast<int16_t>(vcl::Application().Tag)), rtl::Variant(kInNitEspecial)},
-        true);
-    gBoEmpresaNit = q->Active() && !q->IsEmpty();
-  }
+  auto* valida = DtmZudaver->QryValidaEmpre;
+  DtmGnLibre->ReConsultar(
+      valida,
+      {rtl::Variant(static_cast<int16_t>(vcl::Application().Tag)), rtl::Variant(kInNitEspecial)},
+      true);
+  if (!valida->IsEmpty()) gBoEmpresaNit = true;
 
-  if (DtmZudaver != nullptr && qryEmpleado != nullptr)
-    DtmZudaver->gStFiltQryEmpleado = qryEmpleado->Filter();
-  if (MniAyuda != nullptr && rtl::Trim(MniAyuda->Caption()).empty()) MniAyuda->SetVisible(false);
+  DtmZudaver->gStFiltQryEmpleado = qryEmpleado->Filter();
+  if (rtl::Trim(MniAyuda->Caption()).empty()) MniAyuda->SetVisible(false);
 
   gqsProcesoLocal = new TqsProcesoLocal(this);
   gqsProcesoLocal->OnTerminate = [this](rtl::TComponent* s, bool e, bool c) {
@@ -159,17 +152,14 @@ void TFrmZudaver::cmbEmpresaChange(rtl::TComponent* Sender) {
 
   const rtl::Variant empresa(static_cast<int16_t>(vcl::Application().Tag));
   auto* dm = DtmZudaver;
-  if (auto* q = dm->QryEmpleado) {
-    q->Close();
-    q->SetCommandText(gStSQLEmpleado);
-  }
+  dm->QryEmpleado->Close();
+  dm->QryEmpleado->SetCommandText(gStSQLEmpleado);
   dm->pAbrirQuery();
 
   for (auto* q : {dm->QryNmMdeja, dm->QryNmEscar, dm->QryNmParss, dm->QryEmpresa, dm->QryNmPadef,
                   dm->QryNmParco, dm->QryBiCargo, dm->QryConcParco1, dm->QryConcParco2,
-                  dm->QryConcParco3, dm->QryNmParcoConc}) {
-    if (q != nullptr) DtmGnLibre->ReConsultar(q, {empresa});
-  }
+                  dm->QryConcParco3, dm->QryNmParcoConc})
+    DtmGnLibre->ReConsultar(q, {empresa});
 
   EdtFecCesan->SetText(rtl::DateToStr(rtl::Date()));
 
@@ -178,24 +168,18 @@ void TFrmZudaver::cmbEmpresaChange(rtl::TComponent* Sender) {
   if (gSmPaisEmpr == 6) {
     ChkExtCont->SetChecked(false);
     ChkImprimirConceptoFijo->SetChecked(true);
-    auto* primas = dm->QryNmBasesPrimas;
-    auto* primasPeru = dm->QryNmBasesPrimasPeru;
-    if (primas != nullptr && primasPeru != nullptr)
-      primas->SetCommandText(primasPeru->CommandText());
+    dm->QryNmBasesPrimas->SetCommandText(dm->QryNmBasesPrimasPeru->CommandText());
   }
 
-  auto* parco = dm->QryNmParco;
-  auto* conce = dm->QryNmConce;
-  if (parco != nullptr && parco->Active() && conce != nullptr &&
-      !parco->FieldByName("COD_RETE").IsNull()) {
-    DtmGnLibre->ReConsultar(conce, {empresa, parco->FieldByName("COD_RETE").Value()}, true);
-    gSmCodRang = static_cast<int16_t>(conce->FieldByName("COD_RANG").AsInteger());
+  const rtl::Variant retencion = dm->QryNmParco->FieldByName("COD_RETE").Value();
+  if (!retencion.IsEmptyOrNull()) {
+    DtmGnLibre->ReConsultar(dm->QryNmConce, {empresa, retencion}, true);
+    gSmCodRang = static_cast<int16_t>(dm->QryNmConce->FieldByName("COD_RANG").AsInteger());
   } else {
     gSmCodRang = 0;
   }
 
-  if (auto* parss = dm->QryNmParss; parss != nullptr && parss->Active())
-    gStDigVeri = parss->FieldByName("DIG_VERI").AsString();
+  gStDigVeri = dm->QryNmParss->FieldByName("DIG_VERI").AsString();
 }
 
 void TFrmZudaver::AjustarFormaPeru() {
@@ -241,7 +225,7 @@ void TFrmZudaver::ChkImprimirConceptoFijoClick(rtl::TComponent*) {
 }
 
 void TFrmZudaver::ChkUtCarRelClick(rtl::TComponent*) {
-  if (DtmZudaver != nullptr) DtmZudaver->gBoUtlCarRela = ChkUtCarRel->Checked();
+  DtmZudaver->gBoUtlCarRela = ChkUtCarRel->Checked();
 }
 
 void TFrmZudaver::CheckBox1Click(rtl::TComponent* Sender) {
@@ -278,7 +262,7 @@ void TFrmZudaver::WMFechaInvalida(vcl::TMessage& Message) {
 }
 
 void TFrmZudaver::VSDBQbe1Click(rtl::TComponent*) {
-  if (auto* q = QryEmpleado()) q->SetCommandText(gStSQLEmpleado);
+  DtmZudaver->QryEmpleado->SetCommandText(gStSQLEmpleado);
 }
 
 void TFrmZudaver::btnErroresClick(rtl::TComponent*) {
@@ -294,9 +278,8 @@ void TFrmZudaver::Salir1Click(rtl::TComponent*) {
 void TFrmZudaver::BitBtnProceso(rtl::TComponent* Sender) {
   const bool preliminar = Sender == BitBtnAcepta || Sender == PresentacionPreliminar1;
   btnErrores->SetEnabled(false);
-  auto* qryEmpleado = QryEmpleado();
-  const int32_t registros =
-      qryEmpleado != nullptr && qryEmpleado->Active() ? qryEmpleado->RecordCount() : 0;
+  auto* qryEmpleado = DtmZudaver->QryEmpleado;
+  const int32_t registros = qryEmpleado->Active() ? qryEmpleado->RecordCount() : 0;
   gqsProcesoLocal->Init().setBarraProgreso(GgePorProc, registros, LblNomEmpl, LblEllapsed,
                                            LblItemActual, lblSubProceso);
   gqsProcesoLocal->qsParams->SetParam("pSmCodEmpr",
@@ -337,12 +320,10 @@ void TFrmZudaver::FijarPeriodo() {
 
 void TFrmZudaver::MostrarReporteMaestroPeru(const std::string& pStModo) {
   const auto& impresora = report::CurrentPrinter();
-  if (auto* qr = RptZudaLixPe->QCKReporte) {
-    qr->Page().Landscape = impresora.Landscape;
-    qr->Copies = impresora.Copies;
-  }
+  RptZudaLixPe->QCKReporte->Page().Landscape = impresora.Landscape;
   if (auto* lbl = RptZudaLixPe->Find<report::TReportLabel>("QRLblDescripcion"))
     lbl->Caption = EdtSubtitulo->Text();
+  RptZudaLixPe->QCKReporte->Copies = impresora.Copies;
   MostrarReporteMaestro(DCOMCnction, RptZudaLixPe, DtmZudaver->QryLocal, hostpkg::gStCodiUsua,
                         hostpkg::gStNombProg, hostpkg::gBoUsuaAudi, pStModo);
 }

@@ -145,6 +145,12 @@ class ReportesFr : public ::testing::Test {
       if (f.text == texto && (page < 0 || f.page == page)) return true;
     return false;
   }
+  // A text that holds the part (texts keep the blanks their template gives them).
+  bool HayParte(const std::string& parte) const {
+    for (const auto& f : Textos())
+      if (f.text.find(parte) != std::string::npos) return true;
+    return false;
+  }
   // The first page that prints the text; -1 when none.
   int PaginaDe(const std::string& texto) const {
     for (const auto& f : Textos())

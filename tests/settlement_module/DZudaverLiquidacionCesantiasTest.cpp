@@ -2,6 +2,7 @@
 // deduction lists, the net, the legal text, the cheque or consignment line and its warning.
 #include <string>
 
+#include "platform/appserver/DemoData.h"
 #include "platform/rtl/Format.h"
 #include "settlement_module/DZudaverLiquidacion.h"
 #include "tests/settlement_module/DZudaverLiquidacionTest.h"
@@ -37,6 +38,8 @@ class Cesantias : public Liquidacion {
                              {"SAL_VARI", 500000.0},
                              {"BAS_LIQU", 3500000.0},
                              {"POR_INTE", 12.0},
+                             {"VAL_CESA", r.pces + r.sces},
+                             {"VAL_INTE", r.pint + r.sint},
                              {"VAL_PCES", r.pces},
                              {"VAL_SCES", r.sces},
                              {"VAL_PINT", r.pint},
@@ -138,16 +141,25 @@ TEST_F(Cesantias, ReliquidationNumberChoosesTheRegisterRowAndBoundsTheAdvances) 
 
 TEST_F(Cesantias, MissingRegisterRowGivesTheZeroTexts) {
   Contrato({});
+  // An earlier payment of the traditional regime: an advance, but no row on the payment date.
+  TRegistro antes;
+  antes.rmt = 1;
+  antes.cesa = F(2025, 12, 31);
+  antes.regimen = "T";
+  antes.pces = 1000;
+  Registro(antes);
   Cargar();
   const TVCesanLide c = Calcular();
   for (const std::string* t :
        {&c.SueldoBPro, &c.BaseVariab, &c.BaseLiquid, &c.VCCesaAPag, &c.VIInteAPag, &c.VCTotaCesa,
-        &c.VITotaInte, &c.VCSaldoCes, &c.VISaldoInt, &c.VCCesanCau, &c.VIInterCau, &c.VCAnticipC,
-        &c.VIAnticipI})
+        &c.VITotaInte, &c.VCSaldoCes, &c.VISaldoInt, &c.VCCesanCau, &c.VIInterCau, &c.VIAnticipI})
     EXPECT_EQ(*t, "$ 0.00");
+  EXPECT_EQ(c.VCAnticipC, "$ 1,000.00");
+  EXPECT_EQ(c.NomBasLiqu, "Base de Liquidación :");
   EXPECT_EQ(c.DiasTRabaj, "0");
   EXPECT_EQ(c.DiasNtraba, "0");
   EXPECT_EQ(c.FecCausaIn, "");
+  EXPECT_EQ(c.FecCausaFn, "");
   EXPECT_EQ(c.PorcenInte, "");
   EXPECT_EQ(c.TipoCesant, "");
 }
@@ -247,6 +259,17 @@ class Final : public Liquidacion {
                              {"COD_PROG", "vzudaver"},
                              {"SEC_CUEN", int16_t{1}},
                              {"TEX_PROG", "Recibo a satisfacción el pago"}});
+    // An earlier severance payment, so that the advance sums have a row.
+    fx().Insert("NM_CESAN", {{"COD_EMPR", int16_t{1}},
+                             {"RMT_CESA", 9},
+                             {"COD_EMPL", 1001.0},
+                             {"NRO_CONT", "C-1"},
+                             {"FEC_CESA", F(2025, 12, 31)},
+                             {"TIP_REGI", "T"},
+                             {"VAL_CESA", 1000.0},
+                             {"VAL_INTE", 120.0},
+                             {"VAL_PCES", 1000.0},
+                             {"VAL_PINT", 120.0}});
   }
   void Listas() {
     Ubicar(1001, "C-1");
@@ -437,6 +460,45 @@ TEST_F(Final, HeaderTextsOfTheAdditionalData) {
   const TVEncaLide n = dm->ObtenerEncablide();
   EXPECT_EQ(n.Observa, "Nro. Bus: No Encontrado");
   EXPECT_EQ(n.CentroT, "Centro de Trabajo no Existe en la Base de Datos");
+}
+
+// ------------------------------------------------------------------ the demo payroll
+
+class LiquidacionDemo : public Liquidacion {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/vespro-liqdemo-XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+    path_ = (dir_ / "demo.db").string();
+    appserver::BuildDemoDatabase(path_);
+    rtl::SetCurrentFormatSettings(rtl::FormatSettings{});
+    appserver::SetDatabasePath(path_);
+  }
+};
+
+TEST_F(LiquidacionDemo, EveryLeavingEmployeeGetsHisFiguresInTheReportsOrder) {
+  TFrmZudaver& f = Cargar();
+  f.RdoGrpDiasT->SetItemIndex(1);  // "Comerciales"
+  const struct {
+    double empl;
+    const char* cont;
+  } contratos[] = {
+      {1010123456, "C-001"}, {52345678, "C-002"}, {79876543, "C-004"}, {1098765432, "C-006"}};
+  for (const auto& c : contratos) {
+    SCOPED_TRACE(c.cont);
+    Ubicar(c.empl, c.cont);
+    const TVDiasTRab d = dm->ObtenerDiasTrab();
+    EXPECT_GT(d.EnEmpresa, 0);
+    EXPECT_EQ(d.Trabajado, d.EnEmpresa - d.NoTrabaja);
+    const TVCesanLide ces = dm->ObtenerCesanlide();
+    EXPECT_FALSE(ces.VCTotaCesa.empty());
+    dm->ObtenerDevenlide();
+    dm->ObtenerDeduclide();
+    const TVFinallide fin = dm->ObtenerFinallide();
+    EXPECT_EQ(fin.NetoAPag.substr(0, 2), "$ ");
+    EXPECT_EQ(fin.LineCheq, zudaver::LineaCheque());
+  }
 }
 
 }  // namespace

@@ -274,7 +274,7 @@ TEST_F(Bases, SpecialCompanyTakesTheVacationBaseFromTheVacationBook) {
                            {"ULT_SUEL", 3100000.0},
                            {"PRO_VARI", 600000.0},
                            {"FEC_PAGO", F(2026, 11, 30)}});
-  Cargar();
+  Cargar().ChkBvacD->SetChecked(false);
   gBoEmpresaNit = true;
   Ubicar(1001, "C-1");
   AbrirMovimientos();
@@ -347,6 +347,27 @@ TEST_F(Bases, ReliquidationReadsOnlyItsOwnHistoryRows) {
     EXPECT_DOUBLE_EQ(b.Prima, 0);
     EXPECT_DOUBLE_EQ(b.PrimaV, c.primas);
   }
+}
+
+TEST_F(Bases, ReliquidationTakesTheVacationBookAndItsReliquidationSalary) {
+  Liquidacion1001("N");
+  fx().Insert("NM_VACAC", {{"COD_EMPR", int16_t{1}},
+                           {"RMT_VACA", 1},
+                           {"COD_EMPL", 1001.0},
+                           {"NRO_CONT", "C-1"},
+                           {"ULT_SUEL", 3100000.0},
+                           {"PRO_VARI", 600000.0},
+                           {"AUT_MINT", "RELVAC"},
+                           {"FEC_PAGO", F(2026, 11, 30)}});
+  Cargar().ChkBvacD->SetChecked(false);
+  dm->gSmNroReli = 1;
+  Ubicar(1001, "C-1");
+  AbrirMovimientos();
+  const TVBaseLide b = dm->ObtenerBaseslide();
+  EXPECT_DOUBLE_EQ(b.Vacaciones, 3700000);  // not the run's stored vacation base
+  EXPECT_DOUBLE_EQ(b.SueldoBasi, 3100000);
+  EXPECT_DOUBLE_EQ(b.SueldoVari, 600000);
+  EXPECT_DOUBLE_EQ(b.SueldoProm, 3700000);
 }
 
 }  // namespace

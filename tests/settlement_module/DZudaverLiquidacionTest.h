@@ -196,7 +196,7 @@ class Liquidacion : public ::testing::Test {
         " WHERE A.COD_EMPR = :P_COD_EMPR AND B.COD_EMPR = A.COD_EMPR AND B.COD_CONC = A.COD_CONC\n"
         " GROUP BY A.COD_EMPL, A.NRO_CONT, B.TIP_CONC, A.COD_CONC, B.NOM_CONC, A.FEC_FINA,\n"
         "          A.FEC_ACUM\n"
-        " ORDER BY COD_EMPL, NRO_CONT, TIP_CONC DESC, COD_CONC\n");
+        " ORDER BY 1, 2, 3 DESC, 4\n");
     q->Params().ParamByName("P_COD_EMPR").SetAsSmallInt(1);
     q->Open();
   }

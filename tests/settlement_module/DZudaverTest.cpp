@@ -170,53 +170,107 @@ TEST_F(DZudaverTest, ElDesplazamientoSigueAlEmpleadoConSusObservacionesEImplemen
     EXPECT_EQ(dm->QryBiEntpr->FieldByName("COD_EMPL").AsFloat(), kEmpl1);
 }
 
-TEST_F(DZudaverTest, TextosDeTiposDeDocumentoContratoYLiquidacion) {
-  data::TField& f = dm->QryEmpleado->FieldByName("TIP_DOCU");
+TEST_F(DZudaverTest, TextosDeTiposDeDocumentoYContrato) {
+  AbrirEmpleados();
+  data::TDataSet* q = dm->QryEmpleado;
+  ASSERT_TRUE(q->Locate("COD_EMPL", rtl::Variant(kEmpl1)));
+  data::TField& doc = q->FieldByName("TIP_DOCU");
+  ASSERT_EQ(doc.AsString(), "C");
+  gSmPaisEmpr = 6;
+  EXPECT_EQ(doc.DisplayText(), "DNI");
+  gSmPaisEmpr = 1;
+  EXPECT_EQ(doc.DisplayText(), "CEDULA");
+  EXPECT_EQ(q->FieldByName("TIP_CONT").DisplayText(), "Indefinido");
+  ASSERT_TRUE(q->Locate("COD_EMPL", rtl::Variant(kEmpl2)));
+  EXPECT_EQ(q->FieldByName("TIP_CONT").DisplayText(), "Fijo");
+
+  // The handlers by value, on a field of the open list.
   struct Caso {
     const char* valor;
     int16_t pais;
-    const char* texto;
-  } docs[] = {{"C", 1, "CEDULA"}, {"C", 6, "DNI"},         {"N", 1, "NIT"},
-              {"N", 6, "RUC"},    {"E", 6, "EXTRANJERIA"}, {"T", 1, "TARJETA IDENTIDAD"},
-              {"X", 1, ""}};
-  // Through real rows: the demo's employees carry "C".
-  AbrirEmpleados();
-  for (const Caso& c : docs) {
-    if (std::string(c.valor) != "C") continue;
+    const char* docu;
+    const char* cont;
+  } casos[] = {{"N", 1, "NIT", ""},
+               {"N", 6, "RUC", ""},
+               {"E", 1, "EXTRANJERIA", ""},
+               {"T", 1, "TARJETA IDENTIDAD", ""},
+               {"S", 1, "", "SENA"},
+               {"I", 6, "", "Indefinido"},
+               {"", 1, "", ""}};
+  data::TField& libre = q->FieldByName("FOR_PAGO");  // any text field of the row
+  for (const Caso& c : casos) {
     gSmPaisEmpr = c.pais;
-    EXPECT_EQ(f.DisplayText(), c.texto);
+    q->Edit();
+    libre.SetAsString(c.valor);
+    std::string texto = "?";
+    dm->QryEmpleadotip_docuGetText(&libre, texto, true);
+    EXPECT_EQ(texto, c.docu) << c.valor;
+    dm->QryEmpleadotip_contGetText(&libre, texto = "?", true);
+    EXPECT_EQ(texto, c.cont) << c.valor;
+    q->Cancel();
   }
   gSmPaisEmpr = 1;
-  ASSERT_TRUE(dm->QryEmpleado->Locate("COD_EMPL", rtl::Variant(kEmpl5)));
-  EXPECT_EQ(dm->QryEmpleado->FieldByName("TIP_CONT").DisplayText(),
-            dm->QryEmpleado->FieldByName("TIP_CONT").AsString() == "S" ? "SENA" : "Fijo");
 }
 
 TEST_F(DZudaverTest, LosCamposCalculadosDelEmpleado) {
   AbrirEmpleados();
-  ASSERT_TRUE(dm->QryEmpleado->Locate("COD_EMPL", rtl::Variant(kEmpl2)));
   data::TDataSet* q = dm->QryEmpleado;
-  // Employer substitution: the grid's start date is the seniority date.
-  ASSERT_EQ(q->FieldByName("SUS_PATR").AsString(), "S");
-  EXPECT_EQ(q->FieldByName("DtfFecInic").AsDateTime().Val,
-            q->FieldByName("FEC_ANTI").AsDateTime().Val);
   ASSERT_TRUE(q->Locate("COD_EMPL", rtl::Variant(kEmpl1)));
-  EXPECT_EQ(q->FieldByName("DtfFecInic").AsDateTime().Val,
-            q->FieldByName("FEC_INGR").AsDateTime().Val);
-  EXPECT_EQ(q->FieldByName("DtfNmbActi").AsString(),
-            q->FieldByName("IND_ACTI").AsString() == "R" ? "Retirado" : "Activo");
-  if (!q->FieldByName("COD_MDEJ").IsNull()) {
-    EXPECT_EQ(
-        q->FieldByName("DtfNombMdeja").AsString(),
-        dm->QryNmMdeja
-            ->Lookup("COD_MDEJ", rtl::Variant(q->FieldByName("COD_MDEJ").AsString()), "NOM_MDEJ")
-            .AsString());
+  EXPECT_EQ(q->FieldByName("DtfNmbTipo").AsString(), "Indefinido");
+  EXPECT_EQ(q->FieldByName("DtfNmbActi").AsString(), "Retirado");
+  EXPECT_EQ(q->FieldByName("DtfNombMdeja").AsString(), "RENUNCIA VOLUNTARIA");
+  EXPECT_EQ(q->FieldByName("DtfNmbEsca").AsString(), "RETIRADO DEL CARGO");
+  EXPECT_EQ(q->FieldByName("DtfNombCargo").AsString(), "ANALISTA CONTABLE");
+  EXPECT_EQ(q->FieldByName("DtfFecInic").AsDateTime().Val, rtl::EncodeDate(2022, 3, 1).Val);
+  // Employer substitution: the grid's start date is the seniority date.
+  ASSERT_TRUE(q->Locate("COD_EMPL", rtl::Variant(kEmpl2)));
+  EXPECT_EQ(q->FieldByName("DtfNmbTipo").AsString(), "Tiempo Fijo");
+  EXPECT_EQ(q->FieldByName("DtfFecInic").AsDateTime().Val, rtl::EncodeDate(2015, 2, 1).Val);
+  // The related position's name replaces the position's when the option is on.
+  dm->gBoUtlCarRela = true;
+  ASSERT_TRUE(q->Locate("COD_EMPL", rtl::Variant(kEmpl1)));
+  EXPECT_EQ(q->FieldByName("DtfNombCargo").AsString(), "ANALISTA CONTABLE SENIOR");
+  dm->gBoUtlCarRela = false;
+}
+
+TEST_F(DZudaverTest, SueldoYConceptosFijosDelEmpleadoActual) {
+  AbrirEmpleados();
+  ASSERT_TRUE(dm->QryEmpleado->Locate("COD_EMPL", rtl::Variant(kEmpl1)));
+  dm->QrySueldo->Open();  // bound by name before opening
+  ASSERT_EQ(dm->QrySueldo->RecordCount(), 4);
+  dm->QrySueldo->First();
+  EXPECT_EQ(dm->QrySueldo->FieldByName("NOM_CONC").AsString(), "SUELDO BASICO");
+  EXPECT_EQ(dm->QrySueldo->FieldByName("VAL_CONC").AsFloat(), 3200000.0);
+  dm->QrySueldo->Next();
+  EXPECT_EQ(dm->QrySueldo->FieldByName("IND_CONC").AsInteger(), 1);
+  EXPECT_EQ(dm->QrySueldo->FieldByName("VAL_CONC").AsFloat(), 150000.0);
+}
+
+TEST_F(DZudaverTest, TextoDelTipoDeLiquidacionDelRegistro) {
+  struct Caso {
+    int rmt;
+    const char* tipo;
+    const char* texto;
+  } casos[] = {{1, "D", "Definitiva"}, {2, "F", "Fin de año"}, {3, "P", "Parcial"}, {4, "C", ""}};
+  for (const Caso& c : casos)
+    Insertar("NM_CESAN", {{"cod_empr", int16_t{1}},
+                          {"rmt_cesa", 800 + c.rmt},
+                          {"cod_empl", 777.0},
+                          {"nro_cont", "T-1"},
+                          {"fec_cesa", gDtFecCorte},
+                          {"tip_cesa", c.tipo}});
+  gChTipoCesa = 'P';
+  dm->ReConsultarQryPreno();
+  DtmGnLibre->ReConsultar(dm->QryRegLiqu,
+                          {rtl::Variant(int16_t{1}), rtl::Variant(777.0), rtl::Variant("T-1"),
+                           rtl::Variant(gDtFecCorte)},
+                          true);
+  ASSERT_EQ(dm->QryRegLiqu->RecordCount(), 4);
+  dm->QryRegLiqu->First();
+  for (const Caso& c : casos) {
+    EXPECT_EQ(dm->QryRegLiqu->FieldByName("tip_cesa").DisplayText(), c.texto) << c.tipo;
+    dm->QryRegLiqu->Next();
   }
-  if (!q->FieldByName("COD_ESCA").IsNull()) {
-    EXPECT_EQ(q->FieldByName("DtfNmbEsca").AsString(),
-              dm->NombreEstadoCargo(q->FieldByName("COD_ESCA").AsString()));
-  }
-  EXPECT_FALSE(q->FieldByName("DtfNmbTipo").AsString().empty());
 }
 
 // ------------------------------------------------------------------ payroll period

@@ -92,8 +92,8 @@ class ReportePeru : public ::testing::Test {
   }
   // A definitive run from "&Preliminar" (or "Imprimir"), answering the report-choice dialog.
   void Correr(bool renta, const char* boton = "BitBtnAcepta") {
-    ui_.AnswerModal("FrmMenu", {std::string("set chkRenta ") + (renta ? "true" : "false"),
-                                "click BitBtn1"});
+    ui_.AnswerModal("FrmMenu",
+                    {std::string("set chkRenta ") + (renta ? "true" : "false"), "click BitBtn1"});
     vcl::ClickControl(FrmZudaver, boton);
   }
   // The client error list of the run.

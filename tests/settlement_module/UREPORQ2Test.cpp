@@ -126,8 +126,7 @@ TEST_F(ReporteMaestro, BothQueriesRunOnTheTemporaryProviderOfTheGivenConnection)
     EXPECT_EQ(q->ProviderName, "DtsPTemporal") << q->Name();
     EXPECT_EQ(q->RemoteServer(), conexion_.get()) << q->Name();
   }
-  EXPECT_EQ(rep_->QryEmpresa->Params().ParamByName("CODEMPR").Value(),
-            rtl::Variant(int32_t{2}));
+  EXPECT_EQ(rep_->QryEmpresa->Params().ParamByName("CODEMPR").Value(), rtl::Variant(int32_t{2}));
 }
 
 TEST_F(ReporteMaestro, HeaderShowsTheCompanyOfTheTagOrTheDefaultCompany) {
@@ -169,8 +168,7 @@ TEST_F(ReporteMaestro, DefaultCompanyIsLookedUpOnlyForTagZero) {
   EXPECT_EQ(rep_->QryTemp->CommandText(), "");
   vcl::Application().Tag = 0;
   Mostrar(true);
-  EXPECT_EQ(rep_->QryTemp->CommandText(),
-            " SELECT COD_EMPR FROM GN_EMPRE WHERE EMP_DEFA = 'S' \n");
+  EXPECT_EQ(rep_->QryTemp->CommandText(), " SELECT COD_EMPR FROM GN_EMPRE WHERE EMP_DEFA = 'S' \n");
   EXPECT_FALSE(rep_->QryTemp->Active());
 }
 
@@ -180,8 +178,8 @@ TEST_F(ReporteMaestro, FooterNamesProgramUserAndDateFormat) {
   EXPECT_EQ(Texto("QRLblNomProg"), "VZudaver");
   EXPECT_EQ(Texto("QRLblNomUsua"), "ADMIN");
   EXPECT_EQ(Texto("QRLblForFecha"), "dd/mm/yyyy");
-  for (const char* t : {"Vespro:", "VZudaver", "Usuario:", "ADMIN", "Formato Fecha:",
-                        "dd/mm/yyyy", "Quenor Soft", "Número de Registros de Detalle:"})
+  for (const char* t : {"Vespro:", "VZudaver", "Usuario:", "ADMIN", "Formato Fecha:", "dd/mm/yyyy",
+                        "Quenor Soft", "Número de Registros de Detalle:"})
     EXPECT_TRUE(Impreso(t)) << t;
 }
 
@@ -225,8 +223,8 @@ TEST_F(ReporteMaestro, ModeChoosesPreviewPrintOrNothing) {
     const char* modo;
     int previews, impresiones;
   };
-  for (const Caso& c : {Caso{"P", 1, 0}, Caso{"R", 0, 1}, Caso{"B", 0, 1}, Caso{"X", 0, 0},
-                        Caso{"", 0, 0}}) {
+  for (const Caso& c :
+       {Caso{"P", 1, 0}, Caso{"R", 0, 1}, Caso{"B", 0, 1}, Caso{"X", 0, 0}, Caso{"", 0, 0}}) {
     previews_ = impresiones_ = 0;
     Mostrar(true, c.modo);
     EXPECT_EQ(previews_, c.previews) << c.modo;

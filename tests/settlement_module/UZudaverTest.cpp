@@ -14,6 +14,8 @@
 #include "platform/host_packages/VNotas.h"
 #include "platform/host_packages/VSDBQbe.h"
 #include "platform/host_packages/VsFecha.h"
+#include "platform/report/Output.h"
+#include "platform/report/Report.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Format.h"
 #include "platform/vcl/DBGrids.h"
@@ -23,6 +25,7 @@
 #include "settlement_module/CZudaver.h"
 #include "settlement_module/DFrReportes.h"
 #include "settlement_module/DZudaver.h"
+#include "settlement_module/RZudaLixPe.h"
 #include "settlement_module/URNmLiMe.h"
 #include "settlement_module/UZudaver.h"
 
@@ -38,9 +41,12 @@ class FormaPrincipal : public ::testing::Test {
     fs::create_directories(dir_);
     appserver::BuildDemoDatabase((dir_ / "demo.db").string());
     appserver::SetDatabasePath((dir_ / "demo.db").string());
+    report::SetPreviewSinkCallback(
+        [this](report::TCustomReport& r) { vistas_.push_back(r.Name()); });
   }
   void TearDown() override {
     VOpUnLoadDll();
+    report::ClearPreviewSink();
     appserver::SetDatabasePath("");
     std::error_code ec;
     fs::remove_all(dir_, ec);
@@ -62,6 +68,7 @@ class FormaPrincipal : public ::testing::Test {
   std::vector<TUiRecord> Mensajes() const { return ui_.Records(TUiRecord::Kind::MessageBox); }
 
   fs::path dir_;
+  std::vector<std::string> vistas_;  // the reports previewed, by name
   vcl::TScriptedBackend ui_;
   vcl::ScopedBackend usar_{ui_};
 };
@@ -173,18 +180,32 @@ TEST_F(FormaPrincipal, CompanyChangeSetsTodayTheCountryAndTheColombianLayout) {
   EXPECT_EQ(f.VsFecCesan->Fecha(), f.EdtFecCesan->Text());
   EXPECT_NE(gSmPaisEmpr, 6);
   EXPECT_EQ(gChTipoCesa, 'D');
+  // The company's parameter rows: withholding bracket and check digit.
+  EXPECT_EQ(gSmCodRang, 1);
+  EXPECT_EQ(f.gStDigVeri, "3");
+  EXPECT_FALSE(gBoEmpresaNit);
   EXPECT_EQ(f.RdGrpTipCesa->Items().size(), 3u);
   EXPECT_TRUE(f.EdtNroReli->Visible());
   EXPECT_TRUE(f.ChkConsignacion->Enabled());
   EXPECT_TRUE(f.RdgVisualizar->Visible());
   EXPECT_EQ(f.VSDBQbe1->Empresa(), f.cmbEmpresa->Text());
-  EXPECT_EQ(f.VSDBQbe1->Dataset(), DtmZudaver->QryEmpleado);
-  EXPECT_EQ(gStSQLEmpleado, DtmZudaver->QryEmpleado->CommandText());
+  // The list opens empty for the company; the query-by-example starts from the designed text.
+  auto* empleados = DtmZudaver->QryEmpleado;
+  EXPECT_EQ(f.VSDBQbe1->Dataset(), empleados);
+  EXPECT_TRUE(empleados->Active());
+  EXPECT_TRUE(empleados->IsEmpty());
+  EXPECT_EQ(gStSQLEmpleado.find(":P_COD_EMPL"), std::string::npos);
+  f.VSDBQbe1Click(f.VSDBQbe1);
+  EXPECT_EQ(empleados->CommandText(), gStSQLEmpleado);
 }
 
 TEST_F(FormaPrincipal, PeruCompanyKeepsOnlyTheDefinitiveKindAndItsOwnSubtitle) {
   TFrmZudaver& f = Cargar(L"2");
   EXPECT_EQ(gSmPaisEmpr, 6);
+  EXPECT_EQ(gSmCodRang, 2);
+  EXPECT_EQ(f.gStDigVeri, "0");
+  EXPECT_EQ(DtmZudaver->QryNmBasesPrimas->CommandText(),
+            DtmZudaver->QryNmBasesPrimasPeru->CommandText());
   EXPECT_EQ(f.RdGrpTipCesa->Items(), std::vector<std::string>{"&Definitiva"});
   EXPECT_EQ(f.RdGrpTipCesa->ItemIndex(), 0);
   EXPECT_EQ(f.EdtSubtitulo->Text(), "LIQUIDACION DE BENEFICIOS SOCIALES");
@@ -420,6 +441,7 @@ TEST_F(FormaPrincipal, ReliquidationNumberOfADefinitiveSettlement) {
   EXPECT_EQ(gSmTipoReporte, 1);
   EXPECT_EQ(DtmZudaver->gSmNroReli, 77);
   EXPECT_TRUE(Errores().empty());
+  EXPECT_EQ(vistas_, std::vector<std::string>{"frxRptImpl"});  // previewed, also from "Imprimir"
 }
 
 TEST_F(FormaPrincipal, DialogChoicesReachTheReportModuleForTheDefinitiveReport) {
@@ -453,6 +475,82 @@ TEST_F(FormaPrincipal, SalirClosesTheForm) {
   ASSERT_TRUE(f.Visible());
   f.Find<vcl::TMenuItem>("Salir1")->Click();
   EXPECT_FALSE(f.Visible());
+}
+
+}  // namespace
+
+namespace {
+
+// The employees of the demo company chosen as a user does: query-by-example on every code.
+void ElegirTodos(vcl::TScriptedBackend& ui, TFrmZudaver& f) {
+  ui.AnswerModal("FrmVSDBQbe", {"set EdtCOD_EMPL \"NOT NULL\"", "click BtnAceptar"});
+  vcl::ClickControl(&f, "VSDBQbe1");
+}
+
+TEST_F(FormaPrincipal, DefinitiveRunOfTheDemoCompanyPreviewsTheSettlement) {
+  TFrmZudaver& f = Cargar();
+  ElegirTodos(ui_, f);
+  ASSERT_FALSE(DtmZudaver->QryEmpleado->IsEmpty());
+  f.EdtFecCesan->SetText(rtl::DateToStr(rtl::EncodeDate(2026, 11, 30)));
+  ui_.AnswerModal("FrmMenu", {"set RadioGroup1 0", "click BitBtn1"});
+  vcl::ClickControl(&f, "BitBtnAcepta");
+  EXPECT_EQ(Errores(), std::vector<std::string>{});
+  EXPECT_EQ(vistas_, std::vector<std::string>{"frxReport"});
+  EXPECT_EQ(gDtFecCorte, rtl::EncodeDate(2026, 11, 30));
+  EXPECT_LE(gDtPerIni, gDtFecCorte);
+  EXPECT_GE(gDtPerFin, gDtFecCorte);
+  EXPECT_FALSE(DtmZudaver->QryLocal->IsEmpty());
+  // The employee list gets its designed filter back after the report.
+  EXPECT_EQ(DtmZudaver->QryEmpleado->Filter(), DtmZudaver->gStFiltQryEmpleado);
+  ASSERT_EQ(Mensajes().size(), 1u);
+  EXPECT_EQ(Mensajes()[0].flags, vcl::MB_OK | vcl::MB_ICONINFORMATION);
+}
+
+TEST_F(FormaPrincipal, PeruDefinitiveRunGoesThroughTheMasterReport) {
+  TFrmZudaver& f = Cargar(L"2");
+  ElegirTodos(ui_, f);
+  ASSERT_FALSE(DtmZudaver->QryEmpleado->IsEmpty());
+  f.EdtFecCesan->SetText(rtl::DateToStr(rtl::EncodeDate(2026, 11, 30)));
+  report::CurrentPrinter().Copies = 2;
+  ui_.AnswerModal("FrmMenu", {"click BitBtn1"});
+  vcl::ClickControl(&f, "BitBtnAcepta");
+  report::CurrentPrinter().Copies = 1;
+  EXPECT_EQ(Errores(), std::vector<std::string>{});
+  EXPECT_EQ(vistas_, std::vector<std::string>{"QCKReporte"});
+  EXPECT_EQ(RptZudaLixPe->QCKReporte->Copies, 2);
+  auto* descripcion = RptZudaLixPe->Find<report::TReportLabel>("QRLblDescripcion");
+  ASSERT_NE(descripcion, nullptr);
+  EXPECT_EQ(descripcion->Caption, "LIQUIDACION DE BENEFICIOS SOCIALES");
+  // This branch leaves the employee list narrowed to the employees it printed.
+  EXPECT_NE(DtmZudaver->QryEmpleado->Filter(), DtmZudaver->gStFiltQryEmpleado);
+}
+
+TEST_F(FormaPrincipal, PartialSeveranceIsPreviewedAlsoFromPrint) {
+  TFrmZudaver& f = Cargar();
+  ElegirTodos(ui_, f);
+  f.EdtFecCesan->SetText(rtl::DateToStr(rtl::EncodeDate(2026, 11, 30)));
+  f.RdGrpTipCesa->SetItemIndex(1);
+  ui_.ClearRecords();
+  vcl::ClickControl(&f, "BitBtnImprimir");
+  EXPECT_EQ(Errores(), std::vector<std::string>{});
+  EXPECT_EQ(vistas_, std::vector<std::string>{"frxRptCesantias"});
+  EXPECT_EQ(gStTipoNomi, "'C'");
+  EXPECT_TRUE(ui_.Records(TUiRecord::Kind::Modal).empty());
+}
+
+TEST_F(FormaPrincipal, PrintRunOfTheDefinitiveSettlementPrintsInsteadOfPreviewing) {
+  TFrmZudaver& f = Cargar();
+  ElegirTodos(ui_, f);
+  f.EdtFecCesan->SetText(rtl::DateToStr(rtl::EncodeDate(2026, 11, 30)));
+  const report::PrinterSetting antes = report::CurrentPrinter();
+  report::CurrentPrinter().PrintToFile.clear();
+  ui_.AnswerModal("FrmMenu", {"click BitBtn1"});
+  vcl::ClickControl(&f, "BitBtnImprimir");
+  report::CurrentPrinter() = antes;
+  EXPECT_TRUE(vistas_.empty());
+  // No printer in a headless test: the print attempt fails and is recorded as a run error.
+  EXPECT_EQ(Errores(), std::vector<std::string>{"Error General del proceso: No hay ninguna "
+                                                "impresora disponible"});
 }
 
 }  // namespace
