@@ -683,11 +683,17 @@ void TDtmFrReportes::RegistrarReglasDefinitivo() {
     Mostrar(rep, {"MemCesFondo", "MemCesCuenta", "MemCesTercero", "MemCesResol", "MemCesFecResol"},
             fondos);
     if (!fondos) alto -= 48;
-    if (VarTexto(rep, "RPT_CESI") == "S")
+    // An assignment shows neither what is paid nor what is left; the rows come back in the next
+    // report that is no assignment.
+    const bool cesion = VarTexto(rep, "RPT_CESI") == "S";
+    Mostrar(rep,
+            {"MemLblVCCP", "MemVCCP", "MemLblVCSC", "MemVCSC", "MemLblVIIP", "MemVIIP",
+             "MemLblVISI", "MemVISI"},
+            !cesion);
+    if (cesion)
       Mostrar(rep,
-              {"MemLblVCCP", "MemVCCP", "MemLblVCSC", "MemVCSC", "MemLblVIIP", "MemVIIP",
-               "MemLblVISI", "MemVISI", "MemLblVCCO", "MemVCCO", "MemLblVCTG", "MemVCTG",
-               "MemCesFondo", "MemCesCuenta", "MemCesTercero", "MemCesResol", "MemCesFecResol"},
+              {"MemLblVCCO", "MemVCCO", "MemLblVCTG", "MemVCTG", "MemCesFondo", "MemCesCuenta",
+               "MemCesTercero", "MemCesResol", "MemCesFecResol"},
               false);
     b->Height = alto;
   });

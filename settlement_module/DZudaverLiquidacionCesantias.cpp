@@ -133,7 +133,7 @@ TVCesanLide TDtmZudaver::ObtenerCesanlide() {
   if (anticipoCes == 0) {
     r.VCAnticipC = TextoMonedaCero();
   } else {
-    (void)pagadoCes;
+    anticipoCes -= pagadoCes;
     r.VCAnticipC = TextoMoneda(anticipoCes);
   }
   if (anticipoInt == 0) {

@@ -158,5 +158,44 @@ TEST_F(Definitiva, WithoutTheBasesOptionTheBasesListStaysEmptyAndARunClearsTheDe
   EXPECT_EQ(previews_, 1);  // the main form clears the switch before the definitive run
 }
 
+TEST_F(Definitiva, AssignmentWordingAndTheNextRunShowsThePaidRowsAgain) {
+  Cargar("SQLA.COD_EMPL = 52345678)");
+  ui_.AnswerInputBox("CONFECCIONES DEL VALLE S.A.S.");
+  CorrerDefinitiva(0, [](TFrmMenu& m) { m.chkCesion->SetChecked(true); });
+  EXPECT_EQ(Errores(), std::vector<std::string>{});
+  ASSERT_EQ(reporte_, "frxReport");
+  ASSERT_TRUE(DtmFrReportes->gBoRptCesion);
+  for (const char* t : {"CESIÓN CONTRATO LABORAL", "OBLIGACIONES CEDIDAS", "Total Cedido:",
+                        "Neto a Ceder:", "Fecha de Cesión :", "El Empleador Cedente",
+                        "Segunda Copia: Cesionario", "CONFECCIONES DEL VALLE S.A.S."})
+    EXPECT_TRUE(HayParte(t)) << t;
+  for (const char* t : {"(-) Cesantias a pagar:", "Saldo de Intereses:", "Fecha de Vencimiento :",
+                        "Neto a Pagar : ", "Tipo de Nómina:"})
+    EXPECT_FALSE(HayParte(t)) << t;
+
+  CorrerDefinitiva(0, [](TFrmMenu& m) { m.chkCesion->SetChecked(false); });
+  ASSERT_FALSE(DtmFrReportes->gBoRptCesion);
+  for (const char* t : {"NOMINA", "DEVENGADOS", "Neto a Pagar:", "(-) Cesantias a pagar:",
+                        "Saldo de Intereses:", "Fecha de Retiro :", "Segunda Copia: Empleado"})
+    EXPECT_TRUE(HayParte(t)) << t;
+  EXPECT_FALSE(HayParte("Cedente"));
+}
+
+TEST_F(Definitiva, LaterEmployeesSignWithTheFileOfTheirLevel) {
+  fs::create_directories(dir_ / "C" / "Firmas");
+  Ejecutar(
+      "UPDATE GN_TEXPR SET FIR_DIGI = 'S', DIR_IMAG = 'C:\\Firmas', SEC_FIRM = 'N' "
+      "WHERE COD_EMPR = 1 AND SEC_CUEN = 1");
+  Cargar();
+  CorrerDefinitiva(0);
+  EXPECT_EQ(Errores(), std::vector<std::string>{});
+  ASSERT_EQ(reporte_, "frxReport");
+  // The first employee's path names the folder alone: the image block prints without a
+  // picture, and the later employees reuse it.
+  EXPECT_EQ(DtmFrReportes->Firma(), "C:\\Firmas\\DIRECTOR DE OPERACIONES");
+  EXPECT_TRUE(DtmFrReportes->frxReport->Find<report::TReportPicture>("PicFirma")->Empty());
+  EXPECT_FALSE(Hay("Preparo"));
+}
+
 }  // namespace
 }  // namespace dfrreportes_test

@@ -370,5 +370,21 @@ TEST_F(Bases, ReliquidationTakesTheVacationBookAndItsReliquidationSalary) {
   EXPECT_DOUBLE_EQ(b.SueldoProm, 3700000);
 }
 
+// Off until the application server types a result column that has no value at all so that a
+// float field accepts it: an empty QryBaseVaca answers its computed BASE as text today, and
+// opening the dataset fails instead of giving the base 0.
+TEST_F(Bases, DISABLED_MissingBookRowsGiveZeroBases) {
+  Liquidacion1001("N");
+  Cargar().ChkBvacD->SetChecked(false);
+  gBoEmpresaNit = true;  // the vacation book decides, and it has no row
+  dm->gSmNroReli = 2;    // the reliquidation salary row is missing too
+  Ubicar(1001, "C-1");
+  AbrirMovimientos();
+  const TVBaseLide b = dm->ObtenerBaseslide();
+  EXPECT_DOUBLE_EQ(b.Vacaciones, 0);
+  EXPECT_DOUBLE_EQ(b.SueldoBasi, 0);
+  EXPECT_DOUBLE_EQ(b.SueldoVari, 0);
+}
+
 }  // namespace
 }  // namespace liquidacion_test
