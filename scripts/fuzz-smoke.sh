@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 secs=${1:-20}
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DVESPRO_FUZZ=ON -DVESPRO_BENCH=OFF -DVESPRO_ONLY="rtl;data;appserver;vcl;report" >/dev/null
+  -DVESPRO_FUZZ=ON -DVESPRO_BENCH=OFF -DVESPRO_ONLY="rtl;data;appserver;vcl;report;host_packages" >/dev/null
 cmake --build build-fuzz --target fuzz_all -j "$(nproc)"
 status=0
 for exe in build-fuzz/fuzz/*_fuzz; do
