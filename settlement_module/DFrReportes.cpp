@@ -19,6 +19,7 @@
 #include "platform/rtl/Paths.h"
 #include "platform/rtl/Strings.h"
 #include "platform/vcl/StdCtrls.h"
+#include "settlement_module/DZudaver.h"
 #include "settlement_module/UZudaver.h"
 
 TDtmFrReportes* DtmFrReportes = nullptr;

@@ -20,7 +20,6 @@
 
 #include "platform/rtl/Variant.h"
 #include "platform/vcl/Forms.h"
-#include "settlement_module/DZudaver.h"
 #include "settlement_module/DZudaverLiquidacion.h"
 
 namespace data {

@@ -73,6 +73,17 @@ TEST_F(Vespro, DemoLoadsReportsTheMainFormAndUnloads) {
       << s.out;
   EXPECT_NE(s.out.find("Módulo descargado"), std::string::npos) << s.out;
   EXPECT_TRUE(fs::exists(base));
+  // The demo's steps run a definitive settlement, previewed as a PDF a person can read.
+  const fs::path pdf = dir_ / "vespro-vistas" / "001-frxReport.pdf";
+  ASSERT_TRUE(fs::exists(pdf)) << s.out;
+  ASSERT_EQ(std::system(("pdftotext -layout " + Comillas(pdf.string()) + " " +
+                         Comillas((dir_ / "liquidacion.txt").string()))
+                            .c_str()),
+            0);
+  const std::string texto = Leer(dir_ / "liquidacion.txt");
+  for (const char* visto : {"Liquidación Final del Contrato de Trabajo", "MANUFACTURAS CORDILLERA",
+                            "CESANTIAS", "DEVENGADOS", "DEDUCCIONES", "Neto a Pagar"})
+    EXPECT_NE(texto.find(visto), std::string::npos) << visto;
   // A second run finds the database and keeps it.
   const TSalida t = Ejecutar({"--demo", "--width", "800", "--height", "500"});
   EXPECT_EQ(t.rc, 0) << t.err;
@@ -82,9 +93,11 @@ TEST_F(Vespro, DemoLoadsReportsTheMainFormAndUnloads) {
 
 TEST_F(Vespro, BatchStepsDriveTheFormByControlName) {
   std::ofstream(dir_ / "pasos.txt")
-      << "# steps\nmessagebox IDOK\nexpect BitBtnAcepta &Preliminar\nclick BitBtnAcepta\n";
+      << "# steps\nmessagebox IDOK\nmessagebox IDOK\nexpect BitBtnAcepta &Preliminar\n"
+         "click BitBtnAcepta\n";
   const TSalida s = Ejecutar({"--demo", "--database", Base(), "--script", "pasos.txt"});
   EXPECT_EQ(s.rc, 0) << s.out << s.err;
+  // The run's end-of-run message takes one answer; the second is left and reported.
   EXPECT_NE(s.out.find("Respuestas sin usar: 1"), std::string::npos) << s.out;
   // A value that differs fails the run.
   const TSalida u = Ejecutar({"--demo", "--database", Base(), "--expect", "BitBtnAcepta=&Aceptar"});

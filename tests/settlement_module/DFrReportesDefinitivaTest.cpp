@@ -197,5 +197,22 @@ TEST_F(Definitiva, LaterEmployeesSignWithTheFileOfTheirLevel) {
   EXPECT_FALSE(Hay("Preparo"));
 }
 
+TEST_F(Definitiva, BasicSalaryOfPayrollTypesFiveAndSixIsADailyWage) {
+  struct Caso {
+    int tnom;
+    const char* sueldo;
+  };
+  for (const Caso& c : {Caso{1, "1,750,000.00"}, Caso{5, "58,333.33"}, Caso{6, "58,333.33"}}) {
+    SCOPED_TRACE(c.tnom);
+    Ejecutar("UPDATE NM_CONTR SET COD_TNOM = " + std::to_string(c.tnom) +
+             " WHERE COD_EMPL = 52345678");
+    Cargar("SQLA.COD_EMPL = 52345678)");
+    CorrerDefinitiva(0);
+    ASSERT_EQ(reporte_, "frxReport");
+    EXPECT_EQ(Junto("Sueldo Básico:", PaginaDe("Sueldo Básico:")), c.sueldo);
+    VOpUnLoadDll();
+  }
+}
+
 }  // namespace
 }  // namespace dfrreportes_test
