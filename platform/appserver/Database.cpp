@@ -364,7 +364,8 @@ DeclaredType InferFromValues(const std::vector<std::vector<Raw>>& rows, size_t c
   }
   if (anyReal) return {TFieldType::ftFloat, 0};
   if (anyInt) return {wide ? TFieldType::ftLargeint : TFieldType::ftInteger, 0};
-  return {TFieldType::ftString, 255};  // no value at all to judge by
+  // No value at all to judge by: the column takes whatever field the client has for it.
+  return {TFieldType::ftUnknown, 0};
 }
 
 [[noreturn]] void BadValue(const std::string& column, const std::string& text, const char* kind) {

@@ -370,10 +370,9 @@ TEST_F(Bases, ReliquidationTakesTheVacationBookAndItsReliquidationSalary) {
   EXPECT_DOUBLE_EQ(b.SueldoProm, 3700000);
 }
 
-// Off until the application server types a result column that has no value at all so that a
-// float field accepts it: an empty QryBaseVaca answers its computed BASE as text today, and
-// opening the dataset fails instead of giving the base 0.
-TEST_F(Bases, DISABLED_MissingBookRowsGiveZeroBases) {
+// An empty QryBaseVaca answers its computed BASE with no value to type it by: the float field
+// must still take it, and the base is 0.
+TEST_F(Bases, MissingBookRowsGiveZeroBases) {
   Liquidacion1001("N");
   Cargar().ChkBvacD->SetChecked(false);
   gBoEmpresaNit = true;  // the vacation book decides, and it has no row

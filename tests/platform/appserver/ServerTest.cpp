@@ -374,6 +374,9 @@ TEST_F(ServerTest, ResultColumnsAreTypedFromTheSchema) {
       {"SELECT COUNT(*) AS CONTEO FROM NM_CESAN", TFieldType::ftInteger, 0, false},
       {"SELECT MAX(FEC_CESA) AS ULTIMA FROM NM_CESAN", TFieldType::ftDateTime, 0, false},
       {"SELECT 'SUELDO BASICO' AS NOMBRE FROM DUAL", TFieldType::ftString, 13, false},
+      // an expression with no value to judge by takes whatever field the client declares
+      {"SELECT SUM(VAL_PCES) AS SIN_FILAS FROM NM_CESAN WHERE COD_EMPR = 99",
+       TFieldType::ftUnknown, 0, false},
   };
   for (const Case& c : cases) {
     auto rs = Open("DtsPTemporal", c.sql);
