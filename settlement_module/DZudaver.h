@@ -56,7 +56,7 @@ class TDtmZudaver : public vcl::TDataModule {
   bool gBoUtlCarRela = false;
   // State shared by the severance, accrual and deduction routines.
   bool gBoVisible = false;
-  // Set when the FastReport report opens its employee dataset.
+  // Set when the template report opens its employee dataset.
   bool gBoFrAlert = false;
   // The employee has rows of the frozen-severance concept.
   bool gBoParcoCodCscg = false;

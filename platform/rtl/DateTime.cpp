@@ -13,7 +13,7 @@ namespace {
 
 constexpr int64_t kMsPerDay = 86400000;
 // 1899-12-30 counted from 1970-01-01.
-constexpr int64_t kDelphiEpoch = -25569;
+constexpr int64_t kDay0FromUnixEpoch = -25569;
 
 // Days since 1970-01-01 in the proleptic Gregorian calendar.
 int64_t DaysFromCivil(int y, int m, int d) {
@@ -94,7 +94,7 @@ bool TryEncodeDate(int year, int month, int day, TDateTime& out) {
       day > DaysInAMonth(year, month)) {
     return false;
   }
-  out = TDateTime(static_cast<double>(DaysFromCivil(year, month, day) - kDelphiEpoch));
+  out = TDateTime(static_cast<double>(DaysFromCivil(year, month, day) - kDay0FromUnixEpoch));
   return true;
 }
 
@@ -137,7 +137,7 @@ TDateTime EncodeDateTime(int year, int month, int day, int hour, int min, int se
 
 void DecodeDate(TDateTime d, int& year, int& month, int& day) {
   Split s = SplitDateTime(d);
-  CivilFromDays(s.Day + kDelphiEpoch, year, month, day);
+  CivilFromDays(s.Day + kDay0FromUnixEpoch, year, month, day);
 }
 
 void DecodeTime(TDateTime d, int& hour, int& min, int& sec, int& msec) {

@@ -45,11 +45,10 @@ std::string FormatFloat(std::string_view pattern, double v);
 std::string FormatFloat(std::string_view pattern, double v, const FormatSettings& fs);
 std::string FormatCurr(std::string_view pattern, Currency c);
 
-// Delphi-style Format: %[index:][-][width][.precision]type with types d u x (integers),
-// e f g n m (reals and money: m is the currency format), s (text), p; "*" takes a width or
-// precision from the arguments; "%%" is a percent sign. A directive whose argument is missing
-// or of the wrong kind raises EConvertError "Format '<fmt>' invalid or incompatible with
-// argument".
+// Format in the original runtime's style: %[index:][-][width][.precision]type with types d u x
+// (integers), e f g n m (reals and money: m is the currency format), s (text), p; "*" takes a width
+// or precision from the arguments; "%%" is a percent sign. A directive whose argument is missing or
+// of the wrong kind raises EConvertError "Format '<fmt>' invalid or incompatible with argument".
 class FormatArg {
  public:
   FormatArg(int v) : v_(static_cast<int64_t>(v)) {}
