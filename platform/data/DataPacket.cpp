@@ -251,22 +251,7 @@ Variant ValueOf(const ColumnDef& c, std::string_view s) {
     int64_t lo, hi;
     IntegerRange(t, lo, hi);
     if (n < lo || n > hi) return bad();
-    switch (t) {
-      case TFieldType::ftShortint:
-      case TFieldType::ftSmallint:
-        return Variant(static_cast<int16_t>(n));
-      case TFieldType::ftByte:
-        return Variant(static_cast<uint8_t>(n));
-      case TFieldType::ftWord:
-        return Variant(static_cast<uint16_t>(n));
-      case TFieldType::ftInteger:
-      case TFieldType::ftAutoInc:
-        return Variant(static_cast<int32_t>(n));
-      case TFieldType::ftLongWord:
-        return Variant(static_cast<uint32_t>(n));
-      default:
-        return Variant(n);
-    }
+    return IntegerVariant(t, n);
   }
   if (IsFloatType(t)) {
     double d = 0;

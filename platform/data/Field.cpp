@@ -262,22 +262,7 @@ Variant TIntegerFieldBase::Convert(const Variant& v) const {
     throw rtl::EDatabaseError(std::to_string(n) + " no es un valor válido para el campo '" +
                               MessageName() + "'. El rango permitido es de " +
                               std::to_string(min_) + " a " + std::to_string(max_));
-  switch (data_type_) {
-    case TFieldType::ftShortint:
-    case TFieldType::ftSmallint:
-      return Variant(static_cast<int16_t>(n));
-    case TFieldType::ftByte:
-      return Variant(static_cast<uint8_t>(n));
-    case TFieldType::ftWord:
-      return Variant(static_cast<uint16_t>(n));
-    case TFieldType::ftInteger:
-    case TFieldType::ftAutoInc:
-      return Variant(static_cast<int32_t>(n));
-    case TFieldType::ftLongWord:
-      return Variant(static_cast<uint32_t>(n));
-    default:
-      return Variant(static_cast<int64_t>(n));
-  }
+  return IntegerVariant(data_type_, n);
 }
 
 std::string TIntegerFieldBase::FormatValue(const Variant& stored, bool display) const {

@@ -164,4 +164,23 @@ void IntegerRange(TFieldType t, int64_t& lo, int64_t& hi) {
   }
 }
 
+rtl::Variant IntegerVariant(TFieldType t, int64_t n) {
+  switch (t) {
+    case TFieldType::ftShortint:
+    case TFieldType::ftSmallint:
+      return rtl::Variant(static_cast<int16_t>(n));
+    case TFieldType::ftByte:
+      return rtl::Variant(static_cast<uint8_t>(n));
+    case TFieldType::ftWord:
+      return rtl::Variant(static_cast<uint16_t>(n));
+    case TFieldType::ftInteger:
+    case TFieldType::ftAutoInc:
+      return rtl::Variant(static_cast<int32_t>(n));
+    case TFieldType::ftLongWord:
+      return rtl::Variant(static_cast<uint32_t>(n));
+    default:
+      return rtl::Variant(n);
+  }
+}
+
 }  // namespace data

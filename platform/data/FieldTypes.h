@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/rtl/Variant.h"
+
 namespace data {
 
 enum class TFieldType {
@@ -60,5 +62,8 @@ bool IsDateType(TFieldType t);     // date, time, date-time, time stamp
 bool IsBlobType(TFieldType t);     // memo, wide memo, blob, graphic
 // The values an integer kind holds; the whole 64-bit range for any other kind.
 void IntegerRange(TFieldType t, int64_t& lo, int64_t& hi);
+// A value of an integer kind as the variant of that kind's width (64 bits for other kinds);
+// the value must lie in IntegerRange.
+rtl::Variant IntegerVariant(TFieldType t, int64_t n);
 
 }  // namespace data
