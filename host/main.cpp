@@ -12,6 +12,7 @@
 #include "host/Ventana.h"
 #include "platform/qt/report/QtReport.h"
 #include "platform/report/Output.h"
+#include "platform/rtl/AtomicFile.h"
 #include "platform/rtl/CommandLine.h"
 #include "platform/vcl/Forms.h"
 
@@ -43,6 +44,10 @@ int main(int argc, char** argv) {
   const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
   vcl::Application().SetExeName(ec ? std::string(argv[0]) : exe.string());
 
+  // A batch run ended by SIGINT or SIGTERM removes the files it was writing and exits with
+  // 128 + the signal; the window mode closes its window instead (host/Ventana.cpp).
+  const bool lote = o.ModoEfectivo() == host::TModo::Lote;
+  if (lote) rtl::EndCleanlyOnSignals();
   try {
     host::PrepararBase(o, std::cout);
   } catch (const std::exception& e) {
@@ -51,7 +56,6 @@ int main(int argc, char** argv) {
   }
   // Reports measure text and write PDF through Qt in both modes; a batch run shows nothing, so it
   // runs on the offscreen platform unless told otherwise.
-  const bool lote = o.ModoEfectivo() == host::TModo::Lote;
   if (lote) {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
   } else if (!Definida("QT_QPA_PLATFORM") && !Definida("DISPLAY") && !Definida("WAYLAND_DISPLAY")) {

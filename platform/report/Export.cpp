@@ -9,6 +9,7 @@
 #include "platform/report/Codec.h"
 #include "platform/report/Model.h"
 #include "platform/report/Output.h"
+#include "platform/rtl/AtomicFile.h"
 #include "platform/rtl/Stream.h"
 #include "platform/rtl/Strings.h"
 #include "platform/rtl/TextFile.h"
@@ -52,12 +53,9 @@ std::string Utf8ToAnsi(const std::string& s) {
   return rtl::ToAnsi(s);
 }
 
+// Under a temporary name, renamed when complete (the PDF and image back-ends do the same).
 void WriteFileBytes(const std::string& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) throw rtl::EInOutError("No se pudo escribir el archivo '" + path + "'");
-  out << text;
-  out.close();
-  if (!out) throw rtl::EInOutError("No se pudo escribir el archivo '" + path + "'");
+  rtl::WriteFileAtomically(path, text);
 }
 
 // ------------------------------------------------------------------ plain text

@@ -1,5 +1,6 @@
 #include "platform/report/Output.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -56,9 +57,31 @@ const ReportBackend& CurrentReportBackend() {
   return Backend();
 }
 
+namespace {
+
+// The highest NNN of the "<NNN>-..." files already in `dir` (0 when none or no folder).
+int LastPreviewNumber(const std::string& dir) {
+  int last = 0;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    size_t n = 0;
+    while (n < name.size() && n < 9 && std::isdigit(static_cast<unsigned char>(name[n]))) ++n;
+    if (n == 0 || n >= name.size() || name[n] != '-') continue;
+    last = std::max(last, std::stoi(name.substr(0, n)));
+  }
+  return last;
+}
+
+}  // namespace
+
 void SetPreviewSinkDirectory(const std::string& dir) {
+  // A run's previews are numbered after those an earlier run left in the folder, so that no file
+  // of this run can be taken for one of those.
   PreviewSink().dir = dir;
   PreviewSink().callback = nullptr;
+  PreviewSink().counter = LastPreviewNumber(dir);
+  PreviewSink().files.clear();
 }
 
 void SetPreviewSinkCallback(std::function<void(TCustomReport& report)> sink) {

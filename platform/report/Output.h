@@ -45,13 +45,15 @@ void SetReportBackend(ReportBackend backend);
 const ReportBackend& CurrentReportBackend();
 
 // Batch runs: instead of a window, every preview writes "<dir>/<NNN>-<report name>.vpr" and, when
-// the back-end can, the ".pdf" beside it (NNN counts previews of the process from 001). A
-// callback sink receives the report instead. Clearing restores the window.
+// the back-end can, the ".pdf" beside it (NNN counts previews from 001, after the highest NNN
+// already in the folder). Each file is written under a temporary name and renamed when complete.
+// A callback sink receives the report instead. Clearing restores the window.
 void SetPreviewSinkDirectory(const std::string& dir);
 void SetPreviewSinkCallback(std::function<void(TCustomReport& report)> sink);
 void ClearPreviewSink();
 bool HasPreviewSink();
-// The files the directory sink wrote, oldest first (for the host's summary and tests).
+// The files the directory sink wrote since it was set, oldest first (for the host's summary and
+// tests).
 std::vector<std::string> PreviewSinkFiles();
 
 // Used by the reports: routes to the sink, else to the back-end's window; raises EReportError

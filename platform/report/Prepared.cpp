@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "platform/report/Codec.h"
+#include "platform/rtl/AtomicFile.h"
 #include "platform/rtl/Exception.h"
 
 namespace report {
@@ -268,11 +269,7 @@ void PreparedReport::LoadFromString(const std::string& text) {
 }
 
 void PreparedReport::SaveToFile(const std::string& path) const {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) throw rtl::EInOutError("No se pudo crear el archivo '" + path + "'");
-  out << SaveToString();
-  out.close();
-  if (!out) throw rtl::EInOutError("No se pudo escribir el archivo '" + path + "'");
+  rtl::WriteFileAtomically(path, SaveToString());
 }
 
 void PreparedReport::LoadFromFile(const std::string& path) {

@@ -58,6 +58,22 @@ class Vespro : public ::testing::Test {
     s.err = Leer(dir_ / "err.txt");
     return s;
   }
+  // Starts vespro without waiting, its output in out.txt and err.txt; the caller waits.
+  pid_t Lanzar(const std::vector<std::string>& args) {
+    const pid_t pid = ::fork();
+    if (pid != 0) return pid;
+    if (::chdir(dir_.c_str()) != 0) ::_exit(126);
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    ::setenv("XDG_DATA_HOME", (dir_ / "datos").c_str(), 1);
+    std::FILE* o = std::freopen("out.txt", "w", stdout);
+    std::FILE* e = std::freopen("err.txt", "w", stderr);
+    if (o == nullptr || e == nullptr) ::_exit(126);
+    std::vector<char*> argv{const_cast<char*>(kVespro.c_str())};
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    ::execv(kVespro.c_str(), argv.data());
+    ::_exit(127);
+  }
   std::string Base() const { return (dir_ / "demo.db").string(); }
   fs::path dir_;
 };
@@ -155,19 +171,9 @@ TEST_F(Vespro, ThePasswordIsNeverEchoed) {
 // termination request closes it like the user would, so the module is still unloaded.
 TEST_F(Vespro, WindowModeShowsTheFormAndUnloadsOnTermination) {
   const std::string base = Base();
-  const pid_t pid = ::fork();
+  const pid_t pid =
+      Lanzar({"--demo", "--gui", "--database", base, "--width", "900", "--height", "700"});
   ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    if (::chdir(dir_.c_str()) != 0) ::_exit(126);
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    ::setenv("XDG_DATA_HOME", (dir_ / "datos").c_str(), 1);
-    std::FILE* o = std::freopen("out.txt", "w", stdout);
-    std::FILE* e = std::freopen("err.txt", "w", stderr);
-    if (o == nullptr || e == nullptr) ::_exit(126);
-    ::execl(kVespro.c_str(), kVespro.c_str(), "--demo", "--gui", "--database", base.c_str(),
-            "--width", "900", "--height", "700", static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
   std::string out;
   for (int i = 0; i < 300 && out.find("Ventana del host abierta") == std::string::npos; ++i) {
     ::usleep(100 * 1000);
@@ -184,6 +190,52 @@ TEST_F(Vespro, WindowModeShowsTheFormAndUnloadsOnTermination) {
   EXPECT_NE(out.find("Forma principal: FrmZudaver (TFrmZudaver)"), std::string::npos) << out;
   EXPECT_NE(out.find(", 900 x 700"), std::string::npos) << out;
   EXPECT_NE(out.find("Módulo descargado"), std::string::npos) << out;
+}
+
+// A batch run ended at any moment never leaves a PDF that a reader refuses under a final name;
+// SIGINT and SIGTERM also remove the temporaries and say why the run ended.
+TEST_F(Vespro, ABatchRunKilledAtAnyMomentLeavesNoPartialFile) {
+  ASSERT_EQ(Ejecutar({"--demo", "--database", Base()}).rc, 0);  // the database exists
+  const fs::path vistas = dir_ / "vistas";
+  const std::string base = Base();
+  int terminados = 0;
+  for (const int sig : {SIGTERM, SIGINT, SIGKILL}) {
+    for (int espera_ms = 0; espera_ms <= 150; espera_ms += 25) {
+      SCOPED_TRACE("signal " + std::to_string(sig) + " after " + std::to_string(espera_ms) + " ms");
+      const pid_t pid = Lanzar({"--demo", "--database", base, "--previews", vistas.string()});
+      ASSERT_GE(pid, 0);
+      ::usleep(static_cast<useconds_t>(espera_ms) * 1000);
+      ::kill(pid, sig);
+      int st = 0;
+      ASSERT_EQ(::waitpid(pid, &st, 0), pid);
+      if (WIFSIGNALED(st)) {
+        EXPECT_EQ(WTERMSIG(st), sig);
+        ++terminados;
+      } else if (WEXITSTATUS(st) == 128 + sig) {
+        EXPECT_NE(
+            Leer(dir_ / "err.txt").find("Proceso interrumpido por la señal " + std::to_string(sig)),
+            std::string::npos);
+        ++terminados;
+      } else {
+        EXPECT_EQ(WEXITSTATUS(st), 0) << Leer(dir_ / "err.txt");  // it ended before the signal
+      }
+      if (!fs::exists(vistas)) continue;
+      for (const auto& e : fs::directory_iterator(vistas)) {
+        const std::string nombre = e.path().filename().string();
+        if (nombre.front() == '.') {
+          // only SIGKILL, which no process can handle, may leave a temporary behind
+          EXPECT_EQ(sig, SIGKILL) << nombre;
+          continue;
+        }
+        if (e.path().extension() != ".pdf") continue;
+        EXPECT_EQ(
+            std::system(("pdfinfo " + Comillas(e.path().string()) + " >/dev/null 2>&1").c_str()), 0)
+            << nombre;
+      }
+    }
+  }
+  // The signals reached runs in progress, not only finished ones.
+  EXPECT_GT(terminados, 0);
 }
 
 TEST_F(Vespro, UsageErrorsAndHelp) {

@@ -6,7 +6,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <fstream>
 #include <vector>
 
 #include "platform/rtl/Exception.h"
@@ -23,14 +22,6 @@ void Put16(std::string& o, unsigned v) {
 void Put32(std::string& o, uint32_t v) {
   Put16(o, v & 0xFFFF);
   Put16(o, v >> 16);
-}
-
-void Save(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) throw rtl::EInOutError("No se pudo escribir el archivo '" + path + "'");
-  out << bytes;
-  out.close();
-  if (!out) throw rtl::EInOutError("No se pudo escribir el archivo '" + path + "'");
 }
 
 // Palette: 216 colours of a 6x6x6 cube, then 40 greys from black to white.
@@ -78,7 +69,7 @@ class BitWriter {
 
 }  // namespace
 
-void WriteTiff(const QImage& source, const std::string& path) {
+std::string TiffBytes(const QImage& source) {
   const QImage img = source.convertToFormat(QImage::Format_RGB888);
   const uint32_t w = static_cast<uint32_t>(img.width()), h = static_cast<uint32_t>(img.height());
   const double dpi = img.dotsPerMeterX() > 0 ? img.dotsPerMeterX() * 0.0254 : 96.0;
@@ -124,10 +115,10 @@ void WriteTiff(const QImage& source, const std::string& path) {
   o.reserve(o.size() + w * h * 3);
   for (uint32_t y = 0; y < h; ++y)
     o.append(reinterpret_cast<const char*>(img.constScanLine(static_cast<int>(y))), w * 3);
-  Save(path, o);
+  return o;
 }
 
-void WriteGif(const QImage& source, const std::string& path) {
+std::string GifBytes(const QImage& source) {
   const QImage img = source.convertToFormat(QImage::Format_RGB32);
   const int w = img.width(), h = img.height();
   if (w > 65535 || h > 65535) throw rtl::EInOutError("Imagen demasiado grande para GIF");
@@ -195,7 +186,7 @@ void WriteGif(const QImage& source, const std::string& path) {
   bits.Write(kEnd, width);
   bits.Finish();
   o += ';';
-  Save(path, o);
+  return o;
 }
 
 }  // namespace qtreport

@@ -1,5 +1,5 @@
 // Page images in the formats Qt cannot write here: TIFF (baseline, uncompressed RGB) and GIF
-// (LZW, fixed 256-colour palette). Raise rtl::EInOutError when the file cannot be written.
+// (LZW, fixed 256-colour palette): the file's bytes, for the caller to write.
 #pragma once
 
 #include <QImage>
@@ -7,7 +7,8 @@
 
 namespace qtreport {
 
-void WriteTiff(const QImage& image, const std::string& path);
-void WriteGif(const QImage& image, const std::string& path);
+std::string TiffBytes(const QImage& image);
+// Raises rtl::EInOutError when the image is too large for the format.
+std::string GifBytes(const QImage& image);
 
 }  // namespace qtreport

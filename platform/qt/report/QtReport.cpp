@@ -1,6 +1,7 @@
 #include "platform/qt/report/QtReport.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QImageWriter>
@@ -11,11 +12,11 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <filesystem>
-#include <fstream>
 #include <unordered_map>
 
 #include "platform/qt/report/ImageWriters.h"
 #include "platform/qt/report/PreviewWindow.h"
+#include "platform/rtl/AtomicFile.h"
 
 namespace qtreport {
 
@@ -60,11 +61,6 @@ MetricsEntry& Metrics(const report::TFont& f, const report::TFontStyle& s) {
   auto& e = (*cache)[key];
   if (!e.metrics) e.metrics = std::make_unique<QFontMetricsF>(MakeFont(f, s), &MeasureDevice());
   return e;
-}
-
-void CheckWritable(const std::string& path) {
-  std::ofstream probe(path, std::ios::binary | std::ios::app);
-  if (!probe) throw rtl::EInOutError("No se pudo escribir el archivo '" + path + "'");
 }
 
 QPageLayout LayoutFor(const report::PreparedPage& p) {
@@ -191,21 +187,40 @@ void RenderPage(QPainter& painter, const report::PreparedPage& page, double s,
   painter.restore();
 }
 
+namespace {
+
+// The whole PDF in memory (a settlement run is a few hundred kilobytes), so that a file is
+// written only once it is complete and every write error is seen.
+QByteArray PdfBytes(const report::PreparedReport& r, int copies, const std::string& title) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  {
+    QPdfWriter writer(&buffer);
+    constexpr int kDpi = 300;
+    writer.setResolution(kDpi);
+    writer.setCreator("Vespro");
+    writer.setTitle(QString::fromStdString(title));
+    writer.setPageLayout(r.Pages.empty() ? QPageLayout(QPageSize(QPageSize::Letter),
+                                                       QPageLayout::Portrait, QMarginsF())
+                                         : LayoutFor(r.Pages.front()));
+    QPainter painter;
+    if (!painter.begin(&writer)) throw rtl::EInOutError("No se pudo preparar el PDF");
+    RenderAll(painter, writer, r, copies, kDpi / 96.0);
+    painter.end();
+  }
+  return bytes;
+}
+
+void WriteBytes(const std::string& path, const QByteArray& bytes) {
+  rtl::WriteFileAtomically(path,
+                           std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+}
+
+}  // namespace
+
 void WritePdf(const report::PreparedReport& r, const std::string& path) {
-  CheckWritable(path);
-  QPdfWriter writer(QString::fromStdString(path));
-  constexpr int kDpi = 300;
-  writer.setResolution(kDpi);
-  writer.setCreator("Vespro");
-  writer.setTitle(QString::fromStdString(r.Title));
-  writer.setPageLayout(r.Pages.empty() ? QPageLayout(QPageSize(QPageSize::Letter),
-                                                     QPageLayout::Portrait, QMarginsF())
-                                       : LayoutFor(r.Pages.front()));
-  QPainter painter;
-  if (!painter.begin(&writer))
-    throw rtl::EInOutError("No se pudo escribir el archivo '" + path + "'");
-  RenderAll(painter, writer, r, 1, kDpi / 96.0);
-  painter.end();
+  WriteBytes(path, PdfBytes(r, 1, r.Title));
 }
 
 QImage PageImage(const report::PreparedPage& page, double dpi, PictureCache& pictures) {
@@ -231,23 +246,31 @@ void WriteImages(const report::PreparedReport& r, const std::string& path,
     throw report::EReportError("Formato de imagen no disponible: " + format);
   const std::filesystem::path base(path);
   PictureCache pictures;
+  // Every page under its temporary name first: a page that cannot be written leaves the earlier
+  // files as they were, and no page of an export that is not whole.
+  std::vector<std::unique_ptr<rtl::TAtomicFile>> pages;
   for (size_t i = 0; i < r.Pages.size(); ++i) {
     std::filesystem::path out = base;
     if (i > 0)
       out = base.parent_path() /
             (base.stem().string() + "_" + std::to_string(i + 1) + base.extension().string());
     const QImage img = PageImage(r.Pages[i], dpi, pictures);
+    auto file = std::make_unique<rtl::TAtomicFile>(out.string());
     if (fmt == "tiff") {
-      WriteTiff(img, out.string());
-      continue;
+      file->Write(TiffBytes(img));
+    } else if (fmt == "gif") {
+      file->Write(GifBytes(img));
+    } else {
+      QByteArray bytes;
+      QBuffer buffer(&bytes);
+      buffer.open(QIODevice::WriteOnly);
+      if (!img.save(&buffer, fmt.constData()))
+        throw rtl::EInOutError("No se pudo escribir el archivo '" + out.string() + "'");
+      file->Write(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
     }
-    if (fmt == "gif") {
-      WriteGif(img, out.string());
-      continue;
-    }
-    if (!img.save(QString::fromStdString(out.string()), fmt.constData()))
-      throw rtl::EInOutError("No se pudo escribir el archivo '" + out.string() + "'");
+    pages.push_back(std::move(file));
   }
+  for (auto& p : pages) p->Commit();
 }
 
 bool PrintReport(const report::PreparedReport& r, const report::PrintOptions& o) {
@@ -255,17 +278,7 @@ bool PrintReport(const report::PreparedReport& r, const report::PrintOptions& o)
   const int copies = std::max(1, o.Copies);
   if (!ps.PrintToFile.empty()) {
     // The print-to-file printer of machines without one: every copy goes into the file.
-    CheckWritable(ps.PrintToFile);
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(QString::fromStdString(ps.PrintToFile));
-    printer.setDocName(QString::fromStdString(o.Title));
-    if (!r.Pages.empty()) printer.setPageLayout(LayoutFor(r.Pages.front()));
-    QPainter painter;
-    if (!painter.begin(&printer))
-      throw rtl::EInOutError("No se pudo escribir el archivo '" + ps.PrintToFile + "'");
-    RenderAll(painter, printer, r, copies, printer.resolution() / 96.0);
-    painter.end();
+    WriteBytes(ps.PrintToFile, PdfBytes(r, copies, o.Title));
     return true;
   }
   const QPrinterInfo info = ps.PrinterName.empty()

@@ -188,6 +188,25 @@ TEST_F(OutputTest, PreviewGoesToTheSinkInBatchRuns) {
   EXPECT_EQ(seen, "Rep");
 }
 
+// A later run into the same folder numbers after what is there, so its previews never share a
+// number with an earlier run's.
+TEST_F(OutputTest, PreviewsOfALaterRunNumberAfterTheEarlierOnes) {
+  SetReportBackend({});
+  const fs::path vistas = dir / "vistas";
+  fs::create_directories(vistas);
+  std::ofstream(vistas / "007-frxReport.pdf") << "de otra corrida";
+  std::ofstream(vistas / "notas.txt") << "no cuenta";
+  SetPreviewSinkDirectory(vistas.string());
+  rep->ShowReport();
+  ASSERT_EQ(PreviewSinkFiles().size(), 1u);
+  EXPECT_EQ(fs::path(PreviewSinkFiles()[0]).filename().string(), "008-Rep.vpr");
+  SetPreviewSinkDirectory(vistas.string());
+  rep->ShowReport();
+  ASSERT_EQ(PreviewSinkFiles().size(), 1u);
+  EXPECT_EQ(fs::path(PreviewSinkFiles()[0]).filename().string(), "009-Rep.vpr");
+  ClearPreviewSink();
+}
+
 // A preview can load any file the user picks: damaged files fail with an error, never worse.
 TEST_F(ReportTest, DamagedPreparedFilesFailCleanly) {
   PreparedReport r;

@@ -276,6 +276,37 @@ TEST_F(QtReportTest, PrintToFileHonoursCopiesAndNoPrinterFails) {
   }
 }
 
+// A full disk fails the write with the file's name and the system's reason; what was under the
+// name before stays whole, and a multi-page image export that cannot finish leaves no page.
+TEST_F(QtReportTest, WritesToAFullDiskFailAndLeaveNoPartialFile) {
+  ASSERT_TRUE(rep->PrepareReport());
+  const std::string full =
+      "No se pudo escribir el archivo '/dev/full': " + std::string(std::strerror(ENOSPC));
+  const auto fails = [&](const std::function<void()>& write) {
+    try {
+      write();
+      ADD_FAILURE() << "no error";
+    } catch (const rtl::EInOutError& e) {
+      EXPECT_EQ(std::string(e.what()), full);
+    }
+  };
+  fails([&] { WritePdf(rep->Prepared(), "/dev/full"); });
+  report::CurrentPrinter().PrintToFile = "/dev/full";
+  fails([&] { rep->Print(); });
+  report::CurrentPrinter().PrintToFile.clear();
+  fails([&] { rep->Prepared().SaveToFile("/dev/full"); });
+
+  // The third page's name is taken by a folder: pages 1 and 2 go too, the old file stays.
+  std::ofstream(dir / "hoja.png") << "anterior";
+  fs::create_directory(dir / "hoja_3.png");
+  EXPECT_THROW(WriteImages(rep->Prepared(), (dir / "hoja.png").string(), "PNG", 24),
+               rtl::EInOutError);
+  EXPECT_EQ(Shell("cat '" + (dir / "hoja.png").string() + "'"), "anterior");
+  EXPECT_FALSE(fs::exists(dir / "hoja_2.png"));
+  for (const auto& e : fs::directory_iterator(dir))
+    EXPECT_NE(e.path().filename().string().front(), '.') << e.path();
+}
+
 TEST_F(QtReportTest, PreviewWindowNavigatesFindsSavesAndExports) {
   ASSERT_TRUE(rep->PrepareReport());
   TPreviewWindow w(rep->Prepared(), rep->Title);
