@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "platform/report/Output.h"
+#include "platform/report/Report.h"
 #include "platform/rtl/Exception.h"
 #include "platform/vcl/ScriptedBackend.h"
 
@@ -60,6 +61,7 @@ std::string DescribirForma(const vcl::TCustomForm& f, zudaver::TVentana ventana)
 void EjecutarPasos(vcl::TCustomForm& forma, const std::vector<TPaso>& pasos,
                    vcl::TScriptedBackend& ui) {
   for (const auto& p : pasos) {
+    const size_t antes = ui.Records().size();
     try {
       switch (p.Accion) {
         case TAccion::Fijar:
@@ -81,12 +83,98 @@ void EjecutarPasos(vcl::TCustomForm& forma, const std::vector<TPaso>& pasos,
       }
       vcl::Application().ProcessMessages();
     } catch (const rtl::EAbort&) {
-      // the silent exception: the control refused the step without a message
+      // The silent exception: the form refused the step, and says why in a message it posts
+      // for itself; the run reports that message.
+      vcl::Application().ProcessMessages();
+      for (size_t i = ui.Records().size(); i > antes; --i) {
+        const vcl::TUiRecord& r = ui.Records()[i - 1];
+        if (r.kind == vcl::TUiRecord::Kind::MessageBox)
+          throw rtl::Exception(p.Origen + ": " + r.text);
+      }
       throw rtl::Exception(p.Origen + ": el paso fue cancelado");
     } catch (const std::exception& e) {
       throw rtl::Exception(p.Origen + ": " + e.what());
     }
   }
+}
+
+TVeredicto Veredicto(const std::vector<vcl::TUiRecord>& registros) {
+  TVeredicto v;
+  for (const auto& r : registros) {
+    const bool mensaje = r.kind == vcl::TUiRecord::Kind::MessageBox;
+    if (mensaje && r.text.rfind("Proceso terminado con errores.", 0) == 0) v.ConErrores = true;
+    if (!r.defaulted || (mensaje && (r.flags & 0x0F) == vcl::MB_OK)) continue;
+    std::string cual;
+    switch (r.kind) {
+      case vcl::TUiRecord::Kind::Modal:
+        cual = "el diálogo " + r.caption;
+        break;
+      case vcl::TUiRecord::Kind::PickDate:
+        cual = "la selección de fecha";
+        break;
+      default:
+        cual = "el " + std::string(mensaje ? "mensaje" : "cuadro de texto") + " \"" + r.caption +
+               "\" \"" + r.text + "\"";
+        break;
+    }
+    v.SinRespuesta.push_back(cual + " no tuvo respuesta en el guion");
+  }
+  return v;
+}
+
+namespace {
+
+// The report renders simple tags (a coded error prints its code in bold); the terminal does not.
+std::string SinEtiquetas(const std::string& s) {
+  std::string o;
+  bool dentro = false;
+  for (char c : s) {
+    if (c == '<') dentro = true;
+    if (!dentro) o += c;
+    if (c == '>') dentro = false;
+  }
+  return o;
+}
+
+// Restores the batch run's directory sink after the error report went to a callback.
+class TSumideroTemporal {
+ public:
+  TSumideroTemporal(std::function<void(report::TCustomReport&)> f, std::string dir)
+      : dir_(std::move(dir)) {
+    report::SetPreviewSinkCallback(std::move(f));
+  }
+  ~TSumideroTemporal() {
+    if (dir_.empty())
+      report::ClearPreviewSink();
+    else
+      report::SetPreviewSinkDirectory(dir_);
+  }
+  TSumideroTemporal(const TSumideroTemporal&) = delete;
+  TSumideroTemporal& operator=(const TSumideroTemporal&) = delete;
+
+ private:
+  std::string dir_;
+};
+
+}  // namespace
+
+std::vector<std::string> LineasDelReporteDeErrores(vcl::TCustomForm& forma) {
+  auto* boton = dynamic_cast<vcl::TControl*>(vcl::FindControl(&forma, "btnErrores"));
+  if (boton == nullptr || !boton->Enabled()) return {};
+  std::vector<std::string> lineas;
+  TSumideroTemporal sumidero(
+      [&](report::TCustomReport& r) {
+        for (const char* nombre : {"CdsRptErrores", "QryGnDloge"}) {
+          report::TReportDataSet* ds = r.FindDataSet(nombre);
+          if (ds == nullptr || ds->DataSet() == nullptr) continue;
+          report::IReportCursor& c = ds->Cursor();
+          if (!c.Active()) continue;
+          for (c.First(); !c.Eof(); c.Next()) lineas.push_back(SinEtiquetas(ds->Text("TXT_ERRO")));
+        }
+      },
+      std::string());
+  vcl::ClickControl(&forma, "btnErrores");
+  return lineas;
 }
 
 int EjecutarModulo(const TOpciones& o, std::ostream& out, std::ostream& err, const TUsoForma& uso) {
@@ -137,12 +225,24 @@ int EjecutarLote(const TOpciones& o, std::ostream& out, std::ostream& err) {
   vcl::ScopedBackend usar(ui);
   // A batch run never opens a preview window: previews become files.
   report::SetPreviewSinkDirectory(o.Vistas.empty() ? std::string(kVistasPorOmision) : o.Vistas);
+  std::vector<std::string> archivos;
   const int rc = EjecutarModulo(o, out, err, [&](TModulo&, vcl::TCustomForm& forma) {
-    EjecutarPasos(forma, o.Pasos, ui);
+    try {
+      EjecutarPasos(forma, o.Pasos, ui);
+    } catch (...) {
+      archivos = report::PreviewSinkFiles();
+      throw;
+    }
+    archivos = report::PreviewSinkFiles();
     if (ui.PendingAnswers() > 0) out << "Respuestas sin usar: " << ui.PendingAnswers() << "\n";
-    return 0;
+    const TVeredicto v = Veredicto(ui.Records());
+    for (const auto& s : v.SinRespuesta) err << "vespro: " << s << "\n";
+    if (!v.ConErrores) return v.SinRespuesta.empty() ? 0 : 1;
+    err << "vespro: Proceso terminado con errores:\n";
+    for (const auto& l : LineasDelReporteDeErrores(forma)) err << "  " << l << "\n";
+    return 1;
   });
-  for (const auto& f : report::PreviewSinkFiles()) out << "Vista previa: " << f << "\n";
+  for (const auto& f : archivos) out << "Vista previa: " << f << "\n";
   report::ClearPreviewSink();
   return rc;
 }

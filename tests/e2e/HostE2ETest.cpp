@@ -5,8 +5,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -45,10 +47,11 @@ class Vespro : public ::testing::Test {
     std::error_code ec;
     fs::remove_all(dir_, ec);
   }
-  TSalida Ejecutar(const std::vector<std::string>& args) {
+  // `prefijo` runs vespro through another program (setpriv, to run it as another user).
+  TSalida Ejecutar(const std::vector<std::string>& args, const std::string& prefijo = {}) {
     std::string cmd = "cd " + Comillas(dir_.string()) +
                       " && XDG_DATA_HOME=" + Comillas((dir_ / "datos").string()) +
-                      " QT_QPA_PLATFORM=offscreen " + Comillas(kVespro);
+                      " QT_QPA_PLATFORM=offscreen " + prefijo + Comillas(kVespro);
     for (const auto& a : args) cmd += " " + Comillas(a);
     cmd += " >out.txt 2>err.txt";
     const int st = std::system(cmd.c_str());
@@ -109,7 +112,8 @@ TEST_F(Vespro, DemoLoadsReportsTheMainFormAndUnloads) {
 
 TEST_F(Vespro, BatchStepsDriveTheFormByControlName) {
   std::ofstream(dir_ / "pasos.txt")
-      << "# steps\nmessagebox IDOK\nmessagebox IDOK\nexpect BitBtnAcepta &Preliminar\n"
+      << "# steps\nmodal FrmMenu: click BitBtn2\nmessagebox IDOK\nmessagebox IDOK\n"
+         "expect BitBtnAcepta &Preliminar\n"
          "click BitBtnAcepta\n";
   const TSalida s = Ejecutar({"--demo", "--database", Base(), "--script", "pasos.txt"});
   EXPECT_EQ(s.rc, 0) << s.out << s.err;
@@ -236,6 +240,88 @@ TEST_F(Vespro, ABatchRunKilledAtAnyMomentLeavesNoPartialFile) {
   }
   // The signals reached runs in progress, not only finished ones.
   EXPECT_GT(terminados, 0);
+}
+
+// The demo's definitive run with the parts a case changes; the last step clicks `boton`.
+std::vector<std::string> Corrida(const std::string& fecha, const std::string& filtro,
+                                 bool responderMenu, const std::string& boton = "BitBtnAcepta") {
+  std::vector<std::string> a = {
+      "--set",    "EdtFecCesan=" + fecha,
+      "--answer", "modal FrmVSDBQbe: set EdtCOD_EMPL \"" + filtro + "\"; click BtnAceptar",
+      "--click",  "VSDBQbe1"};
+  if (responderMenu) a.insert(a.end(), {"--answer", "modal FrmMenu: click BitBtn1"});
+  a.insert(a.end(), {"--click", boton});
+  return a;
+}
+
+// The exit code tells the truth: 0 only for a run that ended successfully with every dialog
+// answered; 1 with the reason on stderr for everything else.
+TEST_F(Vespro, TheExitCodeAndStderrSayHowTheRunEnded) {
+  ASSERT_EQ(Ejecutar({"--demo", "--database", Base()}).rc, 0);
+  std::ofstream(dir_ / "archivo") << "no es una carpeta";
+  fs::create_directories(dir_ / "solo-lectura");
+  // Root writes into any folder: the read-only case runs as an ordinary user.
+  std::string otroUsuario;
+  if (::geteuid() == 0) {
+    ASSERT_EQ(std::system(("chown -R 65534:65534 " + Comillas(dir_.string())).c_str()), 0);
+    otroUsuario = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+  }
+  ::chmod((dir_ / "solo-lectura").c_str(), 0555);
+  const std::string conErrores =
+      "vespro: Proceso terminado con errores:\n  Error General del proceso: ";
+  struct Caso {
+    const char* nombre;
+    std::vector<std::string> args;
+    int rc;
+    std::string err;  // what stderr holds
+    std::string prefijo = {};
+  };
+  const std::vector<Caso> casos = {
+      {"a clean run", Corrida("30/11/2026", "NOT NULL", true), 0, ""},
+      {"a payment date with no movements", Corrida("31/10/2026", "NOT NULL", true), 1, conErrores},
+      {"a filter that matches nobody", Corrida("30/11/2026", "= 0", true), 1, conErrores},
+      {"a missing previews folder",
+       [] {
+         auto a = Corrida("30/11/2026", "NOT NULL", true);
+         a.insert(a.end(), {"--previews", "archivo/vistas"});
+         return a;
+       }(),
+       1, conErrores + "No se pudo crear la carpeta 'archivo/vistas': "},
+      {"a read-only previews folder",
+       [] {
+         auto a = Corrida("30/11/2026", "NOT NULL", true);
+         a.insert(a.end(), {"--previews", "solo-lectura"});
+         return a;
+       }(),
+       1,
+       conErrores + "No se pudo escribir el archivo 'solo-lectura/001-frxReport.vpr': " +
+           std::strerror(EACCES),
+       otroUsuario},
+      {"printing to a full disk",
+       [] {
+         auto a = Corrida("30/11/2026", "NOT NULL", true, "BitBtnImprimir");
+         a.insert(a.end(), {"--print-to-file", "/dev/full"});
+         return a;
+       }(),
+       1, conErrores + "No se pudo escribir el archivo '/dev/full': " + std::strerror(ENOSPC)},
+      {"the report-choice dialog left unanswered", Corrida("30/11/2026", "NOT NULL", false), 1,
+       "vespro: el diálogo FrmMenu no tuvo respuesta en el guion\n"},
+      {"a payment date the form refuses", Corrida("xx", "NOT NULL", true), 1,
+       "vespro: --click: La Fecha de Liquidación de Cesantías no tiene un formato válido de "
+       "fecha\n"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    std::vector<std::string> args = {"--demo", "--database", Base()};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const TSalida s = Ejecutar(args, c.prefijo);
+    EXPECT_EQ(s.rc, c.rc) << s.out << s.err;
+    if (c.err.empty())
+      EXPECT_EQ(s.err.find("vespro:"), std::string::npos) << s.err;
+    else
+      EXPECT_NE(s.err.find(c.err), std::string::npos) << s.err;
+  }
+  EXPECT_TRUE(fs::is_empty(dir_ / "solo-lectura"));
 }
 
 TEST_F(Vespro, UsageErrorsAndHelp) {

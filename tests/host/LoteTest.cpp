@@ -28,6 +28,14 @@ class TFormaPrueba : public vcl::TForm {
     rehusar->SetName("BtnRehusar");
     rehusar->SetParent(this);
     rehusar->OnClick = [](rtl::TComponent*) { throw rtl::EAbort("silencio"); };
+    // Refuses like a date edit: the reason in a message box, then the silent exception.
+    auto* fecha = new vcl::TButton(this);
+    fecha->SetName("BtnFecha");
+    fecha->SetParent(this);
+    fecha->OnClick = [](rtl::TComponent*) {
+      vcl::Application().MessageBox("La fecha no es válida", "Prueba", vcl::MB_OK);
+      throw rtl::EAbort("");
+    };
   }
   vcl::TEdit* edit = nullptr;
   int respuesta = 0;
@@ -81,11 +89,62 @@ TEST_F(LoteTest, AFailingStepNamesItsPlace) {
             "s:2: el paso fue cancelado");
   EXPECT_EQ(Error(forma_, ui_, {Paso(TAccion::Comprobar, "EdtValor", "31/12/2026")}),
             "s:3: EdtValor vale '', se esperaba '31/12/2026'");
+  // A refusal with a message gives that message, not a bare cancellation.
+  EXPECT_EQ(Error(forma_, ui_, {Paso(TAccion::Pulsar, "BtnFecha")}), "s:4: La fecha no es válida");
   // The steps after a failure do not run.
   EXPECT_NE(Error(forma_, ui_,
                   {Paso(TAccion::Pulsar, "BtnNoExiste"), Paso(TAccion::Fijar, "EdtValor", "x")}),
             "(no error)");
   EXPECT_EQ(forma_.edit->Text(), "");
+}
+
+// What the dialogs say about the run: its end message, and the dialogs nobody answered.
+TEST(Veredicto, EndMessagesAndUnansweredDialogs) {
+  using K = vcl::TUiRecord::Kind;
+  const auto reg = [](K k, std::string caption, std::string text, unsigned flags, bool defaulted) {
+    vcl::TUiRecord r;
+    r.kind = k;
+    r.caption = std::move(caption);
+    r.text = std::move(text);
+    r.flags = flags;
+    r.defaulted = defaulted;
+    return r;
+  };
+  const std::string fin = "\rTiempo de Ejecución: 0:00:01";
+  struct Caso {
+    const char* nombre;
+    std::vector<vcl::TUiRecord> registros;
+    bool conErrores;
+    std::vector<std::string> sinRespuesta;
+  };
+  const std::vector<Caso> casos = {
+      {"clean run, its OK-only end message unanswered",
+       {reg(K::Modal, "FrmMenu", "", 0, false),
+        reg(K::MessageBox, "T", "Proceso terminado Exitosamente" + fin, vcl::MB_OK, true)},
+       false,
+       {}},
+      {"run with errors",
+       {reg(K::MessageBox, "T", "Proceso terminado con errores." + fin, vcl::MB_OK, false)},
+       true,
+       {}},
+      {"unanswered dialog, question and input box",
+       {reg(K::Modal, "FrmMenu", "", 0, true),
+        reg(K::MessageBox, "Confirmar", "¿Seguro?", vcl::MB_YESNO, true),
+        reg(K::InputBox, "Reporte de Liquidación", "Cesionario : ", 0, true),
+        reg(K::PickDate, "", "", 0, true)},
+       false,
+       {"el diálogo FrmMenu no tuvo respuesta en el guion",
+        "el mensaje \"Confirmar\" \"¿Seguro?\" no tuvo respuesta en el guion",
+        "el cuadro de texto \"Reporte de Liquidación\" \"Cesionario : \" no tuvo respuesta en el "
+        "guion",
+        "la selección de fecha no tuvo respuesta en el guion"}},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    const TVeredicto v = Veredicto(c.registros);
+    EXPECT_EQ(v.ConErrores, c.conErrores);
+    EXPECT_EQ(v.SinRespuesta, c.sinRespuesta);
+  }
 }
 
 TEST_F(LoteTest, TheMainFormIsFoundByItsWindow) {
