@@ -208,7 +208,7 @@ void TDataSet::Open() {
   CalculateCurrent();
   Fire(AfterOpen);
   Fire(AfterScroll);
-  NotifyDataChange();
+  NotifyDataChange(TDataEvent::deDataSetChange);
 }
 
 void TDataSet::OpenWith(const std::vector<ColumnDef>& columns,
@@ -306,7 +306,7 @@ void TDataSet::ClearRecords() {
   InvalidateIndexes();
   cur_ = 0;
   bof_ = eof_ = true;
-  NotifyDataChange();
+  NotifyDataChange(TDataEvent::deDataSetChange);
 }
 
 std::vector<ColumnDef> TDataSet::ColumnsOfFields() const {
@@ -343,6 +343,8 @@ int64_t TDataSet::DataSize() const {
 // ------------------------------------------------------------------ values
 
 const std::vector<Variant>* TDataSet::ReadValues() const {
+  if (read_values_ && state_ != TDataSetState::dsCalcFields && state_ != TDataSetState::dsFilter)
+    return read_values_;
   switch (state_) {
     case TDataSetState::dsCalcFields:
     case TDataSetState::dsFilter:
@@ -389,7 +391,7 @@ void TDataSet::SetFieldValue(TField& f, const Variant& v) {
   modified_ = true;
   if (!f.IsCalculated() && HasCalcFields()) CalculateRecord(buffer_);
   if (f.OnChange) f.OnChange(&f);
-  NotifyDataChange(&f);
+  NotifyDataChange(TDataEvent::deRecordChange, &f);
 }
 
 bool TDataSet::HasCalcFields() const {
@@ -446,10 +448,15 @@ void TDataSet::DoScrollTo(size_t pos, bool fireEvents) {
   bof_ = eof_ = view_.empty();
   CalculateCurrent();
   if (fireEvents) Fire(AfterScroll);
-  NotifyDataChange();
+  NotifyDataChange(TDataEvent::deDataSetScroll);
 }
 
 void TDataSet::First() {
+  GoFirst(TDataEvent::deDataSetScroll);
+}
+
+// After the visible records changed, the links hear of new records rather than of a move.
+void TDataSet::GoFirst(TDataEvent event) {
   CheckActive();
   CheckBrowseMode();
   Fire(BeforeScroll);
@@ -458,7 +465,7 @@ void TDataSet::First() {
   eof_ = view_.empty();
   CalculateCurrent();
   Fire(AfterScroll);
-  NotifyDataChange();
+  NotifyDataChange(event);
 }
 
 void TDataSet::Last() {
@@ -470,7 +477,7 @@ void TDataSet::Last() {
   bof_ = view_.empty();
   CalculateCurrent();
   Fire(AfterScroll);
-  NotifyDataChange();
+  NotifyDataChange(TDataEvent::deDataSetScroll);
 }
 
 void TDataSet::Next() {
@@ -510,7 +517,7 @@ int TDataSet::MoveBy(int distance) {
   if (moved != 0) {
     CalculateCurrent();
     Fire(AfterScroll);
-    NotifyDataChange();
+    NotifyDataChange(TDataEvent::deDataSetScroll);
   }
   return moved;
 }
@@ -759,7 +766,7 @@ void TDataSet::Append() {
   CalculateRecord(buffer_);
   Fire(AfterInsert);
   Fire(AfterScroll);
-  NotifyDataChange();
+  NotifyDataChange(TDataEvent::deDataSetChange);
 }
 
 void TDataSet::Insert() {
@@ -783,7 +790,7 @@ void TDataSet::Edit() {
   modified_ = false;
   SetState(TDataSetState::dsEdit);
   Fire(AfterEdit);
-  NotifyDataChange();
+  NotifyDataChange(TDataEvent::deRecordChange);
 }
 
 size_t TDataSet::PositionInRecords(const Record* r) const {
@@ -837,7 +844,7 @@ void TDataSet::Post() {
   CalculateCurrent();
   NotifyStateChange();
   Fire(AfterPost);
-  NotifyDataChange();
+  NotifyDataChange(TDataEvent::deDataSetChange);
 }
 
 void TDataSet::Cancel() {
@@ -850,7 +857,7 @@ void TDataSet::Cancel() {
   CalculateCurrent();
   NotifyStateChange();
   Fire(AfterCancel);
-  NotifyDataChange();
+  NotifyDataChange(TDataEvent::deDataSetChange);
 }
 
 void TDataSet::Delete() {
@@ -873,7 +880,7 @@ void TDataSet::Delete() {
   CalculateCurrent();
   Fire(AfterDelete);
   Fire(AfterScroll);
-  NotifyDataChange();
+  NotifyDataChange(TDataEvent::deDataSetChange);
 }
 
 // ------------------------------------------------------------------ controls
@@ -885,21 +892,37 @@ void TDataSet::DisableControls() {
 void TDataSet::EnableControls() {
   if (disable_count_ == 0) return;
   if (--disable_count_ == 0) {
-    if (Active()) NotifyDataChange();  // a closed dataset has no data to show
+    // A closed dataset has no data to show.
+    if (Active()) NotifyDataChange(TDataEvent::deDataSetChange);
   }
 }
 
-void TDataSet::NotifyDataChange(TField* field) {
+void TDataSet::NotifyDataChange(TDataEvent event, TField* field) {
   if (disable_count_ > 0) return;
   auto sources = sources_;
-  for (TDataSource* s : sources)
-    if (s->Enabled && s->OnDataChange) s->OnDataChange(s, field);
+  for (TDataSource* s : sources) s->DataEvent(event, field);
 }
 
 void TDataSet::NotifyStateChange() {
   auto sources = sources_;
-  for (TDataSource* s : sources)
-    if (s->Enabled && s->OnStateChange) s->OnStateChange(s);
+  for (TDataSource* s : sources) s->DataEvent(TDataEvent::deUpdateState);
+}
+
+void TDataSet::ReadRecord(int index, const std::function<void()>& read) {
+  CheckActive();
+  if (index < 0 || static_cast<size_t>(index) >= view_.size())
+    DatabaseError("Registro no encontrado");
+  const auto at = static_cast<size_t>(index);
+  const bool editing = at == cur_ && state_ == TDataSetState::dsEdit;
+  if (!editing && state_ != TDataSetState::dsCalcFields) CalculateRecord(view_[at]->values);
+  // Restores the record the fields read, also when `read` raises.
+  struct Restore {
+    const std::vector<Variant>*& slot;
+    const std::vector<Variant>* saved;
+    ~Restore() { slot = saved; }
+  } restore{read_values_, read_values_};
+  read_values_ = editing ? &buffer_ : &view_[at]->values;
+  read();
 }
 
 // ------------------------------------------------------------------ filters
@@ -932,7 +955,7 @@ void TDataSet::SetFilter(const std::string& text) {
   if (!filter_expr_->Empty()) filtered_ = true;
   if (!Active()) return;
   ApplyFilter(std::move(bound));
-  First();
+  GoFirst(TDataEvent::deDataSetChange);
 }
 
 void TDataSet::SetFiltered(bool v) {
@@ -948,14 +971,14 @@ void TDataSet::SetFiltered(bool v) {
     ApplyFilter(std::move(bound));
   else
     RebuildView();
-  First();
+  GoFirst(TDataEvent::deDataSetChange);
 }
 
 void TDataSet::Refilter() {
   if (!Active()) return;
   CheckBrowseMode();
   RebuildView();
-  First();
+  GoFirst(TDataEvent::deDataSetChange);
 }
 
 bool TDataSet::AcceptRecord(Record& r) {
@@ -1096,6 +1119,7 @@ void TDataSet::Loaded() {
 TDataSource::TDataSource(rtl::TComponent* owner) : rtl::TComponent(owner) {}
 
 TDataSource::~TDataSource() {
+  for (TDataLink* l : links_) l->source_ = nullptr;
   if (dataset_) dataset_->DetachDataSource(this);
 }
 
@@ -1110,6 +1134,20 @@ void TDataSource::SetDataSet(TDataSet* ds) {
     ds->AttachDataSource(this);
     FreeNotification(ds);
   }
+  auto links = links_;
+  for (TDataLink* l : links) l->DataSetChanged();  // another dataset, other records
+}
+
+void TDataSource::DataEvent(TDataEvent event, TField* field) {
+  if (!Enabled) return;
+  auto links = links_;  // a listener may detach itself
+  for (TDataLink* l : links)
+    if (std::find(links_.begin(), links_.end(), l) != links_.end()) l->DataEvent(event, field);
+  if (event == TDataEvent::deUpdateState) {
+    if (OnStateChange) OnStateChange(this);
+  } else if (OnDataChange) {
+    OnDataChange(this, field);
+  }
 }
 
 TDataSetState TDataSource::State() const {
@@ -1118,7 +1156,52 @@ TDataSetState TDataSource::State() const {
 
 void TDataSource::Notification(rtl::TComponent* component, rtl::TOperation operation) {
   rtl::TComponent::Notification(component, operation);
-  if (operation == rtl::TOperation::opRemove && component == dataset_) dataset_ = nullptr;
+  if (operation == rtl::TOperation::opRemove && component == dataset_) {
+    dataset_ = nullptr;
+    auto links = links_;
+    for (TDataLink* l : links) l->DataSetChanged();
+  }
+}
+
+// ------------------------------------------------------------------ TDataLink
+
+TDataLink::~TDataLink() {
+  SetDataSource(nullptr);
+}
+
+void TDataLink::SetDataSource(TDataSource* source) {
+  if (source == source_) return;
+  if (source_)
+    source_->links_.erase(std::remove(source_->links_.begin(), source_->links_.end(), this),
+                          source_->links_.end());
+  source_ = source;
+  if (source_) source_->links_.push_back(this);
+}
+
+TDataSet* TDataLink::DataSet() const {
+  return source_ ? source_->DataSet() : nullptr;
+}
+
+bool TDataLink::Active() const {
+  TDataSet* ds = DataSet();
+  return ds && ds->Active();
+}
+
+void TDataLink::DataEvent(TDataEvent event, TField* field) {
+  switch (event) {
+    case TDataEvent::deDataSetChange:
+      DataSetChanged();
+      break;
+    case TDataEvent::deRecordChange:
+      RecordChanged(field);
+      break;
+    case TDataEvent::deDataSetScroll:
+      DataSetScrolled();
+      break;
+    case TDataEvent::deUpdateState:
+      StateChanged();
+      break;
+  }
 }
 
 void TDataSource::ReadProperties(rtl::StreamNode& props, rtl::StreamLoader& loader) {

@@ -18,6 +18,9 @@
 //   std::string xml = ds->XMLData(); other->SetXMLData(xml);         // XML data packets
 //   hostpkg::SClientDataSet (SClientDataSet.h): CommandText/SQL, Params rebuilt from the text,
 //   ProviderName, RemoteServer; Open() asks the application server for the rows.
+//   ds->ReadRecord(5, [&] { show(f->DisplayText()); });  // another record, the cursor stays
+//   TDataSource src; src.SetDataSet(ds); link.SetDataSource(&src);  // TDataLink: controls
+//   listen (data changed, record changed, scrolled, state changed), as many as they are
 //
 // Fields are components (Field.h). Persistent fields are created before opening (in a stream:
 // the dataset's `components`; in code: `new TFloatField(owner)` then SetDataSet(ds)); without
@@ -113,6 +116,14 @@ enum class TDataSetState {
   dsCalcFields,
   dsFilter,
   dsOpening
+};
+
+// What a dataset tells the links of its data sources.
+enum class TDataEvent {
+  deDataSetChange,  // records came, went or were replaced (open, post, delete, a new filter)
+  deRecordChange,   // a value of the current record changed (the field; nullptr: several)
+  deDataSetScroll,  // the cursor moved to another record
+  deUpdateState     // the state changed (open, close, edit, insert, post, cancel)
 };
 
 using TDataSetNotifyEvent = std::function<void(class TDataSet* DataSet)>;
@@ -230,6 +241,12 @@ class TDataSet : public rtl::TComponent {
   // Bytes held by the records (0 when there are none).
   int64_t DataSize() const;
 
+  // ---- reading another record: while `read` runs, the fields read the visible record at
+  // `index` (0-based) instead of the current one. The cursor does not move, no scroll event
+  // runs and an edit stays pending (the current record being edited reads its edit buffer);
+  // calculated and lookup fields are worked out for that record first. Out of range: raises.
+  void ReadRecord(int index, const std::function<void()>& read);
+
   // ---- for fields, data sources and subclasses
   rtl::Variant GetFieldValue(const TField& f) const;
   void SetFieldValue(TField& f, const rtl::Variant& v);
@@ -284,8 +301,9 @@ class TDataSet : public rtl::TComponent {
   void RebuildView();
   void ApplyFilter(std::unique_ptr<TBoundFilter> bound);
   std::unique_ptr<TBoundFilter> BindFilter(const TFilterExpression& expr) const;
-  void NotifyDataChange(TField* field = nullptr);
+  void NotifyDataChange(TDataEvent event, TField* field = nullptr);
   void NotifyStateChange();
+  void GoFirst(TDataEvent event);
   void SetState(TDataSetState s);
   void Fire(const TDataSetNotifyEvent& e) {
     if (e) e(this);
@@ -323,6 +341,7 @@ class TDataSet : public rtl::TComponent {
   TDataSetState saved_state_ = TDataSetState::dsInactive;
 
   int disable_count_ = 0;
+  const std::vector<rtl::Variant>* read_values_ = nullptr;  // ReadRecord's record
 
   std::string filter_text_;
   bool filtered_ = false;
@@ -334,6 +353,34 @@ class TDataSet : public rtl::TComponent {
 };
 
 using TDataChangeEvent = std::function<void(rtl::TComponent* Sender, TField* Field)>;
+
+// A listener on a data source, as data-aware controls hold one: several links may listen to one
+// source, each told of every change while the source is enabled and its dataset's controls are
+// not disabled (state changes always). A link detaches itself when freed and forgets a freed
+// source.
+class TDataLink {
+ public:
+  TDataLink() = default;
+  virtual ~TDataLink();
+  TDataLink(const TDataLink&) = delete;
+  TDataLink& operator=(const TDataLink&) = delete;
+
+  TDataSource* DataSource() const { return source_; }
+  void SetDataSource(TDataSource* source);
+  TDataSet* DataSet() const;  // the source's dataset, or nullptr
+  bool Active() const;        // the source has an open dataset
+
+ protected:
+  virtual void DataSetChanged() {}
+  virtual void RecordChanged(TField* field) { (void)field; }
+  virtual void DataSetScrolled() {}
+  virtual void StateChanged() {}
+
+ private:
+  friend class TDataSource;
+  void DataEvent(TDataEvent event, TField* field);
+  TDataSource* source_ = nullptr;
+};
 
 // Links a dataset to controls: tells them of data and state changes.
 class TDataSource : public rtl::TComponent {
@@ -350,13 +397,18 @@ class TDataSource : public rtl::TComponent {
   TDataChangeEvent OnDataChange;    // the current record or the data changed
   rtl::TNotifyEvent OnStateChange;  // the dataset's state changed
 
+  // Tells the links and runs the events (when enabled).
+  void DataEvent(TDataEvent event, TField* field = nullptr);
+
  protected:
   void ReadProperties(rtl::StreamNode& props, rtl::StreamLoader& loader) override;
   void Notification(rtl::TComponent* component, rtl::TOperation operation) override;
 
  private:
   friend class TDataSet;
+  friend class TDataLink;
   TDataSet* dataset_ = nullptr;
+  std::vector<TDataLink*> links_;
 };
 
 // Registers the stream classes of the data layer (idempotent).

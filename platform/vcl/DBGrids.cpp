@@ -1,5 +1,7 @@
 #include "platform/vcl/DBGrids.h"
 
+#include <algorithm>
+
 #include "platform/data/DataSet.h"
 #include "platform/rtl/Stream.h"
 
@@ -74,30 +76,18 @@ int TDBGrid::RowCount() const {
 std::vector<std::vector<std::string>> TDBGrid::Rows(int first, int count) const {
   std::vector<std::vector<std::string>> out;
   data::TDataSet* ds = DataSet();
-  if (!ds || !ds->Active() || ds->IsEmpty()) return out;
-  // Walking the records would post (or cancel) the record being edited.
-  if (ds->State() != data::TDataSetState::dsBrowse)
-    throw rtl::EDatabaseError(ds->Name() +
-                              ": no se pueden leer las filas mientras se edita un registro");
-  const auto cols = EffectiveColumns();
+  if (!ds || !ds->Active()) return out;
   std::vector<data::TField*> fields;
-  for (const auto& c : cols) fields.push_back(ds->FindField(c.FieldName));
-  const data::TBookmark mark = ds->GetBookmark();
-  ds->DisableControls();
-  try {
-    ds->First();
-    if (first > 0) ds->MoveBy(first);
-    for (int n = 0; !ds->Eof() && (count < 0 || n < count); ++n, ds->Next()) {
+  for (const auto& c : EffectiveColumns()) fields.push_back(ds->FindField(c.FieldName));
+  const int n = ds->RecordCount();
+  const int last = count < 0 ? n : std::min(n, std::max(first, 0) + count);
+  for (int i = std::max(first, 0); i < last; ++i)
+    ds->ReadRecord(i, [&] {
       std::vector<std::string> row;
+      row.reserve(fields.size());
       for (data::TField* f : fields) row.push_back(f ? f->DisplayText() : std::string());
       out.push_back(std::move(row));
-    }
-    if (mark && ds->BookmarkValid(mark)) ds->GotoBookmark(mark);
-  } catch (...) {
-    ds->EnableControls();
-    throw;
-  }
-  ds->EnableControls();
+    });
   return out;
 }
 

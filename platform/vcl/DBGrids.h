@@ -38,8 +38,8 @@ class TDBGrid : public TWinControl {
 
   // What the grid shows now: the columns in force (configured, else one per visible field of
   // the open dataset) and their titles; the cell texts of the visible rows from `first`
-  // (0-based) as the fields display them. The dataset's cursor is put back where it was (its
-  // scroll events run); while a record is being edited Rows raises rtl::EDatabaseError.
+  // (0-based) as the fields display them, read from the records without moving the cursor (no
+  // scroll event runs; a record being edited shows its edit, which stays pending).
   std::vector<TColumn> EffectiveColumns() const;
   std::string ColumnTitle(const TColumn& c) const;
   int RowCount() const;  // 0 when closed

@@ -31,7 +31,7 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTabWidget>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -39,6 +39,7 @@
 #include <vector>
 
 #include "platform/data/DataSet.h"
+#include "platform/qt/ui/GridModel.h"
 #include "platform/vcl/DBGrids.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Menus.h"
@@ -185,6 +186,7 @@ class Peer : public QObject, public vcl::IControlPeer {
     Apply(p);
   }
   void ControlDestroying() override {
+    if (grid_model) grid_model->Detach();
     c_ = nullptr;
     QWidget* w = w_;
     w_ = nullptr;
@@ -213,7 +215,7 @@ class Peer : public QObject, public vcl::IControlPeer {
   }
   bool updating_ = false;
   std::vector<vcl::TTabSheet*> pages;  // a page control's sheets, by tab index
-  bool grid_stale = false;             // a grid that still owes a fresh look
+  GridModel* grid_model = nullptr;     // a grid's rows
   QButtonGroup* radios = nullptr;
 
  protected:
@@ -508,42 +510,11 @@ void Peer::BuildRadios() {
 }
 
 void Peer::ApplyGrid() {
-  auto* grid = dynamic_cast<vcl::TDBGrid*>(c_);
-  auto* t = qobject_cast<QTableWidget*>(w_);
-  if (!grid || !t) return;
-  // Reading the rows moves the dataset's cursor: never while it is being edited, while its
-  // controls are disabled (a run walking it), or while nobody can see the grid. The look is
-  // taken later.
-  data::TDataSet* ds = grid->DataSet();
-  if (ds && ds->Active() &&
-      (ds->State() != data::TDataSetState::dsBrowse || ds->ControlsDisabled() || !grid->CanUse())) {
-    grid_stale = true;
-    return;
-  }
-  grid_stale = false;
-  QSignalBlocker block(t);
-  const auto cols = grid->EffectiveColumns();
-  t->setColumnCount(static_cast<int>(cols.size()));
-  for (size_t i = 0; i < cols.size(); ++i) {
-    t->setHorizontalHeaderItem(static_cast<int>(i),
-                               new QTableWidgetItem(Q(grid->ColumnTitle(cols[i]))));
-    t->setColumnWidth(static_cast<int>(i), cols[i].Width);
-  }
-  std::vector<std::vector<std::string>> rows;
-  try {
-    rows = grid->Rows();
-  } catch (const std::exception&) {
-    rows.clear();  // a dataset mid-change shows empty until the next look
-  }
-  t->setRowCount(static_cast<int>(rows.size()));
-  for (size_t r = 0; r < rows.size(); ++r)
-    for (size_t k = 0; k < rows[r].size(); ++k) {
-      auto* item = new QTableWidgetItem(Q(rows[r][k]));
-      item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
-      t->setItem(static_cast<int>(r), static_cast<int>(k), item);
-    }
-  if (data::TDataSet* ds = grid->DataSet())
-    if (ds->Active() && ds->RecNo() > 0) t->selectRow(ds->RecNo() - 1);
+  auto* t = qobject_cast<QTableView*>(w_);
+  if (!grid_model || !t) return;
+  grid_model->Refresh();
+  const auto& cols = grid_model->Columns();
+  for (size_t i = 0; i < cols.size(); ++i) t->setColumnWidth(static_cast<int>(i), cols[i].Width);
 }
 
 // ---------------------------------------------------------------- the back-end
@@ -583,6 +554,30 @@ void TQtBackend::Guard(const std::function<void()>& fn) {
     vcl::Application().HandleException(e);
   }
   --handler_depth_;
+  EndModalRuns();
+}
+
+// A modal form is done when a handler set its ModalResult and its close is accepted; every
+// handler runs through Guard, so looking after each one is enough.
+void TQtBackend::EndModalRuns() {
+  if (ending_modal_) return;  // OnClose runs from here
+  BlockUpdates guard(ending_modal_);
+  for (auto it = modal_runs_.rbegin(); it != modal_runs_.rend(); ++it) {
+    ModalRun* run = *it;
+    if (run->done || run->form->ModalResult() == vcl::mrNone) continue;
+    bool close = false;
+    ++handler_depth_;
+    try {
+      close = run->form->CloseModalQuery();
+    } catch (const std::exception& e) {
+      vcl::Application().HandleException(e);
+    }
+    --handler_depth_;
+    if (close) {
+      run->done = true;
+      run->loop.quit();
+    }
+  }
 }
 
 TQtBackend::FormWindow* TQtBackend::WindowOf(vcl::TCustomForm& form) const {
@@ -778,32 +773,33 @@ void TQtBackend::BuildControl(vcl::TControl& control, QWidget* parentWidget) {
     l->setMargin(2);
     w = l;
   } else if (auto* grid = dynamic_cast<vcl::TDBGrid*>(c)) {
-    auto* t = new QTableWidget(parentWidget);
+    auto* t = new QTableView(parentWidget);
     t->setSelectionBehavior(QAbstractItemView::SelectRows);
     t->setSelectionMode(QAbstractItemView::SingleSelection);
     t->verticalHeader()->setDefaultSectionSize(18);
+    auto* model = new GridModel(grid, t);
+    t->setModel(model);
     w = t;
     peer = new Peer(this, c, w);
-    QObject::connect(t, &QTableWidget::currentCellChanged, t, [this, grid](int row, int, int, int) {
-      data::TDataSet* ds = grid->DataSet();
-      if (!ds || !ds->Active() || row < 0 || ds->RecNo() == row + 1) return;
-      Guard([&] { ds->SetRecNo(row + 1); });
-    });
-    // The grid takes a fresh look when the dataset's size, position or state changed.
-    auto* poll = new QTimer(t);
-    poll->setInterval(300);
-    auto last = std::make_shared<std::tuple<bool, int, int, int64_t>>(false, -1, -1, -1);
-    Peer* gp = peer;
-    QObject::connect(poll, &QTimer::timeout, t, [grid, gp, last] {
-      data::TDataSet* ds = gp->control() ? grid->DataSet() : nullptr;
-      std::tuple<bool, int, int, int64_t> now{false, 0, 0, 0};
-      if (ds && ds->Active()) now = {true, ds->RecordCount(), ds->RecNo(), ds->DataSize()};
-      if (now != *last || gp->grid_stale) {
-        *last = now;
-        gp->PropertyChanged(TProp::Data);
+    peer->grid_model = model;
+    // The view follows the dataset's cursor; the user's pick moves it.
+    model->OnCurrentChanged = [t, model] {
+      const int row = model->CurrentRow();
+      QSignalBlocker block(t->selectionModel());
+      if (row < 0) {
+        t->selectionModel()->clearSelection();
+        return;
       }
-    });
-    poll->start();
+      t->selectionModel()->setCurrentIndex(
+          model->index(row, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    };
+    QObject::connect(t->selectionModel(), &QItemSelectionModel::currentRowChanged, t,
+                     [this, grid](const QModelIndex& current, const QModelIndex&) {
+                       data::TDataSet* ds = grid->DataSet();
+                       const int row = current.row();
+                       if (!ds || !ds->Active() || row < 0 || ds->RecNo() == row + 1) return;
+                       Guard([&] { ds->SetRecNo(row + 1); });
+                     });
   } else {
     w = new QWidget(parentWidget);
   }
@@ -936,14 +932,14 @@ void TQtBackend::RunModal(vcl::TCustomForm& form) {
   PlaceWindow(form, w);
   w->show();
   w->raise();
-  QEventLoop loop;
-  QTimer poll;
-  poll.setInterval(15);
-  QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-    if (form.ModalResult() != vcl::mrNone && form.CloseModalQuery()) loop.quit();
-  });
-  poll.start();
-  loop.exec();
+  ModalRun run(&form);
+  modal_runs_.push_back(&run);
+  struct Unregister {
+    std::vector<ModalRun*>& runs;
+    ~Unregister() { runs.pop_back(); }
+  } unregister{modal_runs_};
+  EndModalRuns();  // a result set while the form was being shown
+  if (!run.done) run.loop.exec();
   if (FormWindow* fw = WindowOf(form))
     if (fw->frame) {
       fw->frame->hide();

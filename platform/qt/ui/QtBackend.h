@@ -14,11 +14,13 @@
 // vcl::Application().HandleException (an error box), never through Qt.
 #pragma once
 
+#include <QEventLoop>
 #include <QObject>
 #include <QPointer>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/vcl/Forms.h"
 
@@ -74,11 +76,20 @@ class TQtBackend : public QObject, public vcl::IUiBackend {
 
  private:
   struct FormWindow;
+  struct ModalRun {
+    explicit ModalRun(vcl::TCustomForm* f) : form(f) {}
+    vcl::TCustomForm* form;
+    QEventLoop loop;
+    bool done = false;
+  };
   FormWindow* WindowOf(vcl::TCustomForm& form) const;
+  void EndModalRuns();
   std::map<vcl::TCustomForm*, std::unique_ptr<FormWindow>> windows_;
   std::map<vcl::TTimer*, QTimer*> timers_;
   int handler_depth_ = 0;
   bool dispatch_queued_ = false;
+  bool ending_modal_ = false;
+  std::vector<ModalRun*> modal_runs_;  // innermost last
   std::unique_ptr<QWidget> app_window_;
 };
 

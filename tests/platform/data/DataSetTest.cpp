@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -385,6 +386,78 @@ TEST_F(DataSetTest, DisabledControlsHearOfTheChangesOnceAtTheEnd) {
   src.Enabled = false;
   ds_->First();
   EXPECT_EQ(changes, 1);
+}
+
+// A link that writes down what it hears.
+class LogLink : public data::TDataLink {
+ public:
+  explicit LogLink(std::vector<std::string>& log, std::string name)
+      : log_(log), name_(std::move(name)) {}
+
+ protected:
+  void DataSetChanged() override { log_.push_back(name_ + ":data"); }
+  void RecordChanged(data::TField* f) override {
+    log_.push_back(name_ + ":record " + (f ? f->FieldName : std::string("*")));
+  }
+  void DataSetScrolled() override { log_.push_back(name_ + ":scroll"); }
+  void StateChanged() override { log_.push_back(name_ + ":state"); }
+
+ private:
+  std::vector<std::string>& log_;
+  std::string name_;
+};
+
+TEST_F(DataSetTest, EveryLinkOfASourceHearsEachKindOfChange) {
+  data::TDataSource src(owner_.get());
+  src.SetDataSet(ds_);
+  std::vector<std::string> log;
+  LogLink grid(log, "a"), label(log, "b");
+  grid.SetDataSource(&src);
+  label.SetDataSource(&src);
+  int changes = 0;
+  src.OnDataChange = [&changes](rtl::TComponent*, data::TField*) { ++changes; };
+  struct Case {
+    const char* what;
+    std::function<void()> act;
+    std::vector<std::string> heard;  // by link "a"; "b" hears the same
+  };
+  const std::vector<Case> cases = {
+      {"scroll", [&] { ds_->Next(); }, {"a:scroll"}},
+      {"edit", [&] { ds_->Edit(); }, {"a:state", "a:record *"}},
+      {"value", [&] { ds_->FieldByName("VAL_ACUM").SetAsFloat(7); }, {"a:record VAL_ACUM"}},
+      {"post", [&] { ds_->Post(); }, {"a:state", "a:data"}},
+      {"filter", [&] { ds_->SetFilter("COD_EMPL = 1"); }, {"a:data"}},
+      {"delete", [&] { ds_->Delete(); }, {"a:data"}},
+      {"close", [&] { ds_->Close(); }, {"a:state"}},
+      {"create", [&] { ds_->CreateDataSet(); }, {"a:state", "a:data"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    log.clear();
+    changes = 0;
+    c.act();
+    std::vector<std::string> byA, byB, heardByB;
+    for (const auto& l : log) (l[0] == 'a' ? byA : byB).push_back(l);
+    for (const auto& h : c.heard) heardByB.push_back("b" + h.substr(1));
+    EXPECT_EQ(byA, c.heard);
+    EXPECT_EQ(byB, heardByB);
+    // The source's own event runs for every change but a state change, as before.
+    int stateChanges = 0;
+    for (const auto& h : c.heard) stateChanges += h == "a:state";
+    EXPECT_EQ(changes, static_cast<int>(c.heard.size()) - stateChanges);
+  }
+  // A freed link hears nothing; a freed source leaves its links without one.
+  {
+    LogLink gone(log, "c");
+    gone.SetDataSource(&src);
+  }
+  log.clear();
+  ds_->First();
+  EXPECT_EQ(log, (std::vector<std::string>{"a:scroll", "b:scroll"}));
+  auto* other = new data::TDataSource(owner_.get());
+  grid.SetDataSource(other);
+  delete other;
+  EXPECT_EQ(grid.DataSource(), nullptr);
 }
 
 TEST_F(DataSetTest, FreeingComponentsInAnyOrderLeavesNoDanglingLinks) {

@@ -104,6 +104,27 @@ TEST_F(CalcLookupTest, EditingRecalculatesAndCalculatedFieldsAreNotForWriting) {
   EXPECT_THROW(emp_->Next(), rtl::EDatabaseError);
 }
 
+TEST_F(CalcLookupTest, ReadingAnotherRecordWorksOutItsFieldsAndLeavesTheCursor) {
+  emp_->First();
+  int scrolls = 0;
+  emp_->AfterScroll = [&](data::TDataSet*) { ++scrolls; };
+  std::string name, reason;
+  emp_->ReadRecord(2, [&] {
+    name = emp_->FieldByName("DtfNombre").AsString();
+    reason = emp_->FieldByName("NOM_EMPL").AsString();
+  });
+  EXPECT_EQ(name, "Sr. Eva");
+  EXPECT_EQ(reason, "Eva");
+  emp_->ReadRecord(0, [&] { reason = emp_->FieldByName("DtfNombMdeja").AsString(); });
+  EXPECT_EQ(reason, "Renuncia");
+  EXPECT_EQ(scrolls, 0);
+  EXPECT_EQ(emp_->RecNo(), 1);
+  // A failing reader leaves the fields reading the current record again.
+  EXPECT_THROW(emp_->ReadRecord(1, [] { throw rtl::EDatabaseError("x"); }), rtl::EDatabaseError);
+  EXPECT_EQ(emp_->FieldByName("NOM_EMPL").AsString(), "Ana");
+  EXPECT_THROW(emp_->ReadRecord(3, [] {}), rtl::EDatabaseError);
+}
+
 TEST_F(CalcLookupTest, LookupOverAClosedDatasetIsEmpty) {
   reasons_->Close();
   emp_->First();

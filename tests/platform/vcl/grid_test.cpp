@@ -42,10 +42,21 @@ TEST(DBGrid, ShowsConfiguredColumnsOrVisibleFieldsAndKeepsTheCursor) {
   ASSERT_EQ(cols.size(), 1u);  // a hidden column is left out
   EXPECT_EQ(grid->Rows()[2][0], "C-3");
   EXPECT_EQ(grid->RowCount(), 3);
+  ds->SetRecNo(3);
   ds->Edit();
-  EXPECT_THROW(grid->Rows(), rtl::EDatabaseError);
+  ds->FieldByName("NRO_CONT").SetAsString("C-9");
+  EXPECT_EQ(grid->Rows()[2][0], "C-9");  // the record being edited shows its edit
+  EXPECT_EQ(grid->Rows()[1][0], "C-2");
   EXPECT_EQ(ds->State(), data::TDataSetState::dsEdit);  // the edit is not posted behind its back
   ds->Cancel();
+  EXPECT_EQ(grid->Rows()[2][0], "C-3");
+
+  // Reading the rows does not move the cursor: no scroll event runs, however many rows.
+  int scrolls = 0;
+  ds->BeforeScroll = ds->AfterScroll = [&](data::TDataSet*) { ++scrolls; };
+  EXPECT_EQ(grid->Rows(1).size(), 2u);
+  EXPECT_EQ(scrolls, 0);
+  EXPECT_EQ(ds->RecNo(), 3);
 
   delete src;  // the grid forgets a freed data source
   EXPECT_EQ(grid->DataSource(), nullptr);

@@ -16,7 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 
@@ -289,15 +289,18 @@ TEST_F(QtBackendTest, AFormFreedWhileAnotherBackEndIsInstalledTakesItsWindowWith
   QCoreApplication::processEvents();  // no menu rebuild reaches the freed form
 }
 
-TEST_F(QtBackendTest, GridShowsTheDatasetFollowsItsChangesAndMovesItsCursor) {
-  auto* ds = new data::TClientDataSet(form);
+// A grid on the first sheet over a dataset of employees, one per name.
+TDBGrid* AddGrid(TFrmPrueba* form, data::TClientDataSet*& ds,
+                 const std::vector<std::string>& names) {
+  ds = new data::TClientDataSet(form);
   ds->SetName("QryEmpleado");
   ds->FieldDefs().Add("COD_EMPL", data::TFieldType::ftFloat);
   ds->FieldDefs().Add("NOM_EMPL", data::TFieldType::ftString, 25);
   ds->CreateDataSet();
-  for (auto [cod, nom] : {std::pair{10.0, "ANA"}, std::pair{20.0, "LUIS"}}) {
+  double cod = 0;
+  for (const auto& nom : names) {
     ds->Append();
-    ds->FieldByName("COD_EMPL").SetAsFloat(cod);
+    ds->FieldByName("COD_EMPL").SetAsFloat(cod += 10);
     ds->FieldByName("NOM_EMPL").SetAsString(nom);
     ds->Post();
   }
@@ -308,30 +311,79 @@ TEST_F(QtBackendTest, GridShowsTheDatasetFollowsItsChangesAndMovesItsCursor) {
   grid->SetColumns({{"COD_EMPL", "Código", 60, true}, {"NOM_EMPL", "", 120, true}});
   grid->SetDataSource(src);
   grid->SetParent(form->Find<TTabSheet>("TbsRegistros"));
-  auto* table = W_<QTableWidget>("DBGrdEmpleados");
-  ASSERT_EQ(table->rowCount(), 2);
-  EXPECT_EQ(table->horizontalHeaderItem(0)->text(), "Código");
-  EXPECT_EQ(table->horizontalHeaderItem(1)->text(), "NOM_EMPL");
-  EXPECT_EQ(table->item(1, 1)->text(), "LUIS");
+  return grid;
+}
+
+QString Cell(QTableView* t, int row, int col) {
+  return t->model()->data(t->model()->index(row, col)).toString();
+}
+
+TEST_F(QtBackendTest, GridShowsTheDatasetFollowsItsChangesAndMovesItsCursor) {
+  data::TClientDataSet* ds = nullptr;
+  AddGrid(form, ds, {"ANA", "LUIS"});
+  auto* table = W_<QTableView>("DBGrdEmpleados");
+  QAbstractItemModel* m = table->model();
+  ASSERT_EQ(m->rowCount(), 2);
+  EXPECT_EQ(m->headerData(0, Qt::Horizontal).toString(), "Código");
+  EXPECT_EQ(m->headerData(1, Qt::Horizontal).toString(), "NOM_EMPL");
+  EXPECT_EQ(table->columnWidth(1), 120);
+  EXPECT_EQ(Cell(table, 1, 1), "LUIS");
+  EXPECT_EQ(table->currentIndex().row(), 1);  // the cursor is on the last record appended
+  // The grid hears of the change at once: no look on a timer.
   ds->Append();
   ds->FieldByName("COD_EMPL").SetAsFloat(30);
   ds->FieldByName("NOM_EMPL").SetAsString("O'Brien");
   ds->Post();
-  QTest::qWait(400);  // the grid looks again when the dataset changed
-  ASSERT_EQ(table->rowCount(), 3);
-  EXPECT_EQ(table->item(2, 1)->text(), "O'Brien");
-  table->setCurrentCell(0, 0);
+  ASSERT_EQ(m->rowCount(), 3);
+  EXPECT_EQ(Cell(table, 2, 1), "O'Brien");
+  table->setCurrentIndex(m->index(0, 0));
   EXPECT_EQ(ds->RecNo(), 1);
   EXPECT_EQ(ds->FieldByName("NOM_EMPL").AsString(), "ANA");
-  // A record being edited is left alone (reading the rows would post it); the grid catches up.
+  ds->Last();
+  EXPECT_EQ(table->currentIndex().row(), 2);
+  // A record being edited shows its edit and stays in edit (reading the rows posts nothing).
+  ds->First();
   ds->Edit();
   ds->FieldByName("NOM_EMPL").SetAsString("ANA MARIA");
-  QTest::qWait(400);
+  EXPECT_EQ(Cell(table, 0, 1), "ANA MARIA");
   EXPECT_EQ(ds->State(), data::TDataSetState::dsEdit);
-  EXPECT_EQ(table->item(0, 1)->text(), "ANA");
-  ds->Post();
-  QTest::qWait(400);
-  EXPECT_EQ(table->item(0, 1)->text(), "ANA MARIA");
+  ds->Cancel();
+  EXPECT_EQ(Cell(table, 0, 1), "ANA");
+  ds->SetFilter("COD_EMPL > 15");
+  ASSERT_EQ(m->rowCount(), 2);
+  EXPECT_EQ(Cell(table, 0, 1), "LUIS");
+  ds->Close();
+  EXPECT_EQ(m->rowCount(), 0);
+}
+
+TEST_F(QtBackendTest, RedrawingAGridOf100RowsMakesNoServerRoundTripAndFiresNoScrollEvent) {
+  // The employee list asks the server for each employee's notes when its cursor moves; a
+  // redraw that walked the records would do it once per row.
+  data::TClientDataSet* ds = nullptr;
+  std::vector<std::string> names;
+  for (int i = 1; i <= 100; ++i) names.push_back("EMPLEADO " + std::to_string(i));
+  TDBGrid* grid = AddGrid(form, ds, names);
+  grid->SetBounds(0, 0, 400, 2000);  // room for every row
+  int scrolls = 0, roundTrips = 0, changes = 0;
+  ds->BeforeScroll = [&](data::TDataSet*) { ++scrolls; };
+  ds->AfterScroll = [&](data::TDataSet*) {
+    ++scrolls;
+    ++roundTrips;  // what the list's own handler would send to the server
+  };
+  grid->DataSource()->OnDataChange = [&](rtl::TComponent*, data::TField*) { ++changes; };
+  ds->SetRecNo(40);
+  scrolls = roundTrips = changes = 0;
+  auto* table = W_<QTableView>("DBGrdEmpleados");
+  ASSERT_EQ(table->height(), 2000);
+  (void)table->grab();  // paints every row
+  ASSERT_EQ(table->model()->rowCount(), 100);
+  for (int r = 0; r < 100; ++r)
+    EXPECT_EQ(Cell(table, r, 1), QString::fromStdString(names[static_cast<size_t>(r)]));
+  EXPECT_EQ(Cell(table, 99, 0), "1000");
+  EXPECT_EQ(scrolls, 0);
+  EXPECT_EQ(roundTrips, 0);
+  EXPECT_EQ(changes, 0);
+  EXPECT_EQ(ds->RecNo(), 40);
 }
 
 TEST_F(QtBackendTest, AnExitHandlerThatAbortsTakesTheFocusBack) {
