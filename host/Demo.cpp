@@ -2,11 +2,15 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 
 #include "embedded/host/demo.txt.h"
+#include "platform/appserver/Database.h"
 #include "platform/appserver/DemoData.h"
 #include "platform/appserver/ServerRegistry.h"
+#include "platform/rtl/AtomicFile.h"
+#include "platform/rtl/Exception.h"
 
 namespace host {
 
@@ -22,15 +26,48 @@ std::string RutaBaseDemo() {
   return (datos / "vespro" / "demo.db").string();
 }
 
+namespace {
+
+// Missing, or a file of no bytes (a database the schema was never written to).
+bool SinBase(const std::string& ruta) {
+  std::error_code ec;
+  if (!std::filesystem::exists(ruta, ec)) return true;
+  return std::filesystem::is_regular_file(ruta, ec) && std::filesystem::file_size(ruta, ec) == 0;
+}
+
+void Crear(const std::string& ruta, const std::function<void(const std::string&)>& llenar) {
+  const std::filesystem::path carpeta = std::filesystem::path(ruta).parent_path();
+  std::error_code ec;
+  if (!carpeta.empty()) std::filesystem::create_directories(carpeta, ec);
+  if (ec)
+    throw rtl::EInOutError("No se pudo crear la carpeta '" + carpeta.string() +
+                           "': " + ec.message());
+  rtl::WriteFileAtomically(ruta, llenar);
+}
+
+}  // namespace
+
 void PrepararBase(TOpciones& o, std::ostream& out) {
   if (!o.Demo) {
+    const std::string ruta = o.Base.empty() ? appserver::DefaultDatabasePath() : o.Base;
+    if (SinBase(ruta)) {
+      if (!o.CrearBase) {
+        std::error_code ec;
+        if (std::filesystem::exists(ruta, ec))
+          throw rtl::EDatabaseError("La base de datos '" + ruta +
+                                    "' está vacía; --create-database crea en ella el esquema "
+                                    "de nómina");
+        throw rtl::EDatabaseError("No existe la base de datos '" + ruta + "'");
+      }
+      Crear(ruta, [](const std::string& temporal) { appserver::Database base(temporal); });
+      out << "Base de datos creada (vacía): " << ruta << "\n";
+    }
     if (!o.Base.empty()) appserver::SetDatabasePath(o.Base);
     return;
   }
   const std::string ruta = o.Base.empty() ? RutaBaseDemo() : o.Base;
-  if (!std::filesystem::exists(ruta)) {
-    std::filesystem::create_directories(std::filesystem::path(ruta).parent_path());
-    appserver::BuildDemoDatabase(ruta);
+  if (SinBase(ruta)) {
+    Crear(ruta, [](const std::string& temporal) { appserver::BuildDemoDatabase(temporal); });
     out << "Base de demostración creada: " << ruta << "\n";
   } else {
     out << "Base de demostración: " << ruta << "\n";

@@ -112,6 +112,7 @@ void LeerIni(const std::string& path, TOpciones& o) {
   tomar("Host", "Base", o.Base);
   tomar("Host", "Vistas", o.Vistas);
   tomar("Host", "Impresion", o.Impresion);
+  if (ini.HasValue("Host", "CrearBase")) o.CrearBase = ini.GetBoolean("Host", "CrearBase", false);
   const std::string origen = path + " [Host] ";
   if (ini.HasValue("Host", "Modo")) o.Modo = Modo(ini.Get("Host", "Modo", ""), origen + "Modo");
   if (ini.HasValue("Host", "Ancho"))
@@ -228,6 +229,10 @@ TOpciones LeerOpciones(const std::vector<std::string>& args, const char* (*entor
       o.Demo = true;
       continue;
     }
+    if (a == "--create-database") {
+      o.CrearBase = true;
+      continue;
+    }
     if (a == "--batch") {
       o.Modo = TModo::Lote;
       continue;
@@ -281,7 +286,9 @@ const char* TextoAyuda() {
          "                           también VESPRO_PASSWORD o Clave en [Sesion]\n"
          "  --module RUTA            el módulo (por omisión ../lib/CZudaver.ovxl)\n"
          "  --demo                   prepara la base de demostración y carga el módulo en ella\n"
-         "  --database ARCHIVO       la base de datos de nómina (con --demo: la de demostración)\n"
+         "  --database ARCHIVO       la base de datos de nómina (con --demo: la de demostración);\n"
+         "                           se rechaza si no existe o está vacía\n"
+         "  --create-database        crea la base de --database con el esquema y sin datos\n"
          "  --batch | --gui          sin ventana (pasos por nombre de control) o con ventana\n"
          "  --script ARCHIVO         pasos, uno por línea: set CONTROL VALOR | click CONTROL |\n"
          "                           una respuesta para el próximo diálogo:\n"

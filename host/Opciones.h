@@ -16,7 +16,10 @@
 //   --params TEXT           [Sesion] Parametros (extra parameters)
 //   --version V;D           [Sesion] Version (client version and date)
 //   --module PATH           [Host] Modulo; default: ../lib/CZudaver.ovxl from the executable
-//   --database FILE         [Host] Base: the demo database (with --demo)
+//   --database FILE         [Host] Base: the payroll database (with --demo: the demo's); a file
+//                           that is missing or empty is refused
+//   --create-database       [Host] CrearBase = true: create the database named by --database with
+//                           the payroll schema and no data when it is missing or empty
 //   --demo                  prepare the demo database when missing and load the module on it
 //   --batch | --gui         [Host] Modo = lote | ventana; --demo and batch steps imply batch
 //   --script FILE           [Host] Guion: batch steps, one per line (below)
@@ -82,6 +85,7 @@ struct TOpciones {
   std::string Vistas;
   std::string Impresion;
   bool Demo = false;
+  bool CrearBase = false;
   std::optional<TModo> Modo;
   std::vector<TPaso> Pasos;
   int Ancho = 0;

@@ -48,12 +48,6 @@ int main(int argc, char** argv) {
   // 128 + the signal; the window mode closes its window instead (host/Ventana.cpp).
   const bool lote = o.ModoEfectivo() == host::TModo::Lote;
   if (lote) rtl::EndCleanlyOnSignals();
-  try {
-    host::PrepararBase(o, std::cout);
-  } catch (const std::exception& e) {
-    std::cerr << "vespro: " << e.what() << "\n";
-    return 1;
-  }
   // Reports measure text and write PDF through Qt in both modes; a batch run shows nothing, so it
   // runs on the offscreen platform unless told otherwise.
   if (lote) {
@@ -61,6 +55,12 @@ int main(int argc, char** argv) {
   } else if (!Definida("QT_QPA_PLATFORM") && !Definida("DISPLAY") && !Definida("WAYLAND_DISPLAY")) {
     std::cerr << "vespro: no hay pantalla para la ventana (DISPLAY no está definida); use --batch "
                  "o QT_QPA_PLATFORM=offscreen\n";
+    return 1;
+  }
+  try {
+    host::PrepararBase(o, std::cout);
+  } catch (const std::exception& e) {
+    std::cerr << "vespro: " << e.what() << "\n";
     return 1;
   }
   QApplication app(argc, argv);

@@ -324,6 +324,42 @@ TEST_F(Vespro, TheExitCodeAndStderrSayHowTheRunEnded) {
   EXPECT_TRUE(fs::is_empty(dir_ / "solo-lectura"));
 }
 
+// A mistyped or empty database is refused, never created or filled silently.
+TEST_F(Vespro, AMissingOrEmptyDatabaseIsRefused) {
+  const fs::path mal = dir_ / "nomina" / "nomna.db";
+  const TSalida a = Ejecutar({"--batch", "--database", mal.string()});
+  EXPECT_EQ(a.rc, 1);
+  EXPECT_NE(a.err.find("vespro: No existe la base de datos '" + mal.string() + "'"),
+            std::string::npos)
+      << a.err;
+  EXPECT_FALSE(fs::exists(dir_ / "nomina"));
+  // Without --database, the default file is looked for in the data folder, and not made there.
+  const TSalida b = Ejecutar({"--batch"});
+  EXPECT_EQ(b.rc, 1);
+  EXPECT_NE(b.err.find("vespro: No existe la base de datos '" +
+                       (dir_ / "datos" / "vespro" / "vespro.db").string() + "'"),
+            std::string::npos)
+      << b.err;
+  EXPECT_FALSE(fs::exists(dir_ / "datos" / "vespro"));
+
+  std::ofstream(dir_ / "vacia.db").close();
+  const TSalida c = Ejecutar({"--batch", "--database", "vacia.db"});
+  EXPECT_EQ(c.rc, 1);
+  EXPECT_NE(c.err.find("vespro: La base de datos 'vacia.db' está vacía"), std::string::npos)
+      << c.err;
+  EXPECT_EQ(fs::file_size(dir_ / "vacia.db"), 0u);
+
+  // Asked for, the schema goes into a new file; the module then finds no company in it.
+  const TSalida d = Ejecutar({"--batch", "--database", mal.string(), "--create-database"});
+  EXPECT_NE(d.out.find("Base de datos creada (vacía): " + mal.string()), std::string::npos)
+      << d.out;
+  EXPECT_NE(d.err.find("vespro: No hay empresas registradas en GN_EMPRE"), std::string::npos)
+      << d.err;
+  EXPECT_GT(fs::file_size(mal), 0u);
+  for (const auto& e : fs::directory_iterator(mal.parent_path()))
+    EXPECT_EQ(e.path().filename(), "nomna.db");  // no temporary or journal left beside it
+}
+
 TEST_F(Vespro, UsageErrorsAndHelp) {
   const TSalida a = Ejecutar({"--bogus"});
   EXPECT_EQ(a.rc, 2);
