@@ -604,6 +604,10 @@ bool TDtmZudaver::FiltQryEmpleado() {
 void TDtmZudaver::CopiarEmpleadosTemporal() {
   try {
     QryLocal->EmptyDataSet();
+    // The returnable-implements list counts no days.
+    const bool definitiva = gChTipoCesa == 'D';
+    const bool validarFechas = !definitiva || gSmTipoReporte == 0;
+    std::vector<std::string> omitidos;
     int contador = 0;
     const int total = QryEmpleado->RecordCount();
     for (QryEmpleado->First(); !QryEmpleado->Eof(); QryEmpleado->Next()) {
@@ -613,8 +617,8 @@ void TDtmZudaver::CopiarEmpleadosTemporal() {
       const std::string ape = QryEmpleado->FieldByName("ape_empl").AsString();
       if (gqsProcesoLocal) {
         const TqsEstadoCiclo estado = gqsProcesoLocal->SetProgreso(
-            QryEmpleado, QryEmpleado->FieldByName("COD_EMPL").AsInteger(),
-            rtl::Trim(nom) + " " + rtl::Trim(ape), "Copiando Empleados a Temporal...", total);
+            QryEmpleado, CodigoProgreso(empl), rtl::Trim(nom) + " " + rtl::Trim(ape),
+            "Copiando Empleados a Temporal...", total);
         if (estado == TqsEstadoCiclo::ecCancelado) break;
       }
       bool conDatos;
@@ -630,6 +634,17 @@ void TDtmZudaver::CopiarEmpleadosTemporal() {
         conDatos = !QryRegLiqu->IsEmpty();
       }
       if (!conDatos) continue;
+      // Without the dates its day counts need, the employee is reported and left out; the
+      // others still print.
+      if (validarFechas) {
+        const std::string falta = FechaFaltante(definitiva);
+        if (!falta.empty()) {
+          if (gqsProcesoLocal) gqsProcesoLocal->GrabarError(falta);
+          omitidos.push_back("(COD_EMPL = " + NumeroFiltro(empl) +
+                             " AND NRO_CONT = " + data::QuotedFilterText(cont) + ")");
+          continue;
+        }
+      }
       QryLocal->Append();
       QryLocal->FieldByName("RMT_EMPL").SetAsFloat(contador);
       QryLocal->FieldByName("COD_EMPL").SetAsFloat(empl);
@@ -638,6 +653,13 @@ void TDtmZudaver::CopiarEmpleadosTemporal() {
       QryLocal->FieldByName("APE_EMPL").SetAsString(rtl::LeftStr(ape, 25));
       QryLocal->Post();
       ++contador;
+    }
+    // The definitive report walks the employee list itself: it must not meet them either.
+    if (!omitidos.empty() && definitiva) {
+      const std::string antes = QryEmpleado->Filtered() ? rtl::Trim(QryEmpleado->Filter()) : "";
+      const std::string fuera = "NOT (" + rtl::JoinStrings(omitidos, " OR ") + ")";
+      QryEmpleado->SetFilter(antes.empty() ? fuera : "(" + antes + ") AND " + fuera);
+      QryEmpleado->SetFiltered(true);
     }
   } catch (const std::exception& e) {
     throw rtl::Exception(std::string("Error al Inicializar Datos.") + '\r' + e.what());

@@ -212,6 +212,9 @@ class TDtmZudaver : public vcl::TDataModule {
   static hostpkg::TFrmFormaProcesos* FormaPrincipal();
   // The session's driver name ("ORACLE", "MSSQL").
   static std::string Driver();
+  // An employee code as the progress display takes it (32 bits), clamped to that range; the
+  // code itself stays a real number everywhere else.
+  static int32_t CodigoProgreso(double pCodEmpl);
 
   // ---- settlement computations (DZudaverLiquidacion*.cpp), for the employee-contract current
   // in QryEmpleado; the report events call them in this order: worked days, severance, footer,
@@ -219,6 +222,12 @@ class TDtmZudaver : public vcl::TDataModule {
   // Days in the company, not worked and worked; re-queries QryFondos. Raises "Empleado: ... No
   // tiene registrado un calendario valido." under "Empleado" without a calendar.
   TVDiasTRab ObtenerDiasTrab();
+  // The start date the worked days of the current employee-contract need and lack (in a
+  // definitive settlement or not), as the error text that names the employee, the contract and
+  // the date; empty when the date is there.
+  std::string FechaFaltante(bool pBoDefinitiva);
+  // FEC_DEJA of the current employee-contract; the payment date when it has none.
+  rtl::TDateTime FechaDejacion() const;
   // Vacation and bonus bases; leaves QryPrenoIngYEgr filtered to the employee-contract.
   TVBaseLide ObtenerBaseslide();
   // Severance and interest texts from QryRegLiqu; sets gBoVisible, gBoParcoCodCscg and

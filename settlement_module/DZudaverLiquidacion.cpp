@@ -1,6 +1,8 @@
 // Worked days and settlement bases of the employee-contract current in QryEmpleado, and the text
 // helpers of the settlement records.
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -141,6 +143,42 @@ long double SumaBases(hostpkg::SClientDataSet* q) {
 
 // ------------------------------------------------------------------ worked days
 
+namespace {
+
+// The field the worked days count from. The seniority date counts only for a definitive
+// settlement under employer substitution; the Peru report always counts from the entry date.
+const char* CampoInicio(const data::TDataSet& emp, bool definitiva) {
+  if (gSmPaisEmpr != 6 && definitiva && gSmTipoReporte == 0 &&
+      emp.FieldByName("SUS_PATR").AsString() == "S")
+    return "FEC_ANTI";
+  return "FEC_INGR";
+}
+
+}  // namespace
+
+int32_t TDtmZudaver::CodigoProgreso(double pCodEmpl) {
+  constexpr double kMin = std::numeric_limits<int32_t>::min();
+  constexpr double kMax = std::numeric_limits<int32_t>::max();
+  if (std::isnan(pCodEmpl)) return 0;
+  return static_cast<int32_t>(std::clamp(std::trunc(pCodEmpl), kMin, kMax));
+}
+
+rtl::TDateTime TDtmZudaver::FechaDejacion() const {
+  // A contract still open has no leaving date yet: it leaves on the payment date.
+  const data::TField& deja = QryEmpleado->FieldByName("FEC_DEJA");
+  return deja.IsNull() ? gDtFecCorte : deja.AsDateTime();
+}
+
+std::string TDtmZudaver::FechaFaltante(bool pBoDefinitiva) {
+  const char* campo = CampoInicio(*QryEmpleado, pBoDefinitiva);
+  if (!QryEmpleado->FieldByName(campo).IsNull()) return {};
+  const std::string nombre =
+      std::string(campo) == "FEC_ANTI" ? "Fecha de Antiguedad" : "Fecha de ingreso";
+  return "Empleado: " + rtl::FloatToStr(QryEmpleado->FieldByName("COD_EMPL").AsFloat()) +
+         " - Contrato: " + QryEmpleado->FieldByName("NRO_CONT").AsString() +
+         " - No tiene registrada la " + nombre + " (" + campo + "): no se liquida.";
+}
+
 TVDiasTRab TDtmZudaver::ObtenerDiasTrab() {
   TVDiasTRab r;
   TFrmZudaver& forma = Forma();
@@ -148,11 +186,12 @@ TVDiasTRab TDtmZudaver::ObtenerDiasTrab() {
   const double codEmpl = QryEmpleado->FieldByName("COD_EMPL").AsFloat();
   const std::string nroCont = QryEmpleado->FieldByName("NRO_CONT").AsString();
 
-  // The seniority date counts only for a definitive settlement under employer substitution.
-  rtl::TDateTime inicio = QryEmpleado->FieldByName("FEC_INGR").AsDateTime();
-  if (zudaver::detalle::GrupoEnDefinitiva() && gSmTipoReporte == 0 &&
-      QryEmpleado->FieldByName("SUS_PATR").AsString() == "S")
-    inicio = QryEmpleado->FieldByName("FEC_ANTI").AsDateTime();
+  // A missing start date would count from the calendar's day zero.
+  const bool definitiva = zudaver::detalle::GrupoEnDefinitiva();
+  if (const std::string falta = FechaFaltante(definitiva); !falta.empty())
+    throw rtl::Exception(falta);
+  const rtl::TDateTime inicio =
+      QryEmpleado->FieldByName(CampoInicio(*QryEmpleado, definitiva)).AsDateTime();
 
   DtmGnLibre->ReConsultar(QryFondos, {rtl::Variant(empresa), rtl::Variant(codEmpl)});
 
@@ -172,8 +211,7 @@ TVDiasTRab TDtmZudaver::ObtenerDiasTrab() {
     if (rtl::Trim(diaToma).empty())
       throw rtl::Exception("Empleado: " + rtl::FloatToStr(codEmpl) + " - Contrato: " + nroCont +
                            " - No tiene registrado un calendario valido.");
-    dias =
-        TDtmGnLibre::DiasEntre(inicio, QryEmpleado->FieldByName("FEC_DEJA").AsDateTime(), diaToma);
+    dias = TDtmGnLibre::DiasEntre(inicio, FechaDejacion(), diaToma);
     calendario = diaToma.substr(0, 1);
     ajusteFebrero = diaToma == "C";
   } else {

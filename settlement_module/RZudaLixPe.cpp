@@ -177,7 +177,7 @@ void TRptZudaLixPe::QRGroup1BeforePrint(report::TReportBand*, bool&) {
   const int opcion = FrmZudaver->RdoGrpDiasT->ItemIndex();
   switch (opcion) {
     case 0:
-      dias = TDtmGnLibre::DiasEntre(ingreso, emp->FieldByName("FEC_DEJA").AsDateTime(), diaToma);
+      dias = TDtmGnLibre::DiasEntre(ingreso, DtmZudaver->FechaDejacion(), diaToma);
       ajusteFebrero = diaToma == "C";
       calendario = diaToma.substr(0, 1);
       break;

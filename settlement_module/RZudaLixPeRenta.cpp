@@ -40,7 +40,7 @@ void TRptZudaLixPe::ChildBand3BeforePrint(report::TReportBand*, bool& PrintBand)
   Lbl("QRLFechaCese")->Caption = emp->FieldByName("FEC_DEJA").DisplayText();
   Lbl("QRLMotivoCese")->Caption = emp->FieldByName("DtfNombMdeja").AsString();
 
-  gDtFecAcum = emp->FieldByName("FEC_DEJA").AsDateTime();
+  gDtFecAcum = dm->FechaDejacion();
   const int y = rtl::YearOf(gDtFecAcum);
 
   const int32_t codRete = parco->FieldByName("COD_RETE").AsInteger();
