@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 #include <sstream>
+#include <stdexcept>
 
 #include "embedded/host/demo.txt.h"
 #include "platform/appserver/Database.h"
@@ -11,6 +12,9 @@
 #include "platform/appserver/ServerRegistry.h"
 #include "platform/rtl/AtomicFile.h"
 #include "platform/rtl/Exception.h"
+#include "platform/rtl/FormatSettings.h"
+#include "platform/rtl/Paths.h"
+#include "platform/rtl/TextFile.h"
 
 namespace host {
 
@@ -43,6 +47,38 @@ void Crear(const std::string& ruta, const std::function<void(const std::string&)
     throw rtl::EInOutError("No se pudo crear la carpeta '" + carpeta.string() +
                            "': " + ec.message());
   rtl::WriteFileAtomically(ruta, llenar);
+}
+
+namespace fs = std::filesystem;
+
+// Writes the file only when it is missing: a file the user keeps there is left alone. Answers
+// whether it wrote it.
+bool PonerSiFalta(const fs::path& ruta, const std::string& texto) {
+  std::error_code ec;
+  if (fs::exists(ruta, ec)) return false;
+  Crear(ruta.string(),
+        [&texto](const std::string& temporal) { rtl::WriteFileBytes(temporal, texto); });
+  return true;
+}
+
+// The files a payroll office's machine has besides the database: the product's "textos.ini"
+// (the currency words of the amounts in words) and the regional settings of the office of the
+// session's company. The regional settings are the demo's own unless
+// VESPRO_REGIONAL_SETTINGS names others.
+void PonerArchivosDemo(const std::string& base, const std::string& empresa, std::ostream& out) {
+  const fs::path textos = rtl::ResolvePath("C:\\Vespro\\Version\\textos.ini");
+  if (PonerSiFalta(textos, appserver::DemoTextsIni()))
+    out << "Textos de montos de demostración: " << textos.string() << "\n";
+  const char* propia = std::getenv("VESPRO_REGIONAL_SETTINGS");
+  if (propia != nullptr && *propia != '\0') return;
+  const int codigo = empresa == std::to_string(appserver::demo::kCompanyPeru)
+                         ? appserver::demo::kCompanyPeru
+                         : appserver::demo::kCompanyColombia;
+  const fs::path regional =
+      fs::path(base).parent_path() /
+      (codigo == appserver::demo::kCompanyPeru ? "regional-peru.ini" : "regional-colombia.ini");
+  PonerSiFalta(regional, appserver::DemoRegionalSettings(codigo));
+  rtl::SetFormatSettingsPath(regional.string());
 }
 
 }  // namespace
@@ -83,6 +119,7 @@ void PrepararBase(TOpciones& o, std::ostream& out) {
   porOmision(o.Sesion.Usuario, "ADMIN");
   porOmision(o.Sesion.Empresa, "1");
   porOmision(o.Sesion.Version, "1.0;2026-11-30");
+  PonerArchivosDemo(ruta, o.Sesion.Empresa, out);
   if (o.Pasos.empty()) {
     std::istringstream in{std::string(embedded::host_demo_txt)};
     o.Pasos = LeerGuion(in, "demo.txt");

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <optional>
 
 #include "platform/appserver/Database.h"
 #include "platform/appserver/DateText.h"
@@ -32,6 +33,11 @@ Variant I(int v) {
 Variant N() {
   return Variant::Null();
 }
+// Colombia, 2026: the monthly minimum wage and the transport aid owed to whoever earns up to
+// two of them.
+constexpr double kMinimumWage = 1423500;
+constexpr double kTransportAid = 200000;
+
 double Round(double v) {
   return std::round(v);
 }
@@ -129,9 +135,10 @@ struct Builder {
                           Code{"CR-OPE", "OPERARIO CALIFICADO DE PLANTA"}})
       fx.Insert("NM_CAREL", {{"COD_EMPR", I(e)}, {"COD_CARE", S(m.c)}, {"NOM_CARE", S(m.n)}});
     if (!peru) {
-      for (const Code& m : {Code{"ANA01", "ANALISTA CONTABLE"}, Code{"OPE02", "OPERARIA DE PLANTA"},
-                            Code{"JEF03", "JEFE DE PRODUCCION"}, Code{"APR04", "APRENDIZ"},
-                            Code{"DIR05", "DIRECTORA FINANCIERA"}})
+      for (const Code& m :
+           {Code{"ANA01", "ANALISTA CONTABLE"}, Code{"OPE02", "OPERARIA DE PLANTA"},
+            Code{"JEF03", "JEFE DE PRODUCCION"}, Code{"AUX04", "AUXILIAR DE BODEGA"},
+            Code{"DIR05", "DIRECTORA FINANCIERA"}})
         fx.Insert("BI_CARGO", {{"COD_EMPR", I(e)}, {"COD_CARG", S(m.c)}, {"NOM_CARG", S(m.n)}});
       struct Num {
         int c;
@@ -308,8 +315,8 @@ struct Builder {
     Concept(e, 1007, "RECARGO NOCTURNO SEMANAL", "RECNOC", "I");
     FixtureRow parco{
         {"cod_empr", I(e)},  {"cod_pens", I(41)}, {"cod_volu", I(45)}, {"cod_salu", I(40)},
-        {"cod_fons", I(42)}, {"cod_rete", I(43)}, {"cod_vact", I(12)}, {"cod_vacd", I(10)},
-        {"cod_vacr", I(11)}, {"cod_pri1", I(20)}, {"cod_pri2", I(21)}, {"cod_cesa", I(30)},
+        {"cod_fons", I(42)}, {"cod_rete", I(43)}, {"cod_vact", I(12)}, {"cod_vacd", I(11)},
+        {"cod_vacr", I(10)}, {"cod_pri1", I(20)}, {"cod_pri2", I(21)}, {"cod_cesa", I(30)},
         {"cod_cesd", I(31)}, {"cod_intc", I(32)}, {"cod_inde", I(33)}, {"cod_suel", I(1)},
         {"cod_con1", I(51)}, {"cod_con2", I(52)}, {"cod_con3", I(53)}, {"cod_inte", I(32)},
         {"cod_tran", I(2)},  {"cod_alim", I(51)}, {"cod_cscg", I(34)}};
@@ -424,8 +431,10 @@ struct Builder {
     };
     int sec = 1;
     const double uit = 5500;
-    for (const Br& b : {Br{0, 5 * uit, 8}, Br{5 * uit, 20 * uit, 14}, Br{20 * uit, 35 * uit, 17},
-                        Br{35 * uit, 45 * uit, 20}, Br{45 * uit, 999999999, 30}})
+    // The brackets are in tax units (UIT): the income-tax page looks them up with the taxable
+    // income divided by the UIT.
+    for (const Br& b :
+         {Br{0, 5, 8}, Br{5, 20, 14}, Br{20, 35, 17}, Br{35, 45, 20}, Br{45, 999999, 30}})
       fx.Insert("NM_DERAN", {{"COD_EMPR", I(e)},
                              {"COD_RANG", I(2)},
                              {"SEC_RANG", I(sec++)},
@@ -538,27 +547,29 @@ struct Builder {
 
   // --- employees and contracts --------------------------------------------------------------
 
+  // An employee-contract, written with designated initialisers: a value given to the wrong
+  // member would silently change a salary or a date.
   struct Emp {
-    int empr;
-    double code;
-    const char* nom;
-    const char* ape;
-    const char* doc;
-    const char* cont;
-    const char* tipCont;
-    const char* tipCnfj;
-    int cenp, ccos, gpro, nive;
-    double salary, before;
-    const char* regime;
-    Variant ingr, anti, deja, venc;
-    const char* carg;
-    const char* mdej;
-    const char* acti;
-    const char* esca;
-    double fij1, fij2, fij3;
-    const char* care;
-    const char* sust;
-    const char* obs;
+    int empr = 0;
+    double code = 0;
+    const char* nom = "";
+    const char* ape = "";
+    const char* doc = "C";
+    const char* cont = "";
+    const char* tipCont = "I";
+    const char* tipCnfj = nullptr;
+    int cenp = 1, ccos = 10, gpro = 1, nive = 100;
+    double salary = 0, before = 0;
+    const char* regime = "C";
+    Variant ingr = N(), anti = N(), deja = N(), venc = N();
+    const char* carg = "";
+    const char* mdej = nullptr;
+    const char* acti = "R";
+    const char* esca = "RET";
+    double fij1 = 0, fij2 = 0, fij3 = 0;
+    const char* care = nullptr;
+    const char* sust = "N";
+    const char* obs = "";
   };
 
   void Employee(const Emp& x, bool withBasic = true) {
@@ -590,25 +601,40 @@ struct Builder {
                {"FOL_CONT", S("")},         {"VAL_COMP", F(0)}});
   }
 
-  // One payroll movement of the current run (NM_PRENO) or the history (NM_ACUMU).
-  void Mov(const char* table, int e, double empl, const char* cont, int conc, const char* nomi,
-           Variant acum, Variant inic, Variant fina, double can, double val, double dias = 0,
-           const char* ind8 = nullptr, const char* obs = nullptr) {
-    fx.Insert(table, {{"COD_EMPR", I(e)},
-                      {"COD_EMPL", F(empl)},
-                      {"NRO_CONT", S(cont)},
-                      {"COD_CONC", I(conc)},
-                      {"TIP_NOMI", S(nomi)},
-                      {"FEC_ACUM", acum},
-                      {"FEC_INIC", inic},
-                      {"FEC_FINA", fina},
-                      {"CAN_ACUM", F(can)},
-                      {"VAL_ACUM", F(val)},
-                      {"VAL_TOTA", F(val)},
-                      {"NUM_DIAS", F(dias)},
-                      {"IND_PRO8", ind8 ? S(ind8) : N()},
-                      {"COD_CCOS", I(10)},
-                      {"OBS_ERVA", obs ? S(obs) : N()}});
+  // One payroll movement of the current run (NM_PRENO) or the history (NM_ACUMU). VAL_ACUM is
+  // the amount paid; VAL_TOTA is the base the payroll computed it on (the monthly pay behind a
+  // vacation, bonus or severance payment, the contribution base of a health or pension
+  // deduction), which is what the settlement bases read.
+  struct Mv {
+    const char* table = "NM_PRENO";
+    int empr = 0;
+    double empl = 0;
+    const char* cont = "";
+    int conc = 0;
+    const char* nomi = "D";
+    Variant acum = N(), inic = N(), fina = N();
+    double can = 1, val = 0;
+    std::optional<double> base = std::nullopt;  // none: the amount itself
+    double dias = 0;
+    const char* ind8 = nullptr;
+    const char* obs = nullptr;
+  };
+  void Mov(const Mv& m) {
+    fx.Insert(m.table, {{"COD_EMPR", I(m.empr)},
+                        {"COD_EMPL", F(m.empl)},
+                        {"NRO_CONT", S(m.cont)},
+                        {"COD_CONC", I(m.conc)},
+                        {"TIP_NOMI", S(m.nomi)},
+                        {"FEC_ACUM", m.acum},
+                        {"FEC_INIC", m.inic},
+                        {"FEC_FINA", m.fina},
+                        {"CAN_ACUM", F(m.can)},
+                        {"VAL_ACUM", F(m.val)},
+                        {"VAL_TOTA", F(m.base.value_or(m.val))},
+                        {"NUM_DIAS", F(m.dias)},
+                        {"IND_PRO8", m.ind8 ? S(m.ind8) : N()},
+                        {"COD_CCOS", I(10)},
+                        {"OBS_ERVA", m.obs ? S(m.obs) : N()}});
   }
 
   // Regular monthly payroll history of 2026 up to October (semimonthly for calendar 'A').
@@ -620,17 +646,30 @@ struct Builder {
         Variant acum = D(year, m, to), inic = D(year, m, from), fina = D(year, m, to);
         double days = semimonthly ? 15 : 30;
         double s = Round2(salary * share);
-        Mov("NM_ACUMU", e, empl, cont, 1, "N", acum, inic, fina, days, s, days);
-        if (aid)
-          Mov("NM_ACUMU", e, empl, cont, 2, "N", acum, inic, fina, days, Round2(200000 * share),
-              days);
+        auto mov = [&](int conc, double can, double val, double base, double dias) {
+          Mov({.table = "NM_ACUMU",
+               .empr = e,
+               .empl = empl,
+               .cont = cont,
+               .conc = conc,
+               .nomi = "N",
+               .acum = acum,
+               .inic = inic,
+               .fina = fina,
+               .can = can,
+               .val = val,
+               .base = base,
+               .dias = dias});
+        };
+        mov(1, days, s, s, days);
+        if (aid) mov(2, days, Round2(kTransportAid * share), Round2(kTransportAid * share), days);
         if (peru) {
-          Mov("NM_ACUMU", e, empl, cont, 41, "N", acum, inic, fina, 10, Round2(s * 0.10));
-          Mov("NM_ACUMU", e, empl, cont, 45, "N", acum, inic, fina, 1.55, Round2(s * 0.0155));
-          Mov("NM_ACUMU", e, empl, cont, 46, "N", acum, inic, fina, 1.37, Round2(s * 0.0137));
+          mov(41, 10, Round2(s * 0.10), s, 0);
+          mov(45, 1.55, Round2(s * 0.0155), s, 0);
+          mov(46, 1.37, Round2(s * 0.0137), s, 0);
         } else {
-          Mov("NM_ACUMU", e, empl, cont, 40, "N", acum, inic, fina, 4, Round(s * 0.04));
-          Mov("NM_ACUMU", e, empl, cont, 41, "N", acum, inic, fina, 4, Round(s * 0.04));
+          mov(40, 4, Round(s * 0.04), s, 0);
+          mov(41, 4, Round(s * 0.04), s, 0);
         }
       };
       if (semimonthly) {
@@ -639,192 +678,144 @@ struct Builder {
       } else {
         pay(1, last, 1.0);
       }
-      if (m == 6 && !peru)
-        Mov("NM_ACUMU", e, empl, cont, 20, "P", D(year, 6, 30), D(year, 1, 1), D(year, 6, 30), 180,
-            Round(salary / 2), 180);
-      if (m == 7 && peru)
-        Mov("NM_ACUMU", e, empl, cont, 20, "P", D(year, 7, 15), D(year, 1, 1), D(year, 6, 30), 6,
-            salary, 180);
+      // The bonus of the first half, paid with June's payroll on the monthly pay of the half.
+      if (m == 6 && !peru) {
+        const double monthly = salary + (aid ? kTransportAid : 0);
+        Mov({.table = "NM_ACUMU",
+             .empr = e,
+             .empl = empl,
+             .cont = cont,
+             .conc = 20,
+             .nomi = "P",
+             .acum = D(year, 6, 30),
+             .inic = D(year, 1, 1),
+             .fina = D(year, 6, 30),
+             .can = 180,
+             .val = Round(monthly / 2),
+             .base = monthly,
+             .dias = 180});
+      }
     }
   }
 
   void Colombia() {
     const int e = 1;
     const Variant pay = D(2026, 11, 30);
-    const Emp e1{e,
-                 1010123456,
-                 "CARLOS ANDRES",
-                 "RAMIREZ GOMEZ",
-                 "C",
-                 "C-001",
-                 "I",
-                 nullptr,
-                 1,
-                 10,
-                 1,
-                 100,
-                 3200000,
-                 3000000,
-                 "C",
-                 D(2022, 3, 1),
-                 D(2022, 3, 1),
-                 pay,
-                 N(),
-                 "ANA01",
-                 "RV",
-                 "R",
-                 "RET",
-                 150000,
-                 0,
-                 0,
-                 "CR-ANA",
-                 "N",
-                 "RUTA 12"};
-    const Emp e2{e,
-                 52345678,
-                 "LUZ MARINA",
-                 "OSPINA VELEZ",
-                 "C",
-                 "C-002",
-                 "F",
-                 "F",
-                 2,
-                 20,
-                 2,
-                 200,
-                 1750000,
-                 1600000,
-                 "T",
-                 D(2019, 8, 16),
-                 D(2015, 2, 1),
-                 pay,
-                 D(2027, 8, 15),
-                 "OPE02",
-                 "TC",
-                 "R",
-                 "RET",
-                 0,
-                 0,
-                 0,
-                 nullptr,
-                 "S",
-                 "RUTA 3"};
-    const Emp e3old{e,
-                    79876543,
-                    "JORGE ELIECER",
-                    "PATIÑO RUIZ",
-                    "C",
-                    "C-003",
-                    "F",
-                    "L",
-                    1,
-                    20,
-                    1,
-                    200,
-                    5200000,
-                    5000000,
-                    "C",
-                    D(2021, 1, 12),
-                    D(2021, 1, 12),
-                    D(2024, 6, 30),
-                    D(2024, 6, 30),
-                    "JEF03",
-                    "TC",
-                    "R",
-                    "RET",
-                    0,
-                    0,
-                    0,
-                    nullptr,
-                    "N",
-                    ""};
-    const Emp e3{e,
-                 79876543,
-                 "JORGE ELIECER",
-                 "PATIÑO RUIZ",
-                 "C",
-                 "C-004",
-                 "I",
-                 nullptr,
-                 1,
-                 20,
-                 1,
-                 200,
-                 5800000,
-                 5200000,
-                 "C",
-                 D(2024, 7, 1),
-                 D(2024, 7, 1),
-                 pay,
-                 N(),
-                 "JEF03",
-                 "MA",
-                 "R",
-                 "RET",
-                 0,
-                 350000,
-                 400000,
-                 "CR-OPE",
-                 "N",
-                 "RUTA 7"};
-    const Emp e4{e,
-                 1023456789,
-                 "ANA SOFIA",
-                 "MEJIA TORRES",
-                 "C",
-                 "C-005",
-                 "I",
-                 nullptr,
-                 1,
-                 10,
-                 1,
-                 100,
-                 8900000,
-                 8200000,
-                 "C",
-                 D(2020, 10, 5),
-                 D(2020, 10, 5),
-                 N(),
-                 N(),
-                 "DIR05",
-                 nullptr,
-                 "A",
-                 "ACT",
-                 0,
-                 0,
-                 0,
-                 nullptr,
-                 "N",
-                 ""};
-    const Emp e5{e,
-                 1098765432,
-                 "MARIA DE LOS ANGELES DEL PILAR",
-                 "CASTAÑEDA DE LA ROSA",
-                 "T",
-                 "C-006",
-                 "S",
-                 nullptr,
-                 2,
-                 20,
-                 1,
-                 200,
-                 1300000,
-                 1300000,
-                 "C",
-                 D(2025, 8, 1),
-                 D(2025, 8, 1),
-                 pay,
-                 D(2027, 1, 31),
-                 "APR04",
-                 "TC",
-                 "R",
-                 "RET",
-                 0,
-                 0,
-                 0,
-                 nullptr,
-                 "N",
-                 ""};
+    const Emp e1{.empr = e,
+                 .code = 1010123456,
+                 .nom = "CARLOS ANDRES",
+                 .ape = "RAMIREZ GOMEZ",
+                 .cont = "C-001",
+                 .cenp = 1,
+                 .ccos = 10,
+                 .gpro = 1,
+                 .nive = 100,
+                 .salary = 3200000,
+                 .before = 3000000,
+                 .ingr = D(2022, 3, 1),
+                 .anti = D(2022, 3, 1),
+                 .deja = pay,
+                 .carg = "ANA01",
+                 .mdej = "RV",
+                 .fij1 = 150000,
+                 .care = "CR-ANA",
+                 .obs = "RUTA 12"};
+    const Emp e2{.empr = e,
+                 .code = 52345678,
+                 .nom = "LUZ MARINA",
+                 .ape = "OSPINA VELEZ",
+                 .cont = "C-002",
+                 .tipCont = "F",
+                 .tipCnfj = "F",
+                 .cenp = 2,
+                 .ccos = 20,
+                 .gpro = 2,
+                 .nive = 200,
+                 .salary = 1750000,
+                 .before = 1600000,
+                 .regime = "T",
+                 .ingr = D(2019, 8, 16),
+                 .anti = D(2015, 2, 1),
+                 .deja = pay,
+                 .venc = D(2027, 8, 15),
+                 .carg = "OPE02",
+                 .mdej = "TC",
+                 .sust = "S",
+                 .obs = "RUTA 3"};
+    const Emp e3old{.empr = e,
+                    .code = 79876543,
+                    .nom = "JORGE ELIECER",
+                    .ape = "PATIÑO RUIZ",
+                    .cont = "C-003",
+                    .tipCont = "F",
+                    .tipCnfj = "L",
+                    .cenp = 1,
+                    .ccos = 20,
+                    .gpro = 1,
+                    .nive = 200,
+                    .salary = 5200000,
+                    .before = 5000000,
+                    .ingr = D(2021, 1, 12),
+                    .anti = D(2021, 1, 12),
+                    .deja = D(2024, 6, 30),
+                    .venc = D(2024, 6, 30),
+                    .carg = "JEF03",
+                    .mdej = "TC"};
+    const Emp e3{.empr = e,
+                 .code = 79876543,
+                 .nom = "JORGE ELIECER",
+                 .ape = "PATIÑO RUIZ",
+                 .cont = "C-004",
+                 .cenp = 1,
+                 .ccos = 20,
+                 .gpro = 1,
+                 .nive = 200,
+                 .salary = 5800000,
+                 .before = 5200000,
+                 .ingr = D(2024, 7, 1),
+                 .anti = D(2024, 7, 1),
+                 .deja = pay,
+                 .carg = "JEF03",
+                 .mdej = "MA",
+                 .fij2 = 350000,
+                 .fij3 = 400000,
+                 .care = "CR-OPE",
+                 .obs = "RUTA 7"};
+    const Emp e4{.empr = e,
+                 .code = 1023456789,
+                 .nom = "ANA SOFIA",
+                 .ape = "MEJIA TORRES",
+                 .cont = "C-005",
+                 .cenp = 1,
+                 .ccos = 10,
+                 .gpro = 1,
+                 .nive = 100,
+                 .salary = 8900000,
+                 .before = 8200000,
+                 .ingr = D(2020, 10, 5),
+                 .anti = D(2020, 10, 5),
+                 .carg = "DIR05",
+                 .acti = "A",
+                 .esca = "ACT"};
+    const Emp e5{.empr = e,
+                 .code = 1098765432,
+                 .nom = "MARIA DE LOS ANGELES DEL PILAR",
+                 .ape = "CASTAÑEDA DE LA ROSA",
+                 .doc = "T",
+                 .cont = "C-006",
+                 .tipCont = "S",
+                 .cenp = 2,
+                 .ccos = 20,
+                 .gpro = 1,
+                 .nive = 200,
+                 .salary = 1300000,
+                 .before = 1300000,
+                 .ingr = D(2025, 8, 1),
+                 .anti = D(2025, 8, 1),
+                 .deja = pay,
+                 .venc = D(2027, 1, 31),
+                 .carg = "AUX04",
+                 .mdej = "TC"};
     Employee(e1);
     Employee(e2);
     Employee(e3old);
@@ -844,71 +835,218 @@ struct Builder {
     History(e, e5.code, "C-006", e5.salary, true, false);
     History(e, e3.code, "C-003", e3old.salary, false, false, 1, 5, 2024);
     // The first half of November for the semimonthly calendar is already closed.
-    Mov("NM_ACUMU", e, e2.code, "C-002", 1, "N", D(2026, 11, 15), D(2026, 11, 1), D(2026, 11, 15),
-        15, 875000, 15);
-    Mov("NM_ACUMU", e, e2.code, "C-002", 2, "N", D(2026, 11, 15), D(2026, 11, 1), D(2026, 11, 15),
-        15, 100000, 15);
+    for (auto [conc, val] : {std::pair{1, 875000.0}, {2, 100000.0}})
+      Mov({.table = "NM_ACUMU",
+           .empr = e,
+           .empl = e2.code,
+           .cont = "C-002",
+           .conc = conc,
+           .nomi = "N",
+           .acum = D(2026, 11, 15),
+           .inic = D(2026, 11, 1),
+           .fina = D(2026, 11, 15),
+           .can = 15,
+           .val = val,
+           .dias = 15});
     // The earlier contract's settlement, and a reliquidation of it.
     const Variant old = D(2024, 6, 30);
-    Mov("NM_ACUMU", e, e3.code, "C-003", 1, "D", old, D(2024, 6, 1), old, 30, 5200000, 30);
-    Mov("NM_ACUMU", e, e3.code, "C-003", 31, "D", old, D(2024, 1, 1), old, 180, 2600000, 180);
-    Mov("NM_ACUMU", e, e3.code, "C-003", 32, "D", old, D(2024, 1, 1), old, 180, 156000, 180);
-    Mov("NM_ACUMU", e, e3.code, "C-003", 10, "D", D(2024, 7, 15), D(2023, 1, 12), old, 7.5, 64000,
-        0, nullptr, "RELIQUIDACION DEFINITIVA 01 - AJUSTE DE VACACIONES");
+    auto oldMov = [&](int conc, Variant acum, Variant inic, double can, double val, double base,
+                      const char* obs = nullptr) {
+      Mov({.table = "NM_ACUMU",
+           .empr = e,
+           .empl = e3.code,
+           .cont = "C-003",
+           .conc = conc,
+           .acum = acum,
+           .inic = inic,
+           .fina = old,
+           .can = can,
+           .val = val,
+           .base = base,
+           .dias = can,
+           .obs = obs});
+    };
+    oldMov(1, old, D(2024, 6, 1), 30, 5200000, 5200000);
+    oldMov(31, old, D(2024, 1, 1), 180, 2600000, 5200000);
+    oldMov(32, old, D(2024, 1, 1), 180, 156000, 2600000);
+    oldMov(10, D(2024, 7, 15), D(2023, 1, 12), 7.5, 64000, 5200000,
+           "RELIQUIDACION DEFINITIVA 01 - AJUSTE DE VACACIONES");
 
-    // The definitive-settlement run of the payment date.
+    // The definitive-settlement run of the payment date, 2026-11-30. The figures follow the
+    // rules a payroll office applies (amounts rounded to the peso):
+    //   monthly pay   = salary + transport aid (for salaries up to two minimum wages)
+    //   vacation      = pending days x (salary + variable average) / 30
+    //   bonus         = days of the half x (monthly pay + variable average) / 360
+    //   severance     = days x (monthly pay + variable average) / 360, less what was paid
+    //                   before (partial withdrawals; the traditional regime 'T' counts the whole
+    //                   service, the other regime the year)
+    //   interest      = 12% a year on the severance of the year, for its days
+    //   health, pension 4% each of the month's contribution base
+    // The severance and interest paid here are what the register (NM_CESAN) says to pay.
     struct Leaving {
       const Emp* emp;
-      double vacDays;    // pending vacation days
-      Variant vacFrom;   // start of the oldest pending vacation period
-      double bonusDays;  // days of the second semester
-      double sevDays;    // severance days of the year
+      double salDays, salary;        // days and salary of the run (a half month for C-002)
+      double aid;                    // transport aid of the run
+      double vacDays, vac, vacBase;  // pending vacation days, amount, base
+      Variant vacFrom;               // start of the oldest pending vacation period
+      double bonusDays, bonus, bonusBase;
+      double sevDays, sev, sevBase;  // severance to pay and its base
+      double intr, intrBase;         // interest to pay and the severance it is computed on
+      double ibc;                    // contribution base of health and pension
     };
-    for (const Leaving& l :
-         {Leaving{&e1, 22.5, D(2024, 3, 1), 150, 325}, Leaving{&e2, 17.5, D(2025, 8, 16), 150, 324},
-          Leaving{&e3, 18.75, D(2025, 7, 1), 150, 330},
-          Leaving{&e5, 8.75, D(2025, 8, 1), 150, 330}}) {
+    const Leaving run[] = {
+        // C-001: 3,200,000 a month, no aid. 6 unpaid days (May) leave 324 severance days:
+        // 3,200,000 x 324 / 360 = 2,880,000, less the 400,000 withdrawn in July = 2,480,000;
+        // interest 2,880,000 x 324 x 12% / 360 = 311,040. Vacation 15 + 7.5 + 11 (264 days of
+        // the running period) = 33.5 days x 3,200,000 / 30 = 3,573,333. Bonus 150 days:
+        // 3,200,000 x 150 / 360 = 1,333,333.
+        {&e1, 30, 3200000, 0, 33.5, 3573333, 3200000, D(2024, 3, 1), 150, 1333333, 3200000, 324,
+         2480000, 3200000, 311040, 2880000, 3200000},
+        // C-002: 1,750,000 a month + aid 200,000 + night surcharge 58,333 (variable). Second
+        // half of November: 875,000 and 100,000. Vacation 17.5 x 1,808,333 / 30 = 1,054,861.
+        // Bonus 150 x 2,008,333 / 360 = 836,805. Severance (regime 'T', from the substituted
+        // employer's 2015-02-01): 4,260 days less 6 suspended = 4,254 x 2,008,333 / 360 =
+        // 23,731,802, less the 1,200,000 withdrawn in 2023 = 22,531,802. Interest on the
+        // severance of 2026, 324 days: 2,008,333 x 324 / 360 = 1,807,500 x 324 x 12% / 360 =
+        // 195,210. Contributions on 875,000 + 58,333 = 933,333.
+        {&e2, 15, 875000, 100000, 17.5, 1054861, 1808333, D(2025, 8, 16), 150, 836805, 2008333,
+         4254, 22531802, 2008333, 195210, 1807500, 933333},
+        // C-004: 5,800,000 a month. Vacation 15 + 6.25 = 21.25 x 5,800,000 / 30 = 4,108,333.
+        // Bonus 150 x 5,800,000 / 360 = 2,416,667. Severance 330 x 5,800,000 / 360 =
+        // 5,316,667; interest 5,316,667 x 330 x 12% / 360 = 584,833.
+        {&e3, 30, 5800000, 0, 21.25, 4108333, 5800000, D(2025, 7, 1), 150, 2416667, 5800000, 330,
+         5316667, 5800000, 584833, 5316667, 5800000},
+        // C-006: 1,300,000 a month + aid 200,000. Vacation 120 days since 2026-08-01 = 5 days x
+        // 1,300,000 / 30 = 216,667. Bonus 150 x 1,500,000 / 360 = 625,000. Severance 330 x
+        // 1,500,000 / 360 = 1,375,000; interest 1,375,000 x 330 x 12% / 360 = 151,250.
+        {&e5, 30, 1300000, 200000, 5, 216667, 1300000, D(2026, 8, 1), 150, 625000, 1500000, 330,
+         1375000, 1500000, 151250, 1375000, 1300000},
+    };
+    for (const Leaving& l : run) {
       const Emp& x = *l.emp;
-      const double daily = x.salary / 30;
-      Mov("NM_PRENO", e, x.code, x.cont, 1, "D", pay, D(2026, 11, 1), pay, 30, x.salary, 30);
-      bool aid = x.salary <= 2 * 1423500;
-      if (aid) Mov("NM_PRENO", e, x.code, x.cont, 2, "D", pay, D(2026, 11, 1), pay, 30, 200000, 30);
-      double monthly = x.salary + (aid ? 200000 : 0);
-      Mov("NM_PRENO", e, x.code, x.cont, 10, "D", pay, l.vacFrom, pay, l.vacDays,
-          Round(daily * l.vacDays), l.vacDays);
-      Mov("NM_PRENO", e, x.code, x.cont, 20, "D", pay, D(2026, 7, 1), pay, l.bonusDays,
-          Round(monthly * l.bonusDays / 360), l.bonusDays);
-      double ces = Round(monthly * l.sevDays / 360);
-      Mov("NM_PRENO", e, x.code, x.cont, 31, "D", pay, D(2026, 1, 1), pay, l.sevDays, ces,
-          l.sevDays);
-      Mov("NM_PRENO", e, x.code, x.cont, 32, "D", pay, D(2026, 1, 1), pay, 12,
-          Round(ces * l.sevDays * 0.12 / 360), l.sevDays);
-      Mov("NM_PRENO", e, x.code, x.cont, 40, "D", pay, D(2026, 11, 1), pay, 4,
-          Round(x.salary * 0.04));
-      Mov("NM_PRENO", e, x.code, x.cont, 41, "D", pay, D(2026, 11, 1), pay, 4,
-          Round(x.salary * 0.04));
-      if (x.fij1 > 0)
-        Mov("NM_PRENO", e, x.code, x.cont, 51, "D", pay, D(2026, 11, 1), pay, 1, x.fij1);
+      auto mov = [&](int conc, Variant inic, double can, double val, double base, double dias) {
+        Mov({.empr = e,
+             .empl = x.code,
+             .cont = x.cont,
+             .conc = conc,
+             .acum = pay,
+             .inic = inic,
+             .fina = pay,
+             .can = can,
+             .val = val,
+             .base = base,
+             .dias = dias});
+      };
+      const Variant half = l.salDays == 15 ? D(2026, 11, 16) : D(2026, 11, 1);
+      mov(1, half, l.salDays, l.salary, x.salary, l.salDays);
+      if (l.aid > 0) mov(2, half, l.salDays, l.aid, kTransportAid, l.salDays);
+      mov(10, l.vacFrom, l.vacDays, l.vac, l.vacBase, l.vacDays);
+      mov(20, D(2026, 7, 1), l.bonusDays, l.bonus, l.bonusBase, l.bonusDays);
+      mov(31, D(2026, 1, 1), l.sevDays, l.sev, l.sevBase, l.sevDays);
+      mov(32, D(2026, 1, 1), 12, l.intr, l.intrBase, l.sevDays);
+      mov(40, half, 4, Round(l.ibc * 0.04), l.ibc, 0);
+      mov(41, half, 4, Round(l.ibc * 0.04), l.ibc, 0);
+      if (x.fij1 > 0) mov(51, D(2026, 11, 1), 1, x.fij1, x.fij1, 0);
     }
+    static_assert(2 * kMinimumWage < 3200000 && 2 * kMinimumWage > 1750000);
     // Extras of single employees.
-    Mov("NM_PRENO", e, e1.code, "C-001", 44, "D", pay, D(2026, 11, 1), pay, 1, 500000);
-    Mov("NM_PRENO", e, e1.code, "C-001", 3, "D", pay, D(2026, 11, 1), pay, 6, 120000, 0, "S");
-    Mov("NM_PRENO", e, e2.code, "C-002", 1007, "D", pay, D(2026, 11, 23), D(2026, 11, 25), 8, 58333,
-        0, "N");
-    Mov("NM_PRENO", e, e3.code, "C-004", 43, "D", pay, D(2026, 11, 1), pay, 1, 412000);
+    auto extra = [&](const Emp& x, int conc, Variant inic, Variant fina, double can, double val,
+                     const char* ind8) {
+      Mov({.empr = e,
+           .empl = x.code,
+           .cont = x.cont,
+           .conc = conc,
+           .acum = pay,
+           .inic = inic,
+           .fina = fina,
+           .can = can,
+           .val = val,
+           .ind8 = ind8});
+    };
+    extra(e1, 44, D(2026, 11, 1), pay, 1, 500000, nullptr);  // the rest of a company loan
+    // Overtime already paid in the regular payroll (IND_PRO8 'S'): not the settlement's.
+    extra(e1, 3, D(2026, 11, 1), pay, 6, 120000, "S");
+    extra(e2, 1007, D(2026, 11, 23), D(2026, 11, 25), 8, 58333, "N");
+    extra(e3, 43, D(2026, 11, 1), pay, 1, 412000, nullptr);  // withholding
+    // Solidarity pension fund: 1% of a base of four minimum wages or more.
+    Mov({.empr = e,
+         .empl = e3.code,
+         .cont = "C-004",
+         .conc = 42,
+         .acum = pay,
+         .inic = D(2026, 11, 1),
+         .fina = pay,
+         .can = 1,
+         .val = 58000,
+         .base = 5800000});
     // The indemnity was settled in an earlier, already closed definitive run of the same date:
     // it comes from the history.
-    Mov("NM_ACUMU", e, e3.code, "C-004", 33, "D", pay, D(2024, 7, 1), pay, 30, 5800000, 30);
+    Mov({.table = "NM_ACUMU",
+         .empr = e,
+         .empl = e3.code,
+         .cont = "C-004",
+         .conc = 33,
+         .acum = pay,
+         .inic = D(2024, 7, 1),
+         .fina = pay,
+         .can = 30,
+         .val = 5800000,
+         .dias = 30});
     // The active employee's regular November payroll.
-    Mov("NM_PRENO", e, e4.code, "C-005", 1, "N", pay, D(2026, 11, 1), pay, 30, e4.salary, 30);
-    Mov("NM_PRENO", e, e4.code, "C-005", 40, "N", pay, D(2026, 11, 1), pay, 4,
-        Round(e4.salary * 0.04));
-    // A reliquidation of the first employee, paid after the settlement.
+    Mov({.empr = e,
+         .empl = e4.code,
+         .cont = "C-005",
+         .conc = 1,
+         .nomi = "N",
+         .acum = pay,
+         .inic = D(2026, 11, 1),
+         .fina = pay,
+         .can = 30,
+         .val = e4.salary,
+         .dias = 30});
+    Mov({.empr = e,
+         .empl = e4.code,
+         .cont = "C-005",
+         .conc = 40,
+         .nomi = "N",
+         .acum = pay,
+         .inic = D(2026, 11, 1),
+         .fina = pay,
+         .can = 4,
+         .val = Round(e4.salary * 0.04),
+         .base = e4.salary});
+    // A reliquidation of C-002, paid 2026-12-15: the raise to 1,800,000 agreed in December for
+    // the whole year (50,000 more a month). Differences on the new bases:
+    //   vacation 17.5 x 50,000 / 30 = 29,167 (base 1,800,000 + 58,333 = 1,858,333)
+    //   bonus 150 x 50,000 / 360 = 20,833 (base 2,058,333)
+    //   severance 4,254 x 2,058,333 / 360 = 24,322,635, less 23,731,802 = 590,833
+    //   interest 2,058,333 x 324 / 360 = 1,852,500 x 324 x 12% / 360 = 200,070, less 195,210 =
+    //   4,860
     const Variant reli = D(2026, 12, 15);
-    Mov("NM_ACUMU", e, e1.code, "C-001", 10, "D", reli, D(2024, 3, 1), pay, 0.75, 85000, 0, nullptr,
-        "RELIQUIDACION DEFINITIVA 01 - AJUSTE DE VACACIONES");
-    Mov("NM_ACUMU", e, e1.code, "C-001", 20, "D", reli, D(2026, 7, 1), pay, 150, 36000, 150,
-        nullptr, "RELIQUIDACION DEFINITIVA 01 - AJUSTE DE PRIMA");
+    auto reliMov = [&](int conc, Variant inic, double can, double val, double base,
+                       const char* obs) {
+      Mov({.table = "NM_ACUMU",
+           .empr = e,
+           .empl = e2.code,
+           .cont = "C-002",
+           .conc = conc,
+           .acum = reli,
+           .inic = inic,
+           .fina = pay,
+           .can = can,
+           .val = val,
+           .base = base,
+           .dias = can,
+           .obs = obs});
+    };
+    reliMov(10, D(2025, 8, 16), 17.5, 29167, 1858333,
+            "RELIQUIDACION DEFINITIVA 01 - AJUSTE DE VACACIONES");
+    reliMov(20, D(2026, 7, 1), 150, 20833, 2058333,
+            "RELIQUIDACION DEFINITIVA 01 - AJUSTE DE PRIMA");
+    reliMov(31, D(2015, 2, 1), 4254, 590833, 2058333,
+            "RELIQUIDACION DEFINITIVA 01 - AJUSTE DE CESANTIAS");
+    reliMov(32, D(2026, 1, 1), 324, 4860, 1852500,
+            "RELIQUIDACION DEFINITIVA 01 - AJUSTE DE INTERESES");
 
     // Frozen severance of the third employee, paid in instalments.
     fx.Insert("NM_NOVED", {{"COD_EMPR", I(e)},
@@ -932,18 +1070,17 @@ struct Builder {
                            {"VAL_TOTA", F(3600000)},
                            {"OBS_ERVA", S("CUOTA PRESTAMO")}});
 
-    // Bases stored by the payroll per concept of the run (vacation 'V' and bonus 'P').
+    // Bases stored by the payroll per concept of the run: what each concept adds to the vacation
+    // base ('V': salary and variable pay) and to the bonus base ('P': the aid as well).
     struct Base {
       const Emp* emp;
       int conc;
       double v, p;
     };
     for (const Base& b :
-         {Base{&e1, 1, 3200000, 3200000}, Base{&e1, 51, 150000, 150000}, Base{&e1, 10, 85000, 0},
-          Base{&e1, 20, 0, 85000}, Base{&e1, 31, 0, 0}, Base{&e1, 40, 12000, 12000},
-          Base{&e2, 1, 1750000, 1750000}, Base{&e2, 2, 200000, 200000},
-          Base{&e2, 1007, 58333, 58333}, Base{&e2, 41, 5000, 5000}, Base{&e3, 1, 5800000, 5800000},
-          Base{&e3, 33, 0, 0}, Base{&e5, 1, 1300000, 1300000}, Base{&e5, 2, 200000, 200000}})
+         {Base{&e1, 1, 3200000, 3200000}, Base{&e2, 1, 1750000, 1750000}, Base{&e2, 2, 0, 200000},
+          Base{&e2, 1007, 58333, 58333}, Base{&e3, 1, 5800000, 5800000}, Base{&e3, 33, 0, 0},
+          Base{&e5, 1, 1300000, 1300000}, Base{&e5, 2, 0, 200000}})
       for (auto [proc, value] : {std::pair{"V", b.v}, {"P", b.p}})
         fx.Insert("NM_BASES", {{"COD_EMPR", I(e)},
                                {"COD_EMPL", F(b.emp->code)},
@@ -954,7 +1091,8 @@ struct Builder {
                                {"PRO_CESO", S(proc)},
                                {"VAL_BASE", F(value)}});
 
-    // Severance register.
+    // Severance register. Each row: the severance caused (val_cesa) and its interest (val_inte),
+    // what is paid with the row (val_pces, val_pint) and what is left (val_sces, val_sint).
     struct Ces {
       int rmt;
       const Emp* emp;
@@ -967,16 +1105,21 @@ struct Builder {
       const char* autoNro;
     };
     const Ces rows[] = {
+        // C-001, 2025: 3,000,000 x 360 / 360, consigned to the fund by 14 February; interest
+        // 3,000,000 x 12% paid to the employee.
         {1, &e1, "C", "C", D(2025, 1, 1), D(2025, 12, 31), D(2026, 2, 14), 360, 0, 3000000, 3000000,
          360000, 3000000, 360000, 0, 0, 1, nullptr, nullptr},
-        {2, &e1, "P", "C", D(2026, 1, 1), D(2026, 6, 30), D(2026, 7, 15), 175, 5, 3200000, 1555556,
-         108889, 400000, 48000, 1155556, 60889, 1, "R-0456", "MT-2026-77"},
-        {3, &e1, "D", "C", D(2026, 1, 1), D(2026, 11, 30), D(2026, 11, 30), 325, 5, 3200000,
-         2888889, 312963, 2438889, 258963, 50000, 6000, 1, nullptr, nullptr},
+        // C-001, first half of 2026 (174 days): 3,200,000 x 174 / 360 = 1,546,667, interest
+        // 1,546,667 x 174 x 12% / 360 = 89,707; 400,000 withdrawn for housing.
+        {2, &e1, "P", "C", D(2026, 1, 1), D(2026, 6, 30), D(2026, 7, 15), 174, 6, 3200000, 1546667,
+         89707, 400000, 0, 1146667, 89707, 1, "R-0456", "MT-2026-77"},
+        {3, &e1, "D", "C", D(2026, 1, 1), D(2026, 11, 30), D(2026, 11, 30), 324, 6, 3200000,
+         2880000, 311040, 2480000, 311040, 0, 0, 1, nullptr, nullptr},
+        // C-002 (regime 'T'), a withdrawal in 2023 on 3,180 days x 1,360,000 / 360.
         {4, &e2, "P", "T", D(2015, 2, 1), D(2023, 11, 30), D(2023, 12, 20), 3180, 0, 1360000,
          12013333, 0, 1200000, 0, 10813333, 0, 2, "R-0112", "MT-2023-15"},
-        {5, &e2, "D", "T", D(2015, 2, 1), D(2026, 11, 30), D(2026, 11, 30), 4194, 6, 1950000,
-         22717500, 281190, 21517500, 281190, 0, 0, 2, nullptr, nullptr},
+        {5, &e2, "D", "T", D(2015, 2, 1), D(2026, 11, 30), D(2026, 11, 30), 4254, 6, 2008333,
+         23731802, 195210, 22531802, 195210, 0, 0, 2, nullptr, nullptr},
         {6, &e3, "D", "C", D(2024, 1, 1), D(2024, 6, 30), D(2024, 6, 30), 180, 0, 5200000, 2600000,
          156000, 2600000, 156000, 0, 0, 1, nullptr, nullptr},
         {7, &e3, "C", "C", D(2024, 7, 1), D(2024, 12, 31), D(2025, 2, 14), 180, 0, 5200000, 2600000,
@@ -987,9 +1130,9 @@ struct Builder {
          5316667, 584833, 5316667, 584833, 0, 0, 1, nullptr, nullptr},
         {10, &e5, "D", "C", D(2026, 1, 1), D(2026, 11, 30), D(2026, 11, 30), 330, 0, 1500000,
          1375000, 151250, 1375000, 151250, 0, 0, 2, nullptr, nullptr},
-        // the reliquidation of the first employee, paid 2026-12-15
-        {11, &e1, "R", "C", D(2026, 1, 1), D(2026, 11, 30), D(2026, 12, 15), 325, 5, 3285000,
-         2965625, 321276, 76736, 62313, 0, 0, 1, nullptr, nullptr},
+        // the reliquidation of C-002, paid 2026-12-15: the new totals, and the differences paid
+        {11, &e2, "R", "T", D(2015, 2, 1), D(2026, 11, 30), D(2026, 12, 15), 4254, 6, 2058333,
+         24322635, 200070, 590833, 4860, 0, 0, 2, nullptr, nullptr},
     };
     for (const Ces& c : rows) {
       FixtureRow r{{"cod_empr", I(e)},
@@ -1033,7 +1176,7 @@ struct Builder {
       fx.Insert("NM_CESAN", r);
     }
 
-    // Vacation book.
+    // Vacation book: the periods, the days accrued and taken, and what the settlement pays.
     struct Vac {
       int rmt;
       const Emp* emp;
@@ -1045,13 +1188,15 @@ struct Builder {
     };
     const Vac vacs[] = {
         {1, &e1, D(2023, 3, 1), D(2024, 2, 29), 15, 15, 3000000, 0, 0, "DISFRU", D(2024, 6, 28)},
-        {2, &e1, D(2024, 3, 1), D(2025, 2, 28), 15, 0, 3200000, 85000, 1642500, "LIQDEF", pay},
-        {3, &e1, D(2025, 3, 1), D(2026, 2, 28), 7.5, 0, 3200000, 85000, 821250, "LIQDEF", pay},
-        {4, &e1, D(2024, 3, 1), D(2025, 2, 28), 0.75, 0, 3200000, 85000, 85000, "RELVAC",
-         D(2026, 12, 15)},
-        {5, &e2, D(2025, 8, 16), D(2026, 8, 15), 17.5, 0, 1750000, 58333, 1054861, "LIQDEF", pay},
-        {6, &e3, D(2025, 7, 1), D(2026, 6, 30), 18.75, 0, 5800000, 0, 3625000, "LIQDEF", pay},
-        {7, &e5, D(2025, 8, 1), D(2026, 7, 31), 8.75, 0, 1300000, 0, 379167, "LIQDEF", pay},
+        {2, &e1, D(2024, 3, 1), D(2025, 2, 28), 15, 0, 3200000, 0, 1600000, "LIQDEF", pay},
+        {3, &e1, D(2025, 3, 1), D(2026, 2, 28), 15, 7.5, 3200000, 0, 800000, "LIQDEF", pay},
+        {4, &e1, D(2026, 3, 1), D(2026, 11, 30), 11, 0, 3200000, 0, 1173333, "LIQDEF", pay},
+        {5, &e2, D(2025, 8, 16), D(2026, 11, 30), 17.5, 0, 1750000, 58333, 1054861, "LIQDEF", pay},
+        {6, &e2, D(2025, 8, 16), D(2026, 11, 30), 17.5, 0, 1800000, 58333, 29167, "RELVAC", reli},
+        {7, &e3, D(2025, 7, 1), D(2026, 6, 30), 15, 0, 5800000, 0, 2900000, "LIQDEF", pay},
+        {8, &e3, D(2026, 7, 1), D(2026, 11, 30), 6.25, 0, 5800000, 0, 1208333, "LIQDEF", pay},
+        {9, &e5, D(2025, 8, 1), D(2026, 7, 31), 15, 15, 1300000, 0, 0, "DISFRU", D(2026, 8, 20)},
+        {10, &e5, D(2026, 8, 1), D(2026, 11, 30), 5, 0, 1300000, 0, 216667, "LIQDEF", pay},
     };
     for (const Vac& v : vacs) {
       FixtureRow r{
@@ -1077,12 +1222,13 @@ struct Builder {
       double dias, base, val;
     };
     const Pri pris[] = {
-        {1, &e1, 20, "S", D(2026, 1, 1), D(2026, 6, 30), D(2026, 6, 30), 180, 3200000, 1600000},
-        {2, &e1, 20, "D", D(2026, 7, 1), D(2026, 11, 30), pay, 150, 3285000, 1368750},
-        {3, &e2, 21, "D", D(2026, 7, 1), D(2026, 11, 30), pay, 150, 1950000, 812500},
+        {1, &e1, 20, "S", D(2026, 1, 1), D(2026, 6, 30), D(2026, 6, 30), 174, 3200000, 1546667},
+        {2, &e1, 20, "D", D(2026, 7, 1), D(2026, 11, 30), pay, 150, 3200000, 1333333},
+        // the extra-legal bonus only: the bonus book of C-002 has no row of COD_PRI1
+        {3, &e2, 21, "D", D(2026, 7, 1), D(2026, 11, 30), pay, 150, 2008333, 836805},
         {4, &e3, 20, "D", D(2026, 7, 1), D(2026, 11, 30), pay, 150, 5800000, 2416667},
         {5, &e5, 20, "D", D(2026, 7, 1), D(2026, 11, 30), pay, 150, 1500000, 625000},
-        {6, &e1, 20, "R", D(2026, 7, 1), D(2026, 11, 30), D(2026, 12, 15), 150, 3371400, 1404750},
+        {6, &e2, 20, "R", D(2026, 7, 1), D(2026, 11, 30), reli, 150, 2058333, 20833},
     };
     for (const Pri& p : pris)
       fx.Insert("NM_PRIMA", {{"COD_EMPR", I(e)},
@@ -1153,7 +1299,7 @@ struct Builder {
       const char* obs;
     };
     for (const Abs& a :
-         {Abs{&e1, D(2026, 5, 4), D(2026, 5, 8), "LNR", "N", "LICENCIA NO REMUNERADA"},
+         {Abs{&e1, D(2026, 5, 4), D(2026, 5, 9), "LNR", "N", "LICENCIA NO REMUNERADA"},
           Abs{&e1, D(2026, 9, 10), D(2026, 9, 12), "INC", "S", "INCAPACIDAD GENERAL"},
           Abs{&e2, D(2026, 2, 26), D(2026, 3, 3), "SUS", "N", "SUSPENSION"}})
       fx.Insert("NM_AUSEN", {{"COD_EMPR", I(e)},
@@ -1169,71 +1315,79 @@ struct Builder {
   void Peru() {
     const int e = 2;
     const Variant pay = D(2026, 11, 30);
-    const Emp p1{e,
-                 45678912,
-                 "ROSA ELENA",
-                 "QUISPE MAMANI",
-                 "C",
-                 "P-001",
-                 "I",
-                 nullptr,
-                 1,
-                 10,
-                 1,
-                 100,
-                 4500,
-                 4200,
-                 "C",
-                 D(2021, 4, 1),
-                 D(2021, 4, 1),
-                 pay,
-                 N(),
-                 "VEN01",
-                 "RV",
-                 "R",
-                 "RET",
-                 102.50,
-                 0,
-                 0,
-                 nullptr,
-                 "N",
-                 ""};
-    const Emp p2{e,
-                 41234567,
-                 "MIGUEL ANGEL",
-                 "FLORES HUAMAN",
-                 "C",
-                 "P-002",
-                 "F",
-                 "F",
-                 1,
-                 20,
-                 1,
-                 200,
-                 3200,
-                 3000,
-                 "C",
-                 D(2024, 2, 29),
-                 D(2024, 2, 29),
-                 pay,
-                 D(2026, 12, 31),
-                 "ALM02",
-                 "TC",
-                 "R",
-                 "RET",
-                 0,
-                 0,
-                 0,
-                 nullptr,
-                 "N",
-                 ""};
+    const Emp p1{.empr = e,
+                 .code = 45678912,
+                 .nom = "ROSA ELENA",
+                 .ape = "QUISPE MAMANI",
+                 .cont = "P-001",
+                 .cenp = 1,
+                 .ccos = 10,
+                 .gpro = 1,
+                 .nive = 100,
+                 .salary = 4500,
+                 .before = 4200,
+                 .ingr = D(2021, 4, 1),
+                 .anti = D(2021, 4, 1),
+                 .deja = pay,
+                 .carg = "VEN01",
+                 .mdej = "RV",
+                 .fij1 = 102.50};
+    const Emp p2{.empr = e,
+                 .code = 41234567,
+                 .nom = "MIGUEL ANGEL",
+                 .ape = "FLORES HUAMAN",
+                 .cont = "P-002",
+                 .tipCont = "F",
+                 .tipCnfj = "F",
+                 .cenp = 1,
+                 .ccos = 20,
+                 .gpro = 1,
+                 .nive = 200,
+                 .salary = 3200,
+                 .before = 3000,
+                 .ingr = D(2024, 2, 29),
+                 .anti = D(2024, 2, 29),
+                 .deja = pay,
+                 .venc = D(2026, 12, 31),
+                 .carg = "ALM02",
+                 .mdej = "TC"};
     Employee(p1);
     Employee(p2);
     History(e, p1.code, "P-001", p1.salary, false, false, 1, 10, 2026, true);
     History(e, p2.code, "P-002", p2.salary, false, false, 1, 10, 2026, true);
     for (int m = 1; m <= 10; ++m)
-      Mov("NM_ACUMU", e, p1.code, "P-001", 2, "N", D(2026, m, LastDay(2026, m)), D(2026, m, 1),
-          D(2026, m, LastDay(2026, m)), 1, 102.50);
+      Mov({.table = "NM_ACUMU",
+           .empr = e,
+           .empl = p1.code,
+           .cont = "P-001",
+           .conc = 2,
+           .nomi = "N",
+           .acum = D(2026, m, LastDay(2026, m)),
+           .inic = D(2026, m, 1),
+           .fina = D(2026, m, LastDay(2026, m)),
+           .val = 102.50});
+    // The July gratification (January to June), a month of computable pay: salary plus the
+    // family allowance.
+    for (const Emp* x : {&p1, &p2})
+      Mov({.table = "NM_ACUMU",
+           .empr = e,
+           .empl = x->code,
+           .cont = x->cont,
+           .conc = 20,
+           .nomi = "P",
+           .acum = D(2026, 7, 15),
+           .inic = D(2026, 1, 1),
+           .fina = D(2026, 6, 30),
+           .can = 6,
+           .val = x->salary + x->fij1,
+           .base = x->salary + x->fij1,
+           .dias = 180});
+    // The settlement run. Computable pay (the base of vacations, gratification and CTS): salary
+    // plus family allowance, 4,602.50 for P-001 and 3,200.00 for P-002. Truncated vacations
+    // 8 months (P-001, since April) and 9 months (P-002, since 28 February) of twelve; one
+    // whole period not taken; gratification 5 sixths (July to November) and its 9%
+    // extraordinary bonus; CTS one month of twelve; AFP 10%, commission 1.55%, insurance 1.37%
+    // of the month's pay.
     struct Run {
       const Emp* emp;
       double asig, vacd, vacr, grat, bonif, cts, afp, com, seg, renta, devol, adel;
@@ -1243,22 +1397,35 @@ struct Builder {
               42.00, 500.00},
           Run{&p2, 0, 2400.00, 3200.00, 2666.67, 240.00, 266.67, 320.00, 49.60, 43.84, 0, 0, 0}}) {
       const Emp& x = *r.emp;
-      auto mov = [&](int conc, double can, double val, Variant inic, double dias = 0) {
-        if (val != 0) Mov("NM_PRENO", e, x.code, x.cont, conc, "D", pay, inic, pay, can, val, dias);
+      const double computable = x.salary + x.fij1;
+      auto mov = [&](int conc, double can, double val, Variant inic, double base, double dias = 0) {
+        if (val != 0)
+          Mov({.empr = e,
+               .empl = x.code,
+               .cont = x.cont,
+               .conc = conc,
+               .acum = pay,
+               .inic = inic,
+               .fina = pay,
+               .can = can,
+               .val = val,
+               .base = base,
+               .dias = dias});
       };
-      mov(1, 30, x.salary, D(2026, 11, 1), 30);
-      mov(2, 1, r.asig, D(2026, 11, 1));
-      mov(10, 20, r.vacd, D(2026, 4, 1));
-      mov(11, 30, r.vacr, D(2025, 4, 1));
-      mov(20, 5, r.grat, D(2026, 7, 1));
-      mov(21, 9, r.bonif, D(2026, 7, 1));
-      mov(31, 1, r.cts, D(2026, 11, 1));
-      mov(41, 10, r.afp, D(2026, 11, 1));
-      mov(45, 1.55, r.com, D(2026, 11, 1));
-      mov(46, 1.37, r.seg, D(2026, 11, 1));
-      mov(43, 1, r.renta, D(2026, 11, 1));
-      mov(47, 1, r.devol, D(2026, 11, 1));
-      mov(44, 1, r.adel, D(2026, 11, 1));
+      const Variant nov = D(2026, 11, 1);
+      mov(1, 30, x.salary, nov, x.salary, 30);
+      mov(2, 1, r.asig, nov, r.asig);
+      mov(10, 20, r.vacd, D(2026, 4, 1), computable);
+      mov(11, 30, r.vacr, D(2025, 4, 1), computable);
+      mov(20, 5, r.grat, D(2026, 7, 1), computable);
+      mov(21, 9, r.bonif, D(2026, 7, 1), r.grat);
+      mov(31, 1, r.cts, nov, computable);
+      mov(41, 10, r.afp, nov, computable);
+      mov(45, 1.55, r.com, nov, computable);
+      mov(46, 1.37, r.seg, nov, computable);
+      mov(43, 1, r.renta, nov, r.renta);
+      mov(47, 1, r.devol, nov, r.devol);
+      mov(44, 1, r.adel, nov, r.adel);
     }
     struct Ces {
       int rmt;
@@ -1397,6 +1564,35 @@ struct Builder {
 };
 
 }  // namespace
+
+std::string DemoTextsIni() {
+  return "; Currency words of the amounts written in words.\r\n"
+         "[MONTO0]\r\n"
+         "unidad=SOL\r\n"
+         "unidades=SOLES\r\n"
+         "Centavos=CENTIMOS\r\n"
+         "terminal=\r\n"
+         "formato_centavo=U/100\r\n"
+         "[MONTO]\r\n"
+         "unidad=PESO\r\n"
+         "unidades=PESOS\r\n"
+         "Centavos=CENTAVOS\r\n"
+         "terminal=MCTE\r\n"
+         "formato_centavo=$U\r\n";
+}
+
+std::string DemoRegionalSettings(int company) {
+  const char* currency = company == demo::kCompanyPeru ? "S/" : "$";
+  return std::string("[Regional]\n") + "CurrencyString=" + currency +
+         "\n"
+         "CurrencyFormat=2\n"
+         "NegCurrFormat=12\n"
+         "CurrencyDecimals=2\n"
+         "DecimalSeparator=.\n"
+         "ThousandSeparator=,\n"
+         "DateSeparator=/\n"
+         "ShortDateFormat=dd/mm/yyyy\n";
+}
 
 void BuildDemoDatabase(const std::string& path, bool replace) {
   std::error_code ec;

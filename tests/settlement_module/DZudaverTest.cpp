@@ -361,7 +361,8 @@ TEST_F(DZudaverTest, NumeroDeReliquidacion) {
   } casos[] = {
       {-1, rtl::EncodeDate(2026, 11, 1), rtl::EncodeDate(2026, 11, 30), true, false, 0},
       {0, rtl::EncodeDate(2026, 11, 1), rtl::EncodeDate(2026, 11, 30), false, false, 0},
-      {1, rtl::EncodeDate(2026, 12, 1), rtl::EncodeDate(2026, 12, 31), false, true, 2},
+      // C-002's reliquidation of 15 December: vacation, bonus, severance and interest
+      {1, rtl::EncodeDate(2026, 12, 1), rtl::EncodeDate(2026, 12, 31), false, true, 4},
       {5, rtl::EncodeDate(2026, 12, 1), rtl::EncodeDate(2026, 12, 31), false, true, 0},
   };
   for (const Caso& c : casos) {
@@ -379,7 +380,8 @@ TEST_F(DZudaverTest, NumeroDeReliquidacion) {
     if (c.filas) {
       EXPECT_EQ(static_cast<size_t>(dm->QryPrenoIngYEgr->RecordCount()), c.filas);
       EXPECT_THAT(Claves(dm->QryPrenoIngYEgr),
-                  ElementsAre(Clave{kEmpl1, "C-001"}, Clave{kEmpl1, "C-001"}));
+                  ElementsAre(Clave{kEmpl2, "C-002"}, Clave{kEmpl2, "C-002"},
+                              Clave{kEmpl2, "C-002"}, Clave{kEmpl2, "C-002"}));
     }
     if (c.reli == 5) {
       EXPECT_TRUE(dm->QryPrenoIngYEgr->IsEmpty());

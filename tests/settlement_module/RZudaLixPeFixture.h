@@ -51,17 +51,13 @@ class ReportePeru : public ::testing::Test {
     appserver::BuildDemoDatabase(base_);
     appserver::SetDatabasePath(base_);
     rtl::SetDriveRoot('C', (dir_ / "C").string());
-    std::ofstream(dir_ / "C" / "Vespro" / "Version" / "textos.ini")
-        << "[MONTO0]\nunidad=SOL\nunidades=SOLES\nCentavos=CENTIMOS\nterminal=\n"
-           "formato_centavo=U/100\n";
+    // The files the demo lays beside its database: the currency words and the Peru office's
+    // regional settings.
+    std::ofstream(dir_ / "C" / "Vespro" / "Version" / "textos.ini") << appserver::DemoTextsIni();
+    std::ofstream(dir_ / "regional.ini")
+        << appserver::DemoRegionalSettings(appserver::demo::kCompanyPeru);
     ajustes_ = rtl::CurrentFormatSettings();
-    rtl::FormatSettings fs = ajustes_;
-    fs.CurrencyString = "S/";
-    fs.DecimalSeparator = '.';
-    fs.ThousandSeparator = ',';
-    fs.DateSeparator = '/';
-    fs.ShortDateFormat = "dd/mm/yyyy";
-    rtl::SetCurrentFormatSettings(fs);
+    rtl::SetCurrentFormatSettings(rtl::LoadFormatSettings((dir_ / "regional.ini").string()));
     report::SetDefaultTextMeasurer(std::make_shared<report::testing::FixedMeasurer>());
     report::SetPreviewSinkCallback([this](report::TCustomReport& r) {
       ++previews_;

@@ -171,8 +171,9 @@ TEST_F(ReportePeru, BasesBlockShowsItsColumnsOnlyWhenAsked) {
   Correr(false);
   // Miguel's CTS base from the run's severance rows; his vacation base from the book.
   EXPECT_EQ(Junto("Remuneración Computable:", 0), "S/ 3,200.00");
-  EXPECT_EQ(RptZudaLixPe->Find<report::TReportLabel>("QRLblValbas_liqu")->Caption,
-            "S/ 383.54");  // Rosa, the last one
+  // Rosa, the last one: her November CTS row was computed on the computable pay, salary
+  // 4,500.00 + family allowance 102.50.
+  EXPECT_EQ(RptZudaLixPe->Find<report::TReportLabel>("QRLblValbas_liqu")->Caption, "S/ 4,602.50");
   EXPECT_EQ(RptZudaLixPe->Find<report::TReportLabel>("QRLblFijCesan")->Caption, "S/ 102.50");
 
   f.Chkbases->SetChecked(false);
@@ -209,10 +210,17 @@ TEST_F(ReportePeru, IncomeTaxPageWorksOutTheTaxOfTheLeavingYear) {
       {"Ajustes", 5, "120.00"},
       {"Otras Empresas", 5, "3,500.00"},
       {"3,500.00", 5, "80.00"},
-      {"TOTAL REMUNERACION", 5, "70,478.94"},
-      {"70,478.94", 5, "200.00"},
+      // July holds her gratification of the first half, 4,602.50 (salary + family allowance).
+      {"TOTAL REMUNERACION", 5, "70,581.44"},
+      {"70,581.44", 5, "200.00"},
+      // 70,581.44 - 7 x 5,500 = 32,081.44, 5.8330 UIT: 0.8330 UIT at 14% = 641.40, then the
+      // first 5 UIT at 8% = 2,200.00; tax 2,841.40, less 200.00 withheld = 2,641.40.
+      {"BASE IMPONIBLE", 5, "S/ 32,081.44"},
+      {"S/ 32,081.44", 5, "RENTA 14.00 %"},
+      {"14.00 %", 5, "641.40"},
+      {"8.00 %", 5, "2,200.00"},
       {"RETENIDO A NOVIEMBRE 2026", 5, "-200.00"},
-      {"DIFERENCIA", 5, "S/ 2,358.32"},
+      {"DIFERENCIA", 5, "S/ 2,641.40"},
   };
   for (const auto& c : casos)
     EXPECT_EQ(Junto(c.caption, c.pagina), c.valor) << c.caption << " p" << c.pagina;

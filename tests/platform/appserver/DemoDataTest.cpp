@@ -166,7 +166,8 @@ TEST_F(DemoDataTest, RegisterBooksAndAccountsAnswerForTheLeavingEmployees) {
       {P("CODEMPR", 1), P("CODEMPL", 1010123456.0), P("NROCONT", "C-001"),
        P("FECPAGO", Variant(EncodeDate(2026, 11, 30)), TFieldType::ftDateTime)});
   ASSERT_EQ(base.Rows.size(), 1u);
-  EXPECT_DOUBLE_EQ(base.Rows[0][0].AsDouble(), 3285000);
+  // C-001's pending periods carry the last salary and no variable average
+  EXPECT_DOUBLE_EQ(base.Rows[0][0].AsDouble(), 3200000);
   // the second employee has no bank account; the others do
   auto banks = Open(
       "SELECT COUNT(*) AS N FROM NM_CUENT WHERE COD_EMPR = 1 AND TIP_ENTI = 'BAN' "
@@ -191,7 +192,7 @@ TEST_F(DemoDataTest, DaysNotWorkedComeFromTheAbsences) {
                                  Variant("C"), Variant("N"), Variant("S")}),
                 out, error),
             0);
-  EXPECT_DOUBLE_EQ(out[1].AsDouble(), 5);
+  EXPECT_DOUBLE_EQ(out[1].AsDouble(), 6);  // the unpaid leave of 4 to 9 May 2026
 }
 
 }  // namespace

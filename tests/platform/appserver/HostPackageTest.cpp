@@ -248,7 +248,8 @@ TEST_F(HostPackageTest, ClientDatasetsOpenThroughTheConnectionWithTypedFields) {
   EXPECT_EQ(reg.FieldByName("fec_cesa").DataType(), data::TFieldType::ftDateTime);
   EXPECT_DOUBLE_EQ(reg.FieldByName("fec_cesa").AsDateTime().Val, rtl::EncodeDate(2026, 11, 30).Val);
   EXPECT_EQ(reg.FieldByName("tip_cesa").AsString(), "D");
-  EXPECT_DOUBLE_EQ(reg.FieldByName("val_pces").AsFloat(), 2438889);
+  // 3,200,000 x 324 / 360 = 2,880,000 caused, less the 400,000 withdrawn in July
+  EXPECT_DOUBLE_EQ(reg.FieldByName("val_pces").AsFloat(), 2480000);
   // a provider the server does not have fails the open, naming it
   SClientDataSet bad;
   bad.ProviderName = "DtsPNada";
