@@ -11,4 +11,10 @@ $SUDO apt-get install -y -qq --no-install-recommends \
   libgtest-dev libgmock-dev googletest libbenchmark-dev \
   libsqlite3-dev sqlite3 libpugixml-dev libyaml-cpp-dev libfmt-dev libinih-dev \
   qt6-base-dev libgl-dev fonts-liberation2 fontconfig poppler-utils \
+  libzip-dev libxlsxwriter-dev libqpdf-dev libcups2-dev cups cups-client qpdf \
   >/dev/null
+# CI opens every export with a real reader.
+if [ "${CI:-}" = "true" ]; then
+  $SUDO apt-get install -y -qq --no-install-recommends \
+    libreoffice-calc-nogui libreoffice-writer-nogui libreoffice-base-drivers >/dev/null
+fi

@@ -9,6 +9,7 @@
 #include "platform/report/Codec.h"
 #include "platform/report/Model.h"
 #include "platform/report/Output.h"
+#include "platform/report/Writers.h"
 #include "platform/rtl/AtomicFile.h"
 #include "platform/rtl/Stream.h"
 #include "platform/rtl/Strings.h"
@@ -64,17 +65,27 @@ std::string ExportText(const PreparedReport& r, const TextExportOptions& o) {
   std::string out;
   for (size_t pi = 0; pi < r.Pages.size(); ++pi) {
     std::map<long, std::u32string> rows;
-    for (const auto& it : r.Pages[pi].Items) {
+    std::map<long, size_t> lastItem;  // per row, the item that wrote last
+    const auto& items = r.Pages[pi].Items;
+    for (size_t ii = 0; ii < items.size(); ++ii) {
+      const auto& it = items[ii];
       if (it.kind() != PItem::Kind::Text) continue;
       for (const auto& line : it.text().Lines) {
         const long row = std::lround(line.Baseline / o.LineHeight);
         auto& cells = rows[row];
+        auto [writer, first] = lastItem.emplace(row, ii);
+        const bool other = !first && writer->second != ii;
+        writer->second = ii;
         for (const auto& run : line.Runs) {
           size_t col = static_cast<size_t>(std::max(0L, std::lround(run.X / o.CharWidth)));
-          // Never write over text already placed on the row: keep one blank after it.
+          // Never write over text already placed on the row; another item's text also keeps
+          // one blank from it, even when it merely touches it. Runs of one item join.
           size_t end = cells.size();
           while (end > 0 && cells[end - 1] == U' ') --end;
-          if (col < end) col = end + (end ? 1 : 0);
+          if (end > 0 && other && col <= end)
+            col = end + 1;
+          else if (col < end)
+            col = end;
           const std::u32string cps = rtl::Utf8ToUtf32(run.Text);
           if (cells.size() < col + cps.size()) cells.resize(col + cps.size(), U' ');
           std::copy(cps.begin(), cps.end(), cells.begin() + static_cast<long>(col));
@@ -283,6 +294,7 @@ void TReportExportFilter::Export(const PreparedReport& r) {
       return;
     }
     case TExportFormat::Other:
+      if (ExportOfficeFormat(*this, r)) return;
       break;
   }
   throw EReportError("Formato de exportación no disponible: " + FormatName);

@@ -40,6 +40,8 @@ struct ReportBackend {
   std::function<void(const PreparedReport& r, const std::string& path, const std::string& format,
                      double dpi)>
       WriteImages;
+  // Re-encodes picture bytes (BMP, JPEG...) as PNG; empty when they cannot be decoded.
+  std::function<std::string(const std::string& bytes)> EncodePng;
 };
 void SetReportBackend(ReportBackend backend);
 const ReportBackend& CurrentReportBackend();

@@ -28,6 +28,7 @@ components:
   - {class: TReportExportFilter, name: frxExportSimpleText, Format: TXT, Settings: {Frames: false, EmptyLines: false}}
   - {class: TReportExportFilter, name: frxExportHTML, Format: HTML}
   - {class: TReportExportFilter, name: frxExportODS, Format: ODS, Settings: {PicturesAsPNG: true, Creator: x}}
+  - {class: TReportExportFilter, name: frxExportPPT, Format: PPT}
   - class: TfrxReport
     name: Rep
     Title: Niños
@@ -150,7 +151,7 @@ TEST_F(OutputTest, FiltersWithoutWriterOrFileFailClearly) {
   pdf->SetName("frxPDFExport1");
   pdf->Format = TExportFormat::PDF;
   const std::vector<Case> cases = {
-      {"frxExportODS", (dir / "r.ods").string(), "Formato de exportación no disponible: ODS"},
+      {"frxExportPPT", (dir / "r.ppt").string(), "Formato de exportación no disponible: PPT"},
       {"frxPDFExport1", (dir / "r.pdf").string(), "La exportación a PDF no está disponible"},
       {"frxExportHTML", "", "El filtro de exportación frxExportHTML no tiene nombre de archivo"},
   };

@@ -1,0 +1,377 @@
+// OpenDocument packages: mimetype (first, stored), content.xml, styles.xml, meta.xml, the
+// manifest and the pictures, zipped by libzip; the XML is built with pugixml.
+#include <zip.h>
+
+#include <chrono>
+#include <ctime>
+#include <deque>
+#include <map>
+#include <memory>
+#include <pugixml.hpp>
+#include <sstream>
+
+#include "platform/report/Report.h"
+#include "platform/report/TextGrid.h"
+#include "platform/report/Writers.h"
+
+namespace report {
+
+namespace {
+
+constexpr const char* kOffice = "urn:oasis:names:tc:opendocument:xmlns:office:1.0";
+
+std::string Xml(const pugi::xml_document& d) {
+  std::ostringstream s;
+  d.save(s, "", pugi::format_raw, pugi::encoding_utf8);
+  return s.str();
+}
+
+pugi::xml_node Root(pugi::xml_document& d, const char* name) {
+  auto decl = d.append_child(pugi::node_declaration);
+  decl.append_attribute("version") = "1.0";
+  decl.append_attribute("encoding") = "UTF-8";
+  auto root = d.append_child(name);
+  root.append_attribute("xmlns:office") = kOffice;
+  root.append_attribute("xmlns:style") = "urn:oasis:names:tc:opendocument:xmlns:style:1.0";
+  root.append_attribute("xmlns:text") = "urn:oasis:names:tc:opendocument:xmlns:text:1.0";
+  root.append_attribute("xmlns:table") = "urn:oasis:names:tc:opendocument:xmlns:table:1.0";
+  root.append_attribute("xmlns:draw") = "urn:oasis:names:tc:opendocument:xmlns:drawing:1.0";
+  root.append_attribute("xmlns:fo") = "urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0";
+  root.append_attribute("xmlns:svg") = "urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0";
+  root.append_attribute("xmlns:xlink") = "http://www.w3.org/1999/xlink";
+  root.append_attribute("xmlns:dc") = "http://purl.org/dc/elements/1.1/";
+  root.append_attribute("xmlns:meta") = "urn:oasis:names:tc:opendocument:xmlns:meta:1.0";
+  root.append_attribute("office:version") = "1.2";
+  return root;
+}
+
+std::string NowIso() {
+  const std::time_t t = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+  std::tm tm{};
+  gmtime_r(&t, &tm);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%S", &tm);
+  return buf;
+}
+
+std::string Meta(const PreparedReport& r, const OdfExportOptions& o) {
+  pugi::xml_document d;
+  auto m = Root(d, "office:document-meta").append_child("office:meta");
+  m.append_child("meta:generator").text() = "Vespro";
+  m.append_child("meta:initial-creator").text() = o.Creator.c_str();
+  m.append_child("dc:creator").text() = o.Creator.c_str();
+  m.append_child("dc:title").text() = r.Title.c_str();
+  m.append_child("dc:language").text() = o.Language.c_str();
+  m.append_child("meta:creation-date").text() = NowIso().c_str();
+  return Xml(d);
+}
+
+std::string Manifest(const std::string& mime, size_t pictures) {
+  pugi::xml_document d;
+  auto decl = d.append_child(pugi::node_declaration);
+  decl.append_attribute("version") = "1.0";
+  decl.append_attribute("encoding") = "UTF-8";
+  auto m = d.append_child("manifest:manifest");
+  m.append_attribute("xmlns:manifest") = "urn:oasis:names:tc:opendocument:xmlns:manifest:1.0";
+  m.append_attribute("manifest:version") = "1.2";
+  auto entry = [&](const std::string& path, const std::string& type) {
+    auto e = m.append_child("manifest:file-entry");
+    e.append_attribute("manifest:full-path") = path.c_str();
+    if (path == "/") e.append_attribute("manifest:version") = "1.2";
+    e.append_attribute("manifest:media-type") = type.c_str();
+  };
+  entry("/", mime);
+  for (const char* f : {"content.xml", "styles.xml", "meta.xml"}) entry(f, "text/xml");
+  for (size_t i = 1; i <= pictures; ++i)
+    entry("Pictures/" + std::to_string(i) + ".png", "image/png");
+  return Xml(d);
+}
+
+// The page layout of the first page, margins 0: the grid carries the margins itself.
+std::string Styles(const PreparedReport& r) {
+  pugi::xml_document d;
+  auto root = Root(d, "office:document-styles");
+  auto st = root.append_child("office:styles");
+  auto def = st.append_child("style:default-style");
+  def.append_attribute("style:family") = "paragraph";
+  auto tp = def.append_child("style:text-properties");
+  tp.append_attribute("fo:font-family") = "Arial";
+  tp.append_attribute("fo:font-size") = "10pt";
+  auto auto_ = root.append_child("office:automatic-styles");
+  auto pl = auto_.append_child("style:page-layout");
+  pl.append_attribute("style:name") = "pm1";
+  auto pp = pl.append_child("style:page-layout-properties");
+  const double w = r.Pages.empty() ? PreparedPage().WidthPx() : r.Pages.front().WidthPx();
+  const double h = r.Pages.empty() ? PreparedPage().HeightPx() : r.Pages.front().HeightPx();
+  pp.append_attribute("fo:page-width") = Cm(w).c_str();
+  pp.append_attribute("fo:page-height") = Cm(h).c_str();
+  pp.append_attribute("style:print-orientation") = w > h ? "landscape" : "portrait";
+  for (const char* side :
+       {"fo:margin-top", "fo:margin-bottom", "fo:margin-left", "fo:margin-right"})
+    pp.append_attribute(side) = "0cm";
+  auto mp = root.append_child("office:master-styles").append_child("style:master-page");
+  mp.append_attribute("style:name") = "Standard";
+  mp.append_attribute("style:page-layout-name") = "pm1";
+  return Xml(d);
+}
+
+// Automatic styles by their properties, named once each.
+class StyleSet {
+ public:
+  explicit StyleSet(pugi::xml_node styles) : styles_(styles) {}
+
+  std::string Column(double px) {
+    return Named("co", "table-column", Cm(px), [&](auto s) {
+      s.append_child("style:table-column-properties").append_attribute("style:column-width") =
+          Cm(px).c_str();
+    });
+  }
+  std::string Row(double px, bool minimum) {
+    return Named("ro", "table-row", Cm(px) + (minimum ? "m" : ""), [&](auto s) {
+      auto p = s.append_child("style:table-row-properties");
+      p.append_attribute(minimum ? "style:min-row-height" : "style:row-height") = Cm(px).c_str();
+      if (!minimum) p.append_attribute("style:use-optimal-row-height") = "false";
+    });
+  }
+  std::string Cell(const GridCell& c, bool background) {
+    const std::string key = c.Font.Name + "|" + Num(c.Font.Size) + "|" + HexColor(c.Font.Color) +
+                            "|" + (c.Font.Style.Bold ? "b" : "") +
+                            (c.Font.Style.Italic ? "i" : "") + (c.Font.Style.Underline ? "u" : "") +
+                            "|" + (background && c.Fill != clNone ? HexColor(c.Fill) : "");
+    return Named("ce", "table-cell", key, [&](auto s) {
+      auto cp = s.append_child("style:table-cell-properties");
+      cp.append_attribute("fo:padding") = "0cm";
+      if (background && c.Fill != clNone)
+        cp.append_attribute("fo:background-color") = HexColor(c.Fill).c_str();
+      Text(s.append_child("style:text-properties"), c.Font);
+    });
+  }
+  std::string Paragraph(const GridCell& c) {
+    const std::string key = c.Font.Name + "|" + Num(c.Font.Size) + "|" + HexColor(c.Font.Color) +
+                            "|" + (c.Font.Style.Bold ? "b" : "") +
+                            (c.Font.Style.Italic ? "i" : "") + (c.Font.Style.Underline ? "u" : "");
+    return Named("P", "paragraph", key, [&](auto s) {
+      auto pp = s.append_child("style:paragraph-properties");
+      pp.append_attribute("fo:margin-top") = "0cm";
+      pp.append_attribute("fo:margin-bottom") = "0cm";
+      Text(s.append_child("style:text-properties"), c.Font);
+    });
+  }
+  pugi::xml_node Add(const std::string& name, const char* family) {
+    auto s = styles_.append_child("style:style");
+    s.append_attribute("style:name") = name.c_str();
+    s.append_attribute("style:family") = family;
+    return s;
+  }
+
+ private:
+  static void Text(pugi::xml_node t, const TFont& f) {
+    t.append_attribute("fo:font-family") = f.Name.c_str();
+    t.append_attribute("fo:font-size") = (Num(f.Size) + "pt").c_str();
+    t.append_attribute("fo:color") = HexColor(f.Color).c_str();
+    if (f.Style.Bold) t.append_attribute("fo:font-weight") = "bold";
+    if (f.Style.Italic) t.append_attribute("fo:font-style") = "italic";
+    if (f.Style.Underline) {
+      t.append_attribute("style:text-underline-style") = "solid";
+      t.append_attribute("style:text-underline-width") = "auto";
+      t.append_attribute("style:text-underline-color") = "font-color";
+    }
+  }
+  template <class F>
+  std::string Named(const std::string& prefix, const char* family, const std::string& key,
+                    F&& fill) {
+    auto& names = names_[prefix];
+    auto it = names.find(key);
+    if (it != names.end()) return it->second;
+    const std::string name = prefix + std::to_string(names.size() + 1);
+    names[key] = name;
+    fill(Add(name, family));
+    return name;
+  }
+  pugi::xml_node styles_;
+  std::map<std::string, std::map<std::string, std::string>> names_;
+};
+
+void Image(pugi::xml_node frame, const GridPicture& p, size_t number) {
+  frame.append_attribute("draw:z-index") = "0";
+  frame.append_attribute("svg:width") = Cm(p.Width).c_str();
+  frame.append_attribute("svg:height") = Cm(p.Height).c_str();
+  auto img = frame.append_child("draw:image");
+  img.append_attribute("xlink:href") = ("Pictures/" + std::to_string(number) + ".png").c_str();
+  img.append_attribute("xlink:type") = "simple";
+  img.append_attribute("xlink:show") = "embed";
+  img.append_attribute("xlink:actuate") = "onLoad";
+}
+
+std::string Package(const char* mime, const std::string& content, const PreparedReport& r,
+                    const OdfExportOptions& o, const std::vector<std::string>& pictures) {
+  std::vector<std::pair<std::string, std::string>> entries{
+      {"mimetype", mime},
+      {"content.xml", content},
+      {"styles.xml", Styles(r)},
+      {"meta.xml", Meta(r, o)},
+      {"META-INF/manifest.xml", Manifest(mime, pictures.size())}};
+  for (size_t i = 0; i < pictures.size(); ++i)
+    entries.emplace_back("Pictures/" + std::to_string(i + 1) + ".png", pictures[i]);
+  return ZipPackage(entries);
+}
+
+GridOptions Grid(const OdfExportOptions& o) {
+  GridOptions g;
+  g.Background = o.Background;
+  return g;
+}
+
+}  // namespace
+
+std::string ZipPackage(const std::vector<std::pair<std::string, std::string>>& entries,
+                       bool storeFirst) {
+  zip_error_t err;
+  zip_error_init(&err);
+  auto fail = [&](const std::string& what) {
+    const std::string m = what + ": " + zip_error_strerror(&err);
+    zip_error_fini(&err);
+    throw EReportError("No se pudo crear el paquete comprimido (" + m + ")");
+  };
+  zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &err);
+  if (!buffer) fail("memoria");
+  zip_t* za = zip_open_from_source(buffer, ZIP_TRUNCATE, &err);
+  if (!za) {
+    zip_source_free(buffer);
+    fail("apertura");
+  }
+  zip_source_keep(buffer);  // the archive's bytes stay in it after zip_close
+  std::unique_ptr<zip_source_t, decltype(&zip_source_free)> keep(buffer, zip_source_free);
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const auto& [name, data] = entries[i];
+    zip_source_t* s = zip_source_buffer(za, data.data(), data.size(), 0);
+    const zip_int64_t idx = s ? zip_file_add(za, name.c_str(), s, ZIP_FL_ENC_UTF_8) : -1;
+    if (idx < 0) {
+      if (s) zip_source_free(s);
+      zip_error_set(&err, zip_error_code_zip(zip_get_error(za)), 0);
+      zip_discard(za);
+      fail(name);
+    }
+    zip_set_file_compression(za, static_cast<zip_uint64_t>(idx),
+                             i == 0 && storeFirst ? ZIP_CM_STORE : ZIP_CM_DEFLATE, 9);
+  }
+  if (zip_close(za) != 0) {
+    zip_error_set(&err, zip_error_code_zip(zip_get_error(za)), 0);
+    zip_discard(za);
+    fail("cierre");
+  }
+  std::string out;
+  if (zip_source_open(buffer) != 0) fail("lectura");
+  zip_source_seek(buffer, 0, SEEK_END);
+  const zip_int64_t size = zip_source_tell(buffer);
+  zip_source_seek(buffer, 0, SEEK_SET);
+  out.resize(static_cast<size_t>(std::max<zip_int64_t>(size, 0)));
+  const zip_int64_t got = zip_source_read(buffer, out.data(), out.size());
+  zip_source_close(buffer);
+  zip_error_fini(&err);
+  if (got != size) throw EReportError("No se pudo crear el paquete comprimido (lectura)");
+  return out;
+}
+
+std::string ExportOds(const PreparedReport& r, const OdfExportOptions& o) {
+  pugi::xml_document d;
+  auto root = Root(d, "office:document-content");
+  StyleSet styles(root.append_child("office:automatic-styles"));
+  auto sheet = root.append_child("office:body").append_child("office:spreadsheet");
+  std::vector<std::string> pictures;
+  for (size_t pi = 0; pi < std::max<size_t>(r.Pages.size(), 1); ++pi) {
+    const TextGrid g = BuildTextGrid(r, Grid(o), pi, 1);
+    auto t = sheet.append_child("table:table");
+    t.append_attribute("table:name") = ("Página " + std::to_string(pi + 1)).c_str();
+    for (size_t c = 0; c < g.Cols(); ++c)
+      t.append_child("table:table-column").append_attribute("table:style-name") =
+          styles.Column(g.ColWidth(c)).c_str();
+    for (size_t row = 0; row < g.Rows(); ++row) {
+      auto tr = t.append_child("table:table-row");
+      tr.append_attribute("table:style-name") = styles.Row(g.RowHeight(row), false).c_str();
+      for (size_t c = 0; c < g.Cols(); ++c) {
+        const GridCell& cell = g.Cells[row][c];
+        auto tc = tr.append_child("table:table-cell");
+        for (const auto& p : g.Pictures) {
+          if (p.Row != row || p.Col != c) continue;
+          pictures.push_back(p.Png);
+          auto frame = tc.append_child("draw:frame");
+          frame.append_attribute("svg:x") = Cm(p.DX).c_str();
+          frame.append_attribute("svg:y") = Cm(p.DY).c_str();
+          Image(frame, p, pictures.size());
+        }
+        if (cell.Text.empty()) continue;
+        tc.append_attribute("table:style-name") = styles.Cell(cell, o.Background).c_str();
+        tc.append_attribute("office:value-type") = "string";
+        tc.append_child("text:p").text() = cell.Text.c_str();
+      }
+    }
+  }
+  return Package("application/vnd.oasis.opendocument.spreadsheet", Xml(d), r, o, pictures);
+}
+
+std::string ExportOdt(const PreparedReport& r, const OdfExportOptions& o) {
+  pugi::xml_document d;
+  auto root = Root(d, "office:document-content");
+  auto autos = root.append_child("office:automatic-styles");
+  StyleSet styles(autos);
+  auto text = root.append_child("office:body").append_child("office:text");
+  std::vector<std::string> pictures;
+  for (size_t pi = 0; pi < std::max<size_t>(r.Pages.size(), 1); ++pi) {
+    const TextGrid g = BuildTextGrid(r, Grid(o), pi, 1);
+    // Pictures float on their page at their own place.
+    for (const auto& p : g.Pictures) {
+      pictures.push_back(p.Png);
+      auto frame = text.insert_child_before("draw:frame", text.first_child());
+      if (!frame) frame = text.append_child("draw:frame");
+      frame.append_attribute("text:anchor-type") = "page";
+      frame.append_attribute("text:anchor-page-number") = std::to_string(pi + 1).c_str();
+      frame.append_attribute("svg:x") = Cm(g.ColLeft[p.Col] + p.DX).c_str();
+      frame.append_attribute("svg:y") = Cm(g.RowTop[p.Row] + p.DY).c_str();
+      Image(frame, p, pictures.size());
+    }
+    const std::string n = std::to_string(pi + 1);
+    auto sec = text.append_child("text:section");
+    sec.append_attribute("text:name") = ("Página" + n).c_str();
+    auto ts = styles.Add("Ta" + n, "table");
+    auto tp = ts.append_child("style:table-properties");
+    tp.append_attribute("style:width") = Cm(g.ColLeft.back()).c_str();
+    tp.append_attribute("table:align") = "left";
+    if (pi > 0) tp.append_attribute("fo:break-before") = "page";
+    auto t = sec.append_child("table:table");
+    t.append_attribute("table:name") = ("Tabla" + n).c_str();
+    t.append_attribute("table:style-name") = ("Ta" + n).c_str();
+    for (size_t c = 0; c < g.Cols(); ++c)
+      t.append_child("table:table-column").append_attribute("table:style-name") =
+          styles.Column(g.ColWidth(c)).c_str();
+    // Empty rows at the page's end would only push the next page down.
+    size_t rows = g.Rows();
+    while (rows > 1 && std::all_of(g.Cells[rows - 1].begin(), g.Cells[rows - 1].end(),
+                                   [](const GridCell& c) { return c.Text.empty(); }))
+      --rows;
+    for (size_t row = 0; row < rows; ++row) {
+      auto tr = t.append_child("table:table-row");
+      tr.append_attribute("table:style-name") = styles.Row(g.RowHeight(row), true).c_str();
+      for (size_t c = 0; c < g.Cols();) {
+        const GridCell& cell = g.Cells[row][c];
+        auto tc = tr.append_child("table:table-cell");
+        if (cell.Text.empty()) {
+          tc.append_child("text:p");
+          ++c;
+          continue;
+        }
+        tc.append_attribute("table:style-name") = styles.Cell(cell, o.Background).c_str();
+        tc.append_attribute("office:value-type") = "string";
+        if (cell.Span > 1) tc.append_attribute("table:number-columns-spanned") = cell.Span;
+        auto para = tc.append_child("text:p");
+        para.append_attribute("text:style-name") = styles.Paragraph(cell).c_str();
+        para.text() = cell.Text.c_str();
+        for (int k = 1; k < cell.Span; ++k) tr.append_child("table:covered-table-cell");
+        c += static_cast<size_t>(cell.Span);
+      }
+    }
+  }
+  return Package("application/vnd.oasis.opendocument.text", Xml(d), r, o, pictures);
+}
+
+}  // namespace report

@@ -1,0 +1,297 @@
+// The office, table and record writers: what their files hold, read back with the libraries a
+// reader would use (zip entries, XML that parses, header counts).
+#include <gtest/gtest.h>
+#include <zip.h>
+
+#include <fstream>
+#include <map>
+#include <pugixml.hpp>
+#include <sstream>
+
+#include "platform/report/Export.h"
+#include "platform/report/TextGrid.h"
+#include "platform/report/Writers.h"
+
+namespace report {
+namespace {
+
+// The smallest PNG signature is all the writers look at; the bytes travel unchanged.
+const std::string kPng = std::string("\x89PNG\r\n\x1a\n", 8) + "IHDR-stand-in";
+
+PText Label(const std::string& s, double x, double baseline, bool bold = false) {
+  PText t;
+  t.Left = x;
+  t.Top = baseline - 12;
+  t.Width = 200;
+  t.Height = 16;
+  TFontStyle st;
+  st.Bold = bold;
+  t.Lines.push_back({baseline, {{s, x, st, clBlack}}});
+  return t;
+}
+
+// Two pages: a heading row, one employee row with its net on a yellow fill, a logo; then a
+// total. "Neto" and the amount start at the same x, so they share a column.
+PreparedReport Sample() {
+  PreparedReport r;
+  r.Title = "Liquidación";
+  PreparedPage p1;
+  PRect fill;
+  fill.Left = 295;
+  fill.Top = 45;
+  fill.Width = 100;
+  fill.Height = 20;
+  fill.Fill = 0x00FFFF;  // BGR: yellow
+  p1.Items.emplace_back(fill);
+  p1.Items.emplace_back(Label("Nombre", 20, 40, true));
+  p1.Items.emplace_back(Label("Neto", 300, 40, true));
+  p1.Items.emplace_back(Label("Peña Núñez", 20, 60));
+  p1.Items.emplace_back(Label("$ 1,500.00", 300, 60));
+  PPicture logo;
+  logo.Left = 400;
+  logo.Top = 10;
+  logo.Width = 48;
+  logo.Height = 24;
+  logo.Data = std::make_shared<PictureData>(PictureData{kPng});
+  p1.Items.emplace_back(logo);
+  PreparedPage p2;
+  p2.Items.emplace_back(Label("Total", 20, 40));
+  r.Pages = {p1, p2};
+  return r;
+}
+
+struct Entry {
+  std::string name, data;
+  int method = -1;
+};
+
+std::vector<Entry> Unzip(const std::string& bytes) {
+  zip_error_t err;
+  zip_error_init(&err);
+  zip_source_t* src = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &err);
+  zip_t* za = zip_open_from_source(src, ZIP_RDONLY | ZIP_CHECKCONS, &err);
+  EXPECT_NE(za, nullptr) << zip_error_strerror(&err);
+  std::vector<Entry> out;
+  if (!za) {
+    zip_source_free(src);
+    return out;
+  }
+  for (zip_int64_t i = 0; i < zip_get_num_entries(za, 0); ++i) {
+    zip_stat_t st;
+    zip_stat_index(za, static_cast<zip_uint64_t>(i), 0, &st);
+    Entry e{st.name, std::string(st.size, '\0'), st.comp_method};
+    zip_file_t* f = zip_fopen_index(za, static_cast<zip_uint64_t>(i), 0);
+    zip_fread(f, e.data.data(), st.size);
+    zip_fclose(f);
+    out.push_back(std::move(e));
+  }
+  zip_close(za);
+  return out;
+}
+
+std::map<std::string, Entry> ByName(const std::vector<Entry>& v) {
+  std::map<std::string, Entry> m;
+  for (const auto& e : v) m[e.name] = e;
+  return m;
+}
+
+pugi::xml_document Parse(const std::string& xml) {
+  pugi::xml_document d;
+  const auto res = d.load_buffer(xml.data(), xml.size());
+  EXPECT_TRUE(res) << res.description();
+  return d;
+}
+
+// The package rules a reader checks first: mimetype is the first entry, stored, with no extra
+// field, so that its text stands at byte 38 of the file.
+void ExpectPackage(const std::string& bytes, const std::string& mime) {
+  ASSERT_GT(bytes.size(), 38 + mime.size());
+  EXPECT_EQ(bytes.substr(0, 4), std::string("PK\x03\x04", 4));
+  EXPECT_EQ(bytes[8], 0);   // compression: stored
+  EXPECT_EQ(bytes[28], 0);  // extra field length
+  EXPECT_EQ(bytes.substr(30, 8), "mimetype");
+  EXPECT_EQ(bytes.substr(38, mime.size()), mime);
+  const auto entries = Unzip(bytes);
+  ASSERT_FALSE(entries.empty());
+  EXPECT_EQ(entries.front().name, "mimetype");
+  EXPECT_EQ(entries.front().method, ZIP_CM_STORE);
+  auto m = ByName(entries);
+  for (const char* n :
+       {"content.xml", "styles.xml", "meta.xml", "META-INF/manifest.xml", "Pictures/1.png"})
+    EXPECT_EQ(m.count(n), 1u) << n;
+  EXPECT_EQ(m["Pictures/1.png"].data, kPng);
+  auto manifest = Parse(m["META-INF/manifest.xml"].data);
+  std::map<std::string, std::string> listed;
+  for (auto e : manifest.child("manifest:manifest").children("manifest:file-entry"))
+    listed[e.attribute("manifest:full-path").value()] = e.attribute("manifest:media-type").value();
+  EXPECT_EQ(listed["/"], mime);
+  EXPECT_EQ(listed["Pictures/1.png"], "image/png");
+  EXPECT_EQ(listed["content.xml"], "text/xml");
+  auto meta = Parse(m["meta.xml"].data).child("office:document-meta").child("office:meta");
+  EXPECT_STREQ(meta.child_value("meta:initial-creator"), "Vespro");
+  EXPECT_STREQ(meta.child_value("dc:creator"), "Vespro");
+  EXPECT_STREQ(meta.child_value("dc:language"), "en");
+  EXPECT_STREQ(meta.child_value("dc:title"), "Liquidación");
+}
+
+// Exports Sample() with the stream's ODF settings, checks the package, parses content.xml.
+template <class Exporter>
+pugi::xml_node Content(pugi::xml_document& doc, Exporter exporter, const std::string& kind) {
+  OdfExportOptions o;
+  o.Creator = "Vespro";
+  o.Language = "en";
+  const std::string bytes = exporter(Sample(), o);
+  ExpectPackage(bytes, "application/vnd.oasis.opendocument." + kind);
+  auto m = ByName(Unzip(bytes));
+  const auto res = doc.load_string(m["content.xml"].data.c_str());
+  EXPECT_TRUE(res) << res.description();
+  return doc.child("office:document-content");
+}
+
+// Automatic style name -> the value of one attribute of one of its property elements.
+std::map<std::string, std::string> StyleAttribute(pugi::xml_node content, const char* props,
+                                                  const char* attr) {
+  std::map<std::string, std::string> m;
+  for (auto s : content.child("office:automatic-styles").children("style:style"))
+    m[s.attribute("style:name").value()] = s.child(props).attribute(attr).value();
+  return m;
+}
+
+std::string CellText(pugi::xml_node cell) {
+  std::string s;
+  for (auto p : cell.children("text:p")) s += p.text().get();
+  return s;
+}
+
+TEST(TextGridTest, ColumnsFollowLeftEdgesAndRowsBaselines) {
+  const TextGrid g = BuildTextGrid(Sample(), {}, 0, 1);
+  // Columns: the page's left edge, x 20, x 300 and the logo at x 400; rows: the top margin,
+  // the heading, the employee and the page's rest.
+  ASSERT_EQ(g.Cols(), 4u);
+  EXPECT_DOUBLE_EQ(g.ColLeft[1], 20);
+  EXPECT_DOUBLE_EQ(g.ColLeft[2], 300);
+  ASSERT_EQ(g.Rows(), 4u);
+  EXPECT_EQ(g.Cells[1][1].Text, "Nombre");
+  EXPECT_TRUE(g.Cells[1][1].Font.Style.Bold);
+  EXPECT_EQ(g.Cells[1][2].Text, "Neto");
+  EXPECT_EQ(g.Cells[2][2].Text, "$ 1,500.00");
+  EXPECT_EQ(g.Cells[2][2].Fill, 0x00FFFF);
+  EXPECT_EQ(g.Cells[2][1].Fill, clNone);
+  EXPECT_EQ(g.Cells[2][1].Span, 1);  // up to the amount's column
+  EXPECT_EQ(g.Cells[2][2].Span, 2);  // to the row's end
+  ASSERT_EQ(g.Pictures.size(), 1u);
+  EXPECT_EQ(g.Pictures[0].Col, 3u);
+  EXPECT_EQ(g.Pictures[0].Row, 0u);
+  EXPECT_DOUBLE_EQ(g.Pictures[0].DY, 10);
+  // Rows keep the page's height: 279.4 mm at 96 dpi.
+  EXPECT_NEAR(g.RowTop.back(), 279.4 * 96 / 25.4, 1e-6);
+  GridOptions packed;
+  packed.EmptyLines = false;
+  packed.Background = false;
+  const TextGrid all = BuildTextGrid(Sample(), packed);
+  ASSERT_EQ(all.PageFirstRow.size(), 2u);
+  EXPECT_EQ(all.Cells[all.PageFirstRow[1]][1].Text, "Total");
+  EXPECT_EQ(all.Cells[1][2].Fill, clNone);
+}
+
+TEST(OdfExportTest, SpreadsheetHasOneSheetPerPageWithCellsAndFills) {
+  pugi::xml_document doc;
+  auto content = Content(doc, ExportOds, "spreadsheet");
+  auto fills = StyleAttribute(content, "style:table-cell-properties", "fo:background-color");
+  auto sheet = content.child("office:body").child("office:spreadsheet");
+  std::vector<std::string> names;
+  for (auto t : sheet.children("table:table")) names.push_back(t.attribute("table:name").value());
+  EXPECT_EQ(names, (std::vector<std::string>{"Página 1", "Página 2"}));
+  // Row 3 of sheet 1 (after the margin and the heading): the employee and the net, the net on
+  // the fill and in the same column as "Neto".
+  std::vector<std::vector<std::string>> texts;
+  std::string netFill;
+  int images = 0;
+  for (auto row : sheet.child("table:table").children("table:table-row")) {
+    texts.emplace_back();
+    for (auto cell : row.children("table:table-cell")) {
+      texts.back().push_back(CellText(cell));
+      if (CellText(cell) == "$ 1,500.00")
+        netFill = fills[cell.attribute("table:style-name").value()];
+      images += cell.child("draw:frame").child("draw:image") ? 1 : 0;
+    }
+  }
+  ASSERT_GE(texts.size(), 3u);
+  EXPECT_EQ(texts[1], (std::vector<std::string>{"", "Nombre", "Neto", ""}));
+  EXPECT_EQ(texts[2], (std::vector<std::string>{"", "Peña Núñez", "$ 1,500.00", ""}));
+  EXPECT_EQ(netFill, "#ffff00");
+  EXPECT_EQ(images, 1);
+}
+
+TEST(OdfExportTest, TextHasOneSectionPerPageAndTablesThatAddUp) {
+  pugi::xml_document doc;
+  auto content = Content(doc, ExportOdt, "text");
+  auto breaks = StyleAttribute(content, "style:table-properties", "fo:break-before");
+  auto body = content.child("office:body").child("office:text");
+  int sections = 0;
+  std::string all;
+  for (auto sec : body.children("text:section")) {
+    ++sections;
+    auto t = sec.child("table:table");
+    EXPECT_EQ(breaks[t.attribute("table:style-name").value()], sections > 1 ? "page" : "");
+    const auto cols = static_cast<int>(std::distance(t.children("table:table-column").begin(),
+                                                     t.children("table:table-column").end()));
+    for (auto row : t.children("table:table-row")) {
+      // Cells and covered cells fill each row exactly; a span covers the cells after it.
+      int width = 0, covered = 0, spanned = 0;
+      for (auto cell : row.children()) {
+        ++width;
+        if (std::string(cell.name()) == "table:covered-table-cell") {
+          ++covered;
+          continue;
+        }
+        spanned += std::max(1, cell.attribute("table:number-columns-spanned").as_int()) - 1;
+        all += CellText(cell) + "|";
+      }
+      EXPECT_EQ(width, cols);
+      EXPECT_EQ(covered, spanned);
+    }
+  }
+  EXPECT_EQ(sections, 2);
+  EXPECT_NE(all.find("Peña Núñez|$ 1,500.00|"), std::string::npos);
+  EXPECT_NE(all.find("Total|"), std::string::npos);
+  auto frame = body.child("draw:frame");
+  EXPECT_STREQ(frame.attribute("text:anchor-type").value(), "page");
+  EXPECT_STREQ(frame.attribute("text:anchor-page-number").value(), "1");
+  EXPECT_STREQ(frame.child("draw:image").attribute("xlink:href").value(), "Pictures/1.png");
+}
+
+TEST(OdfExportTest, FilterTakesItsSettingsAndWritesTheFile) {
+  TReportExportFilter f;
+  f.FormatName = "ODS";
+  f.Settings = {{"Creator", "Vespro"}, {"Language", "en"}, {"Background", "false"}};
+  f.FileName = ::testing::TempDir() + "/vespro_filter.ods";
+  f.Export(Sample());
+  std::ifstream in(f.FileName, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  ExpectPackage(s.str(), "application/vnd.oasis.opendocument.spreadsheet");
+  // Background off: no cell carries a fill.
+  EXPECT_EQ(ByName(Unzip(s.str()))["content.xml"].data.find("fo:background-color"),
+            std::string::npos);
+  std::remove(f.FileName.c_str());
+}
+
+// Texts of two items that touch keep a blank between them; runs of one text join.
+TEST(TextExportTest, TouchingTextsStaySeparate) {
+  PreparedReport r;
+  PreparedPage p;
+  // 7 px per column: "Página:" ends at column 7, the page number starts there.
+  p.Items.emplace_back(Label("Página:", 0, 20));
+  p.Items.emplace_back(Label("1", 49, 20));
+  p.Items.emplace_back(Label("$ 22,717,500.00(+)", 0, 40));
+  p.Items.emplace_back(Label("Intereses", 126, 40));
+  PText mixed = Label("Total", 0, 60, true);
+  mixed.Lines[0].Runs.push_back({": 5", 35, {}, clBlack});  // same text, second style
+  p.Items.emplace_back(mixed);
+  r.Pages = {p};
+  EXPECT_EQ(ExportText(r), "Página: 1\n$ 22,717,500.00(+) Intereses\nTotal: 5\n");
+}
+
+}  // namespace
+}  // namespace report
