@@ -477,26 +477,87 @@ class LiquidacionDemo : public Liquidacion {
   }
 };
 
-TEST_F(LiquidacionDemo, EveryLeavingEmployeeGetsHisFiguresInTheReportsOrder) {
-  TFrmZudaver& f = Cargar();
-  f.RdoGrpDiasT->SetItemIndex(1);  // "Comerciales"
-  const struct {
+// The definitive settlement of each leaving employee of the demo payroll on 2026-11-30, worked
+// out by hand from the demo's rows, with the default options ("Comerciales" days, bases printed,
+// the definitive vacation concept COD_VACR 10).
+TEST_F(LiquidacionDemo, EveryLeavingEmployeeGetsTheFiguresWorkedOutFromHisRows) {
+  struct Caso {
     double empl;
     const char* cont;
-  } contratos[] = {
-      {1010123456, "C-001"}, {52345678, "C-002"}, {79876543, "C-004"}, {1098765432, "C-006"}};
-  for (const auto& c : contratos) {
+    int16_t enEmpresa;
+    double noTrabaja;
+    double vacaciones, sueldoBasi, sueldoVari, primas, prima, primaV;
+    const char *causadas, *anticipo, *total, *aPagar, *intereses, *anticipoInt, *neto;
+  } casos[] = {
+      // C-001, from FEC_INGR 2022-03-01: 4 x 360 + 8 x 30 + 30 = 1,710 days; unpaid leave 4 to 9
+      // May = 6. Bases: the salary row's stored bases 3,200,000, the vacation and bonus rows
+      // computed on 3,200,000: nothing variable. Register row 3 (D): 3,200,000 x 324 / 360 =
+      // 2,880,000 caused, 2,480,000 to pay; the sums of the year (rows 2 and 3) add the 400,000
+      // withdrawn in July, so the advance is 2,880,000 - 2,480,000 = 400,000; interest
+      // 2,880,000 x 324 x 12% / 360 = 311,040, no interest paid before: advance 0.
+      // Net: 3,200,000 + 150,000 food aid + 3,573,333 vacation (33.5 days) + 1,333,333 bonus +
+      // 2,480,000 + 311,040 = 11,047,706, less health 128,000, pension 128,000 and the loan
+      // 500,000 = 10,291,706 (the overtime marked IND_PRO8 'S' is not the settlement's).
+      {1010123456, "C-001", 1710, 6, 3200000, 3200000, 0, 3200000, 3200000, 0, "$ 2,880,000.00",
+       "$ 400,000.00", "$ 2,480,000.00", "$ 2,480,000.00", "$ 311,040.00", "$ 0.00",
+       "$ 10,291,706.00"},
+      // C-002, employer substitution: from FEC_ANTI 2015-02-01, 11 x 360 + 9 x 30 + 30 = 4,260;
+      // the suspension of 26 February to 3 March counts 8 days under 30/360 (February runs to
+      // day 30). Vacation base 1,750,000 + night surcharge 58,333 = 1,808,333; bonus base
+      // 1,750,000 + aid 200,000 + 58,333 = 2,008,333, variable 58,333. Register row 5 (regime
+      // 'T'): 4,254 x 2,008,333 / 360 = 23,731,802 caused, 22,531,802 to pay; the 2023
+      // withdrawal 1,200,000 is the advance; interest 195,210. Net: 875,000 + 100,000 + 58,333
+      // + 1,054,861 + 836,805 + 22,531,802 + 195,210 = 25,652,011 less 2 x 37,333 (4% of
+      // 933,333) = 25,577,345.
+      {52345678, "C-002", 4260, 8, 1808333, 1750000, 58333, 2008333, 1750000, 58333,
+       "$ 23,731,802.00", "$ 1,200,000.00", "$ 22,531,802.00", "$ 22,531,802.00", "$ 195,210.00",
+       "$ 0.00", "$ 25,577,345.00"},
+      // C-004, from 2024-07-01: 2 x 360 + 4 x 30 + 30 = 870 days, none missed. Bases 5,800,000.
+      // Register row 9: 330 x 5,800,000 / 360 = 5,316,667, all of it to pay (the year's only
+      // row: advance 0); interest 5,316,667 x 330 x 12% / 360 = 584,833. Net: 5,800,000 +
+      // 4,108,333 + 2,416,667 + 5,316,667 + 584,833 + indemnity 5,800,000 (history) + frozen
+      // severance 4,500,000 (novelty) = 28,526,500, less 2 x 232,000, solidarity fund 58,000 and
+      // withholding 412,000 = 27,592,500.
+      {79876543, "C-004", 870, 0, 5800000, 5800000, 0, 5800000, 5800000, 0, "$ 5,316,667.00",
+       "$ 0.00", "$ 5,316,667.00", "$ 5,316,667.00", "$ 584,833.00", "$ 0.00", "$ 27,592,500.00"},
+      // C-006, from 2025-08-01: 360 + 3 x 30 + 30 = 480 days. Vacation base the salary
+      // 1,300,000; bonus base 1,500,000 = salary + aid 200,000, nothing variable. Register row
+      // 10: 330 x 1,500,000 / 360 = 1,375,000; interest 151,250. Net: 1,300,000 + 200,000 +
+      // 216,667 + 625,000 + 1,375,000 + 151,250 = 3,867,917 less 2 x 52,000 = 3,763,917.
+      {1098765432, "C-006", 480, 0, 1300000, 1300000, 0, 1500000, 1300000, 0, "$ 1,375,000.00",
+       "$ 0.00", "$ 1,375,000.00", "$ 1,375,000.00", "$ 151,250.00", "$ 0.00", "$ 3,763,917.00"},
+  };
+  TFrmZudaver& f = Cargar();
+  f.RdoGrpDiasT->SetItemIndex(1);  // "Comerciales"
+  AbrirMovimientos();
+  for (const auto& c : casos) {
     SCOPED_TRACE(c.cont);
     Ubicar(c.empl, c.cont);
     const TVDiasTRab d = dm->ObtenerDiasTrab();
-    EXPECT_GT(d.EnEmpresa, 0);
-    EXPECT_EQ(d.Trabajado, d.EnEmpresa - d.NoTrabaja);
+    EXPECT_EQ(d.EnEmpresa, c.enEmpresa);
+    EXPECT_DOUBLE_EQ(d.NoTrabaja, c.noTrabaja);
+    EXPECT_DOUBLE_EQ(d.Trabajado, c.enEmpresa - c.noTrabaja);
+    const TVBaseLide b = dm->ObtenerBaseslide();
+    EXPECT_TRUE(b.MostrBases);
+    EXPECT_TRUE(b.MostrVacac);
+    EXPECT_TRUE(b.MostrPrima);
+    EXPECT_DOUBLE_EQ(b.Vacaciones, c.vacaciones);
+    EXPECT_DOUBLE_EQ(b.SueldoBasi, c.sueldoBasi);
+    EXPECT_DOUBLE_EQ(b.SueldoVari, c.sueldoVari);
+    EXPECT_DOUBLE_EQ(b.Primas, c.primas);
+    EXPECT_DOUBLE_EQ(b.Prima, c.prima);
+    EXPECT_DOUBLE_EQ(b.PrimaV, c.primaV);
     const TVCesanLide ces = dm->ObtenerCesanlide();
-    EXPECT_FALSE(ces.VCTotaCesa.empty());
+    EXPECT_EQ(ces.VCCesanCau, c.causadas);
+    EXPECT_EQ(ces.VCAnticipC, c.anticipo);
+    EXPECT_EQ(ces.VCTotaCesa, c.total);
+    EXPECT_EQ(ces.VCCesaAPag, c.aPagar);
+    EXPECT_EQ(ces.VIInteAPag, c.intereses);
+    EXPECT_EQ(ces.VIAnticipI, c.anticipoInt);
     dm->ObtenerDevenlide();
     dm->ObtenerDeduclide();
     const TVFinallide fin = dm->ObtenerFinallide();
-    EXPECT_EQ(fin.NetoAPag.substr(0, 2), "$ ");
+    EXPECT_EQ(fin.NetoAPag, c.neto);
     EXPECT_EQ(fin.LineCheq, zudaver::LineaCheque());
   }
 }
