@@ -1,10 +1,9 @@
-// Creation of the module's objects through the shared application object, which owns them. The
-// global reference is set before the object's creation handler runs, so that later creation
-// handlers, and the object's own, reach it by that reference; when creation fails the reference
-// is cleared and the exception goes on.
+// Creation of the module's objects through the shared application object, which owns them. For
+// a form or data module the global reference is set before its stream is loaded and its OnCreate
+// runs, so that those (and later creation handlers) reach it by that reference; any other
+// component is named once its constructor has finished. When creation fails the reference is
+// cleared and the exception goes on.
 #pragma once
-
-#include <new>
 
 #include "platform/vcl/Forms.h"
 
@@ -16,17 +15,8 @@ void CrearObjeto(T*& ref) {
   if constexpr (vcl::Creatable<T>) {
     app.CreateForm(ref);
   } else {
-    // A component whose creation handler is its constructor: the reference names the object's
-    // storage before the constructor runs.
-    void* memoria = ::operator new(sizeof(T));
-    ref = static_cast<T*>(memoria);
-    try {
-      new (memoria) T(&app);
-    } catch (...) {
-      ref = nullptr;
-      ::operator delete(memoria);
-      throw;
-    }
+    ref = nullptr;
+    ref = new T(&app);
   }
 }
 

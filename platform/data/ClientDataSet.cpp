@@ -6,6 +6,7 @@
 #include "platform/data/DataInternal.h"
 #include "platform/data/DataPacket.h"
 #include "platform/rtl/Exception.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/Stream.h"
 
 namespace data {
@@ -29,20 +30,16 @@ void TClientDataSet::CreateDataSet() {
     DatabaseError("Faltan las definiciones de campos");
   }
   std::vector<std::vector<Variant>> rows;
-  creating_ = true;
-  pending_columns_ = &cols;
-  pending_rows_ = &rows;
-  try {
-    Open();
-  } catch (...) {
-    creating_ = false;
-    pending_columns_ = nullptr;
-    pending_rows_ = nullptr;
-    throw;
-  }
-  creating_ = false;
-  pending_columns_ = nullptr;
-  pending_rows_ = nullptr;
+  OpenFrom(cols, rows);
+}
+
+// Opens on these columns and rows instead of asking the provider (InternalOpen takes them).
+void TClientDataSet::OpenFrom(const std::vector<ColumnDef>& columns,
+                              std::vector<std::vector<Variant>>& rows) {
+  rtl::ValueRestorer keepCreating(creating_, true);
+  rtl::ValueRestorer keepColumns(pending_columns_, &columns);
+  rtl::ValueRestorer keepRows(pending_rows_, &rows);
+  Open();
 }
 
 void TClientDataSet::EmptyDataSet() {
@@ -94,20 +91,7 @@ void TClientDataSet::SetXMLData(const std::string& xml) {
   // The same checks and conversions opening makes, before the current records are given up.
   if (persistent) CheckRowsFitFields(rs.Columns, rs.Rows);
   Close();
-  creating_ = true;
-  pending_columns_ = &rs.Columns;
-  pending_rows_ = &rs.Rows;
-  try {
-    Open();
-  } catch (...) {
-    creating_ = false;
-    pending_columns_ = nullptr;
-    pending_rows_ = nullptr;
-    throw;
-  }
-  creating_ = false;
-  pending_columns_ = nullptr;
-  pending_rows_ = nullptr;
+  OpenFrom(rs.Columns, rs.Rows);
   if (!persistent) {
     // The packet's structure becomes the dataset's own.
     FieldDefs().Clear();

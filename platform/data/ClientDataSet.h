@@ -56,6 +56,8 @@ class TClientDataSet : public TDataSet {
  private:
   IRemoteConnection* remote_ = nullptr;
   rtl::TComponent* remote_component_ = nullptr;
+  void OpenFrom(const std::vector<ColumnDef>& columns,
+                std::vector<std::vector<rtl::Variant>>& rows);
   bool creating_ = false;
   const std::vector<ColumnDef>* pending_columns_ = nullptr;
   std::vector<std::vector<rtl::Variant>>* pending_rows_ = nullptr;

@@ -6,6 +6,7 @@
 
 #include "platform/data/DataInternal.h"
 #include "platform/rtl/Exception.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/Stream.h"
 
 namespace data {
@@ -193,15 +194,15 @@ TField& TDataSet::FieldByName(std::string_view name) const {
 void TDataSet::Open() {
   if (Active()) return;
   Fire(BeforeOpen);
-  try {
+  {
+    rtl::ScopeFailure reset([this] {
+      records_.clear();
+      view_.clear();
+      buffer_.clear();
+      bound_filter_.reset();
+      state_ = TDataSetState::dsInactive;
+    });
     InternalOpen();
-  } catch (...) {
-    records_.clear();
-    view_.clear();
-    buffer_.clear();
-    bound_filter_.reset();
-    state_ = TDataSetState::dsInactive;
-    throw;
   }
   if (!Active()) DatabaseError("No se pudo abrir el conjunto de datos");
   NotifyStateChange();
@@ -381,12 +382,8 @@ void TDataSet::SetFieldValue(TField& f, const Variant& v) {
   Variant old = buffer_[slot];
   buffer_[slot] = std::move(nv);
   if (f.OnValidate) {
-    try {
-      f.OnValidate(&f);
-    } catch (...) {
-      buffer_[slot] = old;
-      throw;
-    }
+    rtl::ScopeFailure undo([&] { buffer_[slot] = old; });
+    f.OnValidate(&f);
   }
   modified_ = true;
   if (!f.IsCalculated() && HasCalcFields()) CalculateRecord(buffer_);
@@ -402,13 +399,10 @@ bool TDataSet::HasCalcFields() const {
 
 void TDataSet::CalculateRecord(std::vector<Variant>& values) {
   if (!HasCalcFields()) return;
-  const TDataSetState saved = state_;
-  const std::vector<Variant>* savedTemp = temp_values_;
-  std::vector<Variant>* savedTarget = calc_target_;
-  state_ = TDataSetState::dsCalcFields;
-  temp_values_ = &values;
-  calc_target_ = &values;
-  try {
+  rtl::ValueRestorer keepState(state_, TDataSetState::dsCalcFields);
+  rtl::ValueRestorer keepTemp(temp_values_, &values);
+  rtl::ValueRestorer keepTarget(calc_target_, &values);
+  {
     for (TField* f : fields_.items_)
       if (f->IsCalculated()) values[static_cast<size_t>(f->slot_)] = Variant::Null();
     for (TField* f : fields_.items_) {
@@ -425,15 +419,7 @@ void TDataSet::CalculateRecord(std::vector<Variant>& values) {
           f->Convert(ld->Lookup(f->LookupKeyFields, key, f->LookupResultField));
     }
     Fire(OnCalcFields);
-  } catch (...) {
-    state_ = saved;
-    temp_values_ = savedTemp;
-    calc_target_ = savedTarget;
-    throw;
   }
-  state_ = saved;
-  temp_values_ = savedTemp;
-  calc_target_ = savedTarget;
 }
 
 void TDataSet::CalculateCurrent() {
@@ -755,12 +741,8 @@ void TDataSet::Append() {
   insert_pos_ = view_.size();
   SetState(TDataSetState::dsInsert);
   if (OnNewRecord) {
-    try {
-      OnNewRecord(this);
-    } catch (...) {
-      Cancel();
-      throw;
-    }
+    rtl::ScopeFailure cancel([this] { Cancel(); });
+    OnNewRecord(this);
   }
   modified_ = false;
   CalculateRecord(buffer_);
@@ -915,13 +897,7 @@ void TDataSet::ReadRecord(int index, const std::function<void()>& read) {
   const auto at = static_cast<size_t>(index);
   const bool editing = at == cur_ && state_ == TDataSetState::dsEdit;
   if (!editing && state_ != TDataSetState::dsCalcFields) CalculateRecord(view_[at]->values);
-  // Restores the record the fields read, also when `read` raises.
-  struct Restore {
-    const std::vector<Variant>*& slot;
-    const std::vector<Variant>* saved;
-    ~Restore() { slot = saved; }
-  } restore{read_values_, read_values_};
-  read_values_ = editing ? &buffer_ : &view_[at]->values;
+  rtl::ValueRestorer keep(read_values_, editing ? &buffer_ : &view_[at]->values);
   read();
 }
 
@@ -988,20 +964,10 @@ bool TDataSet::AcceptRecord(Record& r) {
   }
   if (OnFilterRecord) {
     if (HasCalcFields() && !filter_needs_calc_) CalculateRecord(r.values);
-    const TDataSetState saved = state_;
-    const std::vector<Variant>* savedTemp = temp_values_;
-    state_ = TDataSetState::dsFilter;
-    temp_values_ = &r.values;
+    rtl::ValueRestorer keepState(state_, TDataSetState::dsFilter);
+    rtl::ValueRestorer keepTemp(temp_values_, &r.values);
     bool accept = true;
-    try {
-      OnFilterRecord(this, accept);
-    } catch (...) {
-      state_ = saved;
-      temp_values_ = savedTemp;
-      throw;
-    }
-    state_ = saved;
-    temp_values_ = savedTemp;
+    OnFilterRecord(this, accept);
     return accept;
   }
   return true;

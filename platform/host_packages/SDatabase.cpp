@@ -8,6 +8,7 @@
 #include "platform/appserver/ServerRegistry.h"
 #include "platform/appserver/SqlText.h"
 #include "platform/rtl/Exception.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/Stream.h"
 
 namespace hostpkg {
@@ -204,19 +205,16 @@ int SQuery::ApplyUpdates() {
     appserver::Statement st(
         db, "INSERT INTO " + TargetTable() + " (" + names + ") VALUES (" + marks + ")");
     db.Exec("BEGIN");
-    try {
-      for (size_t r = applied_rows_; r < rows.size(); ++r) {
-        st.Reset();
-        for (size_t k = 0; k < used.size(); ++k)
-          st.Bind(static_cast<int>(k + 1), rows[r][used[k]], cols[used[k]].DataType);
-        while (st.Step()) {
-        }
+    rtl::ScopeFailure rollback(
+        [&db] { sqlite3_exec(db.Handle(), "ROLLBACK", nullptr, nullptr, nullptr); });
+    for (size_t r = applied_rows_; r < rows.size(); ++r) {
+      st.Reset();
+      for (size_t k = 0; k < used.size(); ++k)
+        st.Bind(static_cast<int>(k + 1), rows[r][used[k]], cols[used[k]].DataType);
+      while (st.Step()) {
       }
-      db.Exec("COMMIT");
-    } catch (...) {
-      sqlite3_exec(db.Handle(), "ROLLBACK", nullptr, nullptr, nullptr);
-      throw;
     }
+    db.Exec("COMMIT");
   } catch (const rtl::Exception&) {
     return pending;
   }

@@ -5,6 +5,7 @@
 
 #include "platform/report/Engine.h"
 #include "platform/report/StreamProps.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/Stream.h"
 
 namespace report {
@@ -130,17 +131,13 @@ bool TCustomReport::PrepareReport(bool ClearLastReport) {
   Engine engine(*this);
   engine_ = &engine;
   page_no_ = 0;
-  bool ok = false;
-  try {
-    ok = engine.Run();
-  } catch (...) {
-    engine_ = nullptr;
+  rtl::ScopeExit done([this] { engine_ = nullptr; });
+  rtl::ScopeFailure undo([&] {
     // Nothing half-built stays behind.
     prepared_.Pages.resize(ClearLastReport ? 0 : before);
     is_prepared_ = false;
-    throw;
-  }
-  engine_ = nullptr;
+  });
+  const bool ok = engine.Run();
   is_prepared_ = ok;
   return ok;
 }

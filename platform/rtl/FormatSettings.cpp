@@ -7,6 +7,7 @@
 
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/IniFile.h"
+#include "platform/rtl/ScopeGuard.h"
 
 namespace rtl {
 namespace {
@@ -163,16 +164,9 @@ const FormatSettings& CurrentFormatSettings() {
     std::lock_guard<std::mutex> guard(cur.Lock);
     if (!cur.Loaded.load(std::memory_order_relaxed)) {
       // A malformed file raises once; after that the defaults stand.
-      FormatSettings loaded;
-      try {
-        loaded = LoadFormatSettings(FormatSettingsPath());
-      } catch (...) {
-        cur.Value = FormatSettings{};
-        cur.Loaded.store(true, std::memory_order_release);
-        throw;
-      }
-      cur.Value = loaded;
-      cur.Loaded.store(true, std::memory_order_release);
+      rtl::ScopeExit loaded([&cur] { cur.Loaded.store(true, std::memory_order_release); });
+      rtl::ScopeFailure defaults([&cur] { cur.Value = FormatSettings{}; });
+      cur.Value = LoadFormatSettings(FormatSettingsPath());
     }
   }
   return cur.Value;

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <climits>
 
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/Stream.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/ScriptedBackend.h"
@@ -128,13 +129,13 @@ int TCustomForm::ShowModal() {
     throw rtl::Exception("No se puede mostrar modal una ventana visible (" + Describe() + ")");
   modal_result_ = mrNone;
   modal_ = true;
-  try {
+  {
+    rtl::ScopeFailure hide([this] {
+      modal_ = false;
+      TControl::SetVisible(false);
+    });
     SetVisible(true);
     Application().Backend().RunModal(*this);
-  } catch (...) {
-    modal_ = false;
-    TControl::SetVisible(false);
-    throw;
   }
   SetVisible(false);
   modal_ = false;

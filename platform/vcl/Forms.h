@@ -122,6 +122,7 @@
 #include <vector>
 
 #include "platform/rtl/Component.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/StdCtrls.h"
@@ -318,14 +319,9 @@ concept Creatable = std::derived_from<T, TCustomForm> || std::derived_from<T, TD
 // stream or OnCreate raises, the object is freed and the exception goes on.
 template <Creatable T>
 T* Create(TComponent* owner) {
-  T* obj = new T(owner);
-  try {
-    obj->AfterConstruction();
-  } catch (...) {
-    delete obj;
-    throw;
-  }
-  return obj;
+  std::unique_ptr<T> obj(new T(owner));
+  obj->AfterConstruction();
+  return obj.release();
 }
 
 // ---------------------------------------------------------------- the application object
@@ -343,18 +339,16 @@ class TApplication : public TComponent {
   // raise, the object is freed, `ref` is cleared and the exception goes on.
   template <Creatable T>
   void CreateForm(T*& ref) {
-    T* obj = new T(this);
-    ref = obj;
-    try {
+    std::unique_ptr<T> obj(new T(this));
+    ref = obj.get();
+    {
+      rtl::ScopeFailure clear([&ref] { ref = nullptr; });
       obj->AfterConstruction();
-    } catch (...) {
-      ref = nullptr;
-      delete obj;
-      throw;
     }
     if constexpr (std::derived_from<T, TCustomForm>) {
-      if (!main_form_) main_form_ = obj;
+      if (!main_form_) main_form_ = obj.get();
     }
+    obj.release();
   }
   TCustomForm* MainForm() const { return main_form_; }
 

@@ -8,6 +8,7 @@
 #include "platform/rtl/Format.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/MathUtils.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "tests/platform/rtl/TempDir.h"
 
 namespace rtl {
@@ -25,6 +26,46 @@ TEST(CommandLine, ParamStrAndCount) {
   EXPECT_EQ(ParamCount(), 0);
   EXPECT_NE(ParamStr(0).find("rtl_tests"), std::string::npos);
   EXPECT_EQ(ParamStr(1), "");
+}
+
+TEST(ScopeGuards, RestoreOnEveryExitOrOnFailureOnly) {
+  int state = 1, undone = 0, left = 0;
+  auto run = [&](bool fail) {
+    ValueRestorer keep(state, 2);
+    ScopeExit exit([&] { ++left; });
+    ScopeFailure undo([&] { ++undone; });
+    EXPECT_EQ(state, 2);
+    if (fail) throw EDatabaseError("primero");
+  };
+  run(false);
+  EXPECT_EQ(state, 1);
+  EXPECT_EQ(left, 1);
+  EXPECT_EQ(undone, 0);
+  EXPECT_THROW(run(true), EDatabaseError);
+  EXPECT_EQ(state, 1);
+  EXPECT_EQ(left, 2);
+  EXPECT_EQ(undone, 1);
+  // An undo that fails itself does not hide the error that caused it.
+  try {
+    ScopeFailure undo([] { throw EDatabaseError("segundo"); });
+    throw EDatabaseError("primero");
+  } catch (const EDatabaseError& e) {
+    EXPECT_STREQ(e.what(), "primero");
+  }
+  // A guard made while another exception is leaving (in a destructor) counts only a new failure.
+  struct Cleanup {
+    int& count;
+    ~Cleanup() {
+      ScopeFailure undo([this] { ++count; });
+    }
+  };
+  EXPECT_THROW(
+      {
+        Cleanup c{undone};
+        throw EDatabaseError("otro");
+      },
+      EDatabaseError);
+  EXPECT_EQ(undone, 1);
 }
 
 TEST(Numbers, WholeAndFractionalParts) {
