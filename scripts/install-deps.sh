@@ -12,6 +12,7 @@ $SUDO apt-get install -y -qq --no-install-recommends \
   libsqlite3-dev sqlite3 libpugixml-dev libyaml-cpp-dev libinih-dev \
   qt6-base-dev libgl-dev fonts-liberation2 fontconfig poppler-utils \
   libzip-dev libxlsxwriter-dev libqpdf-dev libcups2-dev cups cups-client qpdf \
+  unixodbc-dev unixodbc odbc-postgresql postgresql \
   >/dev/null
 # CI opens every export with a real reader.
 if [ "${CI:-}" = "true" ]; then

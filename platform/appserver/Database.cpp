@@ -10,6 +10,7 @@
 
 #include "embedded/platform/appserver/schema.sql.h"
 #include "platform/appserver/DateText.h"
+#include "platform/appserver/ServerMethods.h"
 #include "platform/appserver/SqlText.h"
 #include "platform/rtl/Exception.h"
 
@@ -428,14 +429,6 @@ rtl::Variant Convert(Raw&& v, const data::ColumnDef& c) {
       if (auto* pi = std::get_if<int64_t>(&v)) return rtl::Variant(std::to_string(*pi));
       return rtl::Variant(RealToText(std::get<double>(v)));
   }
-}
-
-const data::ParamValue* FindParam(const std::vector<data::ParamValue>& params,
-                                  const std::string& name) {
-  std::string key = UpperAscii(name);
-  for (const auto& p : params)
-    if (UpperAscii(p.Name) == key) return &p;
-  return nullptr;
 }
 
 void BindNamed(Statement& st, const TranslatedSql& t, const std::vector<data::ParamValue>& params,

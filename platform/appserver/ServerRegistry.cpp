@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "platform/appserver/OdbcAppServer.h"
 #include "platform/appserver/SqlText.h"
 #include "platform/appserver/SqliteAppServer.h"
 #include "platform/rtl/Exception.h"
@@ -65,16 +66,38 @@ void SetBusyTimeoutMs(int ms) {
   s.busyMs = ms;
 }
 
+namespace {
+int SecondsFromEnvironment(const char* name, int fallback) {
+  if (const char* env = std::getenv(name); env && *env) {
+    char* end = nullptr;
+    long v = std::strtol(env, &end, 10);
+    if (!*end && v > 0 && v < 100000) return static_cast<int>(v);
+  }
+  return fallback;
+}
+}  // namespace
+
+std::unique_ptr<data::IAppServer> CreatePayrollServer(const SessionDatabase& session) {
+  if (UpperAscii(session.Protocol) == "ODBC") {
+    OdbcSettings odbc;
+    odbc.Source = session.Alias;
+    odbc.User = session.User;
+    odbc.Password = session.Password;
+    odbc.LoginTimeoutS = SecondsFromEnvironment("VESPRO_ODBC_LOGIN_TIMEOUT", odbc.LoginTimeoutS);
+    odbc.QueryTimeoutS = SecondsFromEnvironment("VESPRO_ODBC_QUERY_TIMEOUT", odbc.QueryTimeoutS);
+    return std::make_unique<OdbcAppServer>(std::move(odbc));
+  }
+  std::string path = DatabasePath();
+  std::filesystem::path parent = std::filesystem::path(path).parent_path();
+  std::error_code ec;
+  if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+  DatabaseOptions options;
+  options.BusyTimeoutMs = BusyTimeoutMs();
+  return std::make_unique<SqliteAppServer>(path, options);
+}
+
 ServerRegistry::ServerRegistry() {
-  Register(kZudaverServerGuid, kZudaverServerName, [] {
-    std::string path = DatabasePath();
-    std::filesystem::path parent = std::filesystem::path(path).parent_path();
-    std::error_code ec;
-    if (!parent.empty()) std::filesystem::create_directories(parent, ec);
-    DatabaseOptions options;
-    options.BusyTimeoutMs = BusyTimeoutMs();
-    return std::make_unique<SqliteAppServer>(path, options);
-  });
+  Register(kZudaverServerGuid, kZudaverServerName, SessionFactory(CreatePayrollServer));
 }
 
 ServerRegistry& ServerRegistry::Instance() {
@@ -83,6 +106,12 @@ ServerRegistry& ServerRegistry::Instance() {
 }
 
 void ServerRegistry::Register(const std::string& guid, const std::string& name, Factory factory) {
+  Register(guid, name,
+           SessionFactory([f = std::move(factory)](const SessionDatabase&) { return f(); }));
+}
+
+void ServerRegistry::Register(const std::string& guid, const std::string& name,
+                              SessionFactory factory) {
   std::lock_guard lock(mutex_);
   std::string key = UpperAscii(guid);
   for (Entry& e : entries_)
@@ -120,8 +149,9 @@ bool ServerRegistry::IsRegistered(const std::string& guid, const std::string& na
 }
 
 std::unique_ptr<data::IAppServer> ServerRegistry::Create(const std::string& guid,
-                                                         const std::string& name) const {
-  Factory make;
+                                                         const std::string& name,
+                                                         const SessionDatabase& session) const {
+  SessionFactory make;
   {
     std::lock_guard lock(mutex_);
     const Entry* e = Find(guid, name);
@@ -138,7 +168,7 @@ std::unique_ptr<data::IAppServer> ServerRegistry::Create(const std::string& guid
     }
     make = e->Make;
   }
-  return make();
+  return make(session);
 }
 
 }  // namespace appserver

@@ -28,9 +28,25 @@ void SetDatabasePath(std::string path);  // empty restores the default
 int BusyTimeoutMs();
 void SetBusyTimeoutMs(int ms);  // negative restores the default
 
+// What a session says about its payroll database. The protocol "ODBC" (any letter case) opens
+// the data source the alias names (a DSN of odbc.ini, or a whole connection string) with the
+// session's user and password; any other protocol opens the embedded SQLite file.
+struct SessionDatabase {
+  std::string Protocol;
+  std::string Alias;
+  std::string Server;
+  std::string User;
+  std::string Password;
+};
+
+// The settlement module's server for a session: over ODBC or over DatabasePath(). The ODBC
+// waits come from VESPRO_ODBC_LOGIN_TIMEOUT and VESPRO_ODBC_QUERY_TIMEOUT (seconds) when set.
+std::unique_ptr<data::IAppServer> CreatePayrollServer(const SessionDatabase& session);
+
 class ServerRegistry {
  public:
   using Factory = std::function<std::unique_ptr<data::IAppServer>()>;
+  using SessionFactory = std::function<std::unique_ptr<data::IAppServer>(const SessionDatabase&)>;
 
   // The registry of the process. It holds the settlement module's server from the start: a
   // SqliteAppServer over DatabasePath().
@@ -38,18 +54,20 @@ class ServerRegistry {
 
   // Registers (or replaces) a server object under a GUID (braces, any letter case) and a name.
   void Register(const std::string& guid, const std::string& name, Factory factory);
+  void Register(const std::string& guid, const std::string& name, SessionFactory factory);
   void Unregister(const std::string& guid);
 
   // A new server object: found by GUID when one is given, else by name. Raises
   // rtl::EDatabaseError naming what was asked for when nothing is registered under it.
-  std::unique_ptr<data::IAppServer> Create(const std::string& guid, const std::string& name) const;
+  std::unique_ptr<data::IAppServer> Create(const std::string& guid, const std::string& name,
+                                           const SessionDatabase& session = {}) const;
   bool IsRegistered(const std::string& guid, const std::string& name) const;
 
  private:
   ServerRegistry();
   struct Entry {
     std::string Guid, Name;
-    Factory Make;
+    SessionFactory Make;
   };
   const Entry* Find(const std::string& guid, const std::string& name) const;
   mutable std::mutex mutex_;

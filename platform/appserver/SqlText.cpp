@@ -101,7 +101,7 @@ std::string ResolveDialectMarkers(std::string_view text, Dialect dialect) {
   return out;
 }
 
-TranslatedSql TranslateParameters(std::string_view text) {
+TranslatedSql TranslateParameters(std::string_view text, bool positional) {
   TranslatedSql r;
   std::vector<std::string> upper;
   r.Sql.reserve(text.size());
@@ -150,8 +150,10 @@ TranslatedSql TranslateParameters(std::string_view text) {
         upper.push_back(key);
         r.Names.push_back(name);
       }
+      r.Offsets.push_back(r.Sql.size());
       r.Sql.push_back('?');
-      r.Sql.append(std::to_string(idx + 1));
+      if (!positional) r.Sql.append(std::to_string(idx + 1));
+      r.Order.push_back(idx);
       i = e;
     } else {
       r.Sql.push_back(c);

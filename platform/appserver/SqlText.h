@@ -20,12 +20,16 @@ std::string ResolveDialectMarkers(std::string_view text, Dialect dialect);
 // A text whose ":NAME" parameters are replaced by SQLite's numbered parameters "?N". Each distinct
 // name (compared without regard to case) gets one number, in the order of first appearance, so
 // every occurrence of a name takes the same value. Quoted literals ('...'), quoted identifiers
-// ("..."), comments and "::" are left as they are.
+// ("..."), comments and "::" are left as they are. With `positional` set every occurrence
+// becomes a plain "?" (ODBC numbers its markers by position), and Order tells which name each
+// marker stands for.
 struct TranslatedSql {
   std::string Sql;
   std::vector<std::string> Names;  // as first written; Names[i] is "?<i+1>"
+  std::vector<size_t> Order;       // per marker, in the text's order: its index in Names
+  std::vector<size_t> Offsets;     // per marker: where its "?" is in Sql
 };
-TranslatedSql TranslateParameters(std::string_view text);
+TranslatedSql TranslateParameters(std::string_view text, bool positional = false);
 
 // Upper-cased ASCII copy, for comparing names.
 std::string UpperAscii(std::string_view s);

@@ -1,153 +1,45 @@
 #include "platform/appserver/SqliteAppServer.h"
 
-#include <algorithm>
-#include <cctype>
-#include <cmath>
-#include <cstdlib>
-
-#include "platform/appserver/DateText.h"
 #include "platform/appserver/SqlText.h"
 #include "platform/rtl/Exception.h"
 
 namespace appserver {
 
-namespace {
-
-const char* const kGnDlogeSql =
-    "SELECT COD_EMPR, RMT_LOGP, COD_USUA, COD_PROG, FEC_PROC, RMT_ERRO, TXT_ERRO "
-    "FROM GN_DLOGE "
-    "WHERE COD_EMPR = :PSM_COD_EMPR AND RMT_LOGP = :PIN_RMT_LOGP "
-    "AND (:PST_COD_PROG IS NULL OR UPPER(RTRIM(COD_PROG)) = UPPER(RTRIM(:PST_COD_PROG))) "
-    "ORDER BY RMT_ERRO";
-
-const char* const kGnRgproSql =
-    "SELECT RMT_IPRO, COD_EMPR, COD_EMPL, NOM_EMPL, NRO_REGI, COD_USUA, COD_PROG, RES_RGPR, "
-    "DES_RGPR, FEC_RGPR, NUM_RGPR "
-    "FROM GN_RGPRO "
-    "WHERE COD_EMPR = :PSM_COD_EMPR AND RMT_IPRO = :PIN_RMT_IPRO "
-    "AND (:PST_COD_PROG IS NULL OR UPPER(RTRIM(COD_PROG)) = UPPER(RTRIM(:PST_COD_PROG))) "
-    "AND (:PST_COD_USUA IS NULL OR UPPER(RTRIM(COD_USUA)) = UPPER(RTRIM(:PST_COD_USUA))) "
-    "ORDER BY FEC_RGPR";
-
-std::string ElementText(const rtl::Variant& v) {
-  return v.IsEmptyOrNull() ? "" : v.AsString();
-}
-
-void ValidateComercial(int y, int m, int& d) {
-  bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-  if (m == 2) {
-    if (d == (leap ? 29 : 28)) d = 30;
-  } else if (d == 31) {
-    d = 30;
-  }
-}
-
-}  // namespace
-
-int CountDays(rtl::TDateTime start, rtl::TDateTime end, std::string_view calendar) {
-  long s = static_cast<long>(std::floor(start.Val));
-  long e = static_cast<long>(std::floor(end.Val));
-  char code = calendar.empty() ? '\0' : static_cast<char>(std::toupper(calendar[0]));
-  if (code == 'A') return static_cast<int>(std::labs(e - s) + 1);
-  if (code != 'C') return 0;
-  int y1, m1, d1, y2, m2, d2;
-  SerialToCivil(s, y1, m1, d1);
-  SerialToCivil(e, y2, m2, d2);
-  auto lastOfMonth = [](long serial) {
-    int y, m, d;
-    SerialToCivil(serial + 1, y, m, d);
-    return d == 1;
-  };
-  if (m1 == 2 && m2 == 2 && lastOfMonth(s) && lastOfMonth(e + 1)) {
-    d2 += 1;
-    ValidateComercial(y1, m1, d1);
-    ValidateComercial(y2, m2, d2);
-    return (y2 - y1) * 360 + (m2 - m1) * 30 + (d2 - d1);
-  }
-  if (m1 != 2) ValidateComercial(y1, m1, d1);
-  ValidateComercial(y2, m2, d2);
-  return (y2 - y1) * 360 + (m2 - m1) * 30 + (d2 - d1) + 1;
-}
-
-const std::vector<std::string>& StandardProviderNames() {
-  static const std::vector<std::string> kNames = {
-      // settlement data module
-      "DtsPEmpleado", "DtsPPrenoIngYEgr", "DtsPRegLiqu", "DtsPNmPerio", "DtsPTemporal",
-      "DtsPEmpresa", "DtsPNmParco", "DtsPNmParcoConc", "DtsPNmPadef", "DtsPNmParss",
-      "DtsPConcParco1", "DtsPConcParco2", "DtsPConcParco3", "DtsPNmEscar", "DtsPNmMdeja",
-      "DtsPBiCargo", "DtsPNmConce", "DtsPValidaEmpre", "DtsPObservaciones", "DtsPBiEntpr",
-      "DtsPSueldo", "DtsPFondos", "DtsPNmCuent", "DtsPNmSuspg", "DtsPNmPesun", "DtsPGnNivel",
-      "DtsPGnInfsc", "DtsPGnTexpr", "DtsPGnCcost", "DtsPCare", "DtsPSumCesan", "DtsPSumCesanParc",
-      "DtsPNmCesan", "DtsPNmPreno", "DtsPNmAcumu", "DtsPDeven", "DtsPDeduc", "DtsPValBases",
-      "DtsPNmVacac", "DtsPNmBasesVacaciones", "DtsPNmBasesPrimas", "DtsPNmBasesPrimasPeru",
-      "DtsPNmCesantias", "DtsPBasePrim", "DtsPBaseVaca", "DtsPSueVaca", "DtsPNmPlipr",
-      "DtsPNmConceAfp", "DtsPOtrasDeduc", "DtsPParametro", "DtsPNmProld", "DtsPNmBepro",
-      "DtsPNmEpard", "DtsPNmEcsri",
-      // main form, base form and master report
-      "DtsPError", "DtsPGnEmpre", "DtsPConsulta"};
-  return kNames;
-}
-
 SqliteAppServer::SqliteAppServer(std::string databasePath, DatabaseOptions options)
-    : db_(std::make_shared<Database>(std::move(databasePath), options)) {
-  RegisterDefaults();
-}
+    : db_(std::make_shared<Database>(std::move(databasePath), options)) {}
 
 SqliteAppServer::SqliteAppServer(std::shared_ptr<Database> database) : db_(std::move(database)) {
   if (!db_) throw rtl::EDatabaseError("Servidor de aplicaciones sin base de datos");
-  RegisterDefaults();
-}
-
-void SqliteAppServer::RegisterDefaults() {
-  for (const std::string& n : StandardProviderNames()) RegisterTextProvider(n);
-  RegisterQueryProvider("DtsPGnDloge", kGnDlogeSql);
-  RegisterQueryProvider("DtsPGnRgpro", kGnRgproSql);
 }
 
 void SqliteAppServer::RegisterTextProvider(const std::string& name) {
-  providers_[UpperAscii(name)] = Provider{name, {}};
+  providers_.RegisterText(name);
 }
 
 void SqliteAppServer::RegisterQueryProvider(const std::string& name, std::string sql) {
-  providers_[UpperAscii(name)] = Provider{name, std::move(sql)};
+  providers_.RegisterQuery(name, std::move(sql));
 }
 
 bool SqliteAppServer::HasProvider(std::string_view name) const {
-  return providers_.count(UpperAscii(name)) != 0;
+  return providers_.Has(name);
 }
 
 data::RowSet SqliteAppServer::GetRecords(const std::string& providerName,
                                          const std::string& commandText,
                                          const std::vector<data::ParamValue>& params) {
-  auto it = providers_.find(UpperAscii(providerName));
-  if (it == providers_.end())
-    throw rtl::EDatabaseError("El servidor de aplicaciones no tiene el proveedor '" + providerName +
-                              "'");
-  const Provider& p = it->second;
-  const std::string& text = p.OwnSql.empty() ? commandText : p.OwnSql;
-  if (p.OwnSql.empty() && text.find_first_not_of(" \t\r\n") == std::string::npos)
-    throw rtl::EDatabaseError("El proveedor '" + p.Name + "' no recibió texto SQL");
-  if (!p.OwnSql.empty()) {
-    // Own queries take only parameters: a parameter the client left out is unset.
-    std::vector<data::ParamValue> all = params;
-    for (const std::string& n : TranslateParameters(text).Names) {
-      bool present = false;
-      for (const auto& q : params) present = present || UpperAscii(q.Name) == UpperAscii(n);
-      if (!present)
-        all.push_back(data::ParamValue{n, data::TFieldType::ftUnknown, data::TParamType::ptInput,
-                                       rtl::Variant::Null()});
-    }
-    return RunQuery(*db_, text, all, true, "El proveedor '" + p.Name + "'");
-  }
-  return RunQuery(*db_, text, params, true, "El proveedor '" + p.Name + "'");
+  ProviderTable::Request r = providers_.Resolve(providerName, commandText, params);
+  return RunQuery(*db_, r.Text, r.Params, true, r.Who);
 }
 
 int SqliteAppServer::Call(const std::string& method, const rtl::Variant& input,
                           rtl::Variant& output, std::string& error) {
   std::string m = UpperAscii(method);
+  auto query = [this, &m](const char* sql, const std::vector<data::ParamValue>& params) {
+    return RunQuery(*db_, sql, params, true, m == "DIVIPOL" ? "DiviPol" : "DiasTrabajados");
+  };
   if (m == "EJECUTARSQL") return EjecutarSQL(input, output, error);
-  if (m == "DIASTRABAJADOS") return DiasTrabajados(input, output, error);
-  if (m == "DIVIPOL") return DiviPol(input, output, error);
+  if (m == "DIASTRABAJADOS") return appserver::DiasTrabajados(query, input, output, error);
+  if (m == "DIVIPOL") return appserver::DiviPol(query, input, output, error);
   if (m == "BUSCARFECHASERVIDOR") {
     output = rtl::Variant(rtl::Now());
     return 0;
@@ -157,134 +49,10 @@ int SqliteAppServer::Call(const std::string& method, const rtl::Variant& input,
 
 int SqliteAppServer::EjecutarSQL(const rtl::Variant& input, rtl::Variant& output,
                                  std::string& error) {
-  try {
-    if (!input.IsArray() || input.ArrayLength() != 5)
-      throw rtl::EDatabaseError(
-          "EjecutarSQL espera un arreglo de 5 elementos: la sentencia y cuatro valores");
-    std::string text = input[0].AsString();
-    TranslatedSql t = TranslateParameters(ResolveDialectMarkers(text, Dialect::Oracle));
-    if (t.Names.size() > 4)
-      throw rtl::EDatabaseError("EjecutarSQL: la sentencia usa " + std::to_string(t.Names.size()) +
-                                " parámetros y solo recibe cuatro valores");
-    std::vector<data::ParamValue> params;
-    for (size_t i = 0; i < t.Names.size(); ++i)
-      params.push_back(data::ParamValue{t.Names[i], data::TFieldType::ftUnknown,
-                                        data::TParamType::ptInput, input[i + 1]});
-    int64_t changed = RunCommand(*db_, text, params);
-    output = rtl::Variant(changed);
-    error.clear();
-    return 0;
-  } catch (const rtl::Exception& e) {
-    error = e.what();
-    return 1;
-  }
-}
-
-int SqliteAppServer::DiasTrabajados(const rtl::Variant& input, rtl::Variant& output,
-                                    std::string& error) {
-  try {
-    if (!input.IsArray() || input.ArrayLength() != 8)
-      throw rtl::EDatabaseError("DiasTrabajados espera un arreglo de 8 elementos");
-    const int32_t company = input[0].AsInteger();
-    const double employee = input[1].AsDouble();
-    const std::string contract = ElementText(input[2]);
-    if (input[3].IsEmptyOrNull() || input[4].IsEmptyOrNull())
-      throw rtl::EDatabaseError("DiasTrabajados: faltan la fecha inicial o la final");
-    const rtl::TDateTime start(std::floor(input[3].AsDateTime().Val));
-    const rtl::TDateTime end(std::floor(input[4].AsDateTime().Val));
-    const std::string calendar = UpperAscii(ElementText(input[5]));
-    if (calendar.empty() || (calendar[0] != 'A' && calendar[0] != 'C'))
-      throw rtl::EDatabaseError("DiasTrabajados: calendario '" + ElementText(input[5]) +
-                                "' no válido (se espera A o C)");
-    const std::string paid = UpperAscii(ElementText(input[6]));
-    const std::string unpaid = UpperAscii(ElementText(input[7]));
-    if ((paid != "S" && paid != "N") || (unpaid != "S" && unpaid != "N"))
-      throw rtl::EDatabaseError(
-          "DiasTrabajados: los indicadores de ausencias deben ser \"S\" o \"N\"");
-    double span = 0, notWorked = 0;
-    if (end.Val >= start.Val) {
-      span = CountDays(start, end, calendar);
-      using data::TFieldType;
-      data::RowSet rs = RunQuery(
-          *db_,
-          "SELECT FEC_INIC, FEC_FINA, IND_REMU FROM NM_AUSEN "
-          "WHERE COD_EMPR = :EMPR AND COD_EMPL = :EMPL AND NRO_CONT = :CONT "
-          "AND FEC_INIC <= :HAST AND FEC_FINA >= :DESD ORDER BY FEC_INIC",
-          {{"EMPR", TFieldType::ftInteger, data::TParamType::ptInput, rtl::Variant(company)},
-           {"EMPL", TFieldType::ftFloat, data::TParamType::ptInput, rtl::Variant(employee)},
-           {"CONT", TFieldType::ftString, data::TParamType::ptInput, rtl::Variant(contract)},
-           {"DESD", TFieldType::ftDate, data::TParamType::ptInput, rtl::Variant(start)},
-           {"HAST", TFieldType::ftDate, data::TParamType::ptInput, rtl::Variant(end)}},
-          true, "DiasTrabajados");
-      for (const auto& row : rs.Rows) {
-        bool isPaid = ElementText(row[2]) == "S";
-        if (isPaid ? paid != "S" : unpaid != "S") continue;
-        // The part of the absence inside the span.
-        double from = std::max(std::floor(row[0].AsDateTime().Val), start.Val);
-        double to = std::min(std::floor(row[1].AsDateTime().Val), end.Val);
-        if (to >= from) notWorked += CountDays(rtl::TDateTime(from), rtl::TDateTime(to), calendar);
-      }
-    }
-    output = rtl::VarArrayOf({rtl::Variant(span), rtl::Variant(notWorked)});
-    error.clear();
-    return 0;
-  } catch (const rtl::Exception& e) {
-    error = e.what();
-    return 1;
-  }
-}
-
-int SqliteAppServer::DiviPol(const rtl::Variant& input, rtl::Variant& output, std::string& error) {
-  try {
-    if (!input.IsArray() || input.ArrayLength() < 1 || input.ArrayLength() > 4)
-      throw rtl::EDatabaseError(
-          "DiviPol espera de 1 a 4 códigos: país, departamento, municipio y localidad");
-    int32_t code[4] = {0, 0, 0, 0};
-    for (size_t i = 0; i < input.ArrayLength(); ++i)
-      code[i] = input[i].IsEmptyOrNull() ? 0 : input[i].AsInteger();
-    using data::TFieldType;
-    auto p = [](const char* n, int32_t v) {
-      return data::ParamValue{n, TFieldType::ftInteger, data::TParamType::ptInput, rtl::Variant(v)};
-    };
-    auto name = [&](const char* sql, std::vector<data::ParamValue> params,
-                    const std::string& missing) -> std::string {
-      data::RowSet rs = RunQuery(*db_, sql, params, true, "DiviPol");
-      if (rs.Rows.empty()) throw rtl::EDatabaseError(missing);
-      return ElementText(rs.Rows[0][0]);
-    };
-    std::string names[4];
-    if (code[0] != 0)
-      names[0] = name("SELECT nom_pais FROM gn_paise WHERE cod_pais = :P", {p("P", code[0])},
-                      "No existe el país " + std::to_string(code[0]));
-    if (code[1] != 0)
-      names[1] = name(
-          "SELECT nom_mpio FROM gn_divip WHERE cod_pais = :P AND cod_dpto = :D AND cod_mpio = 0 "
-          "AND cod_loca = 0",
-          {p("P", code[0]), p("D", code[1])},
-          "No existe el departamento " + std::to_string(code[1]) + " del país " +
-              std::to_string(code[0]));
-    if (code[2] != 0)
-      names[2] = name(
-          "SELECT nom_mpio FROM gn_divip WHERE cod_pais = :P AND cod_dpto = :D AND cod_mpio = :M "
-          "AND cod_loca = 0",
-          {p("P", code[0]), p("D", code[1]), p("M", code[2])},
-          "No existe el municipio " + std::to_string(code[2]) + " del departamento " +
-              std::to_string(code[1]));
-    if (code[3] != 0)
-      names[3] = name(
-          "SELECT nom_mpio FROM gn_divip WHERE cod_pais = :P AND cod_dpto = :D AND cod_mpio = :M "
-          "AND cod_loca = :L",
-          {p("P", code[0]), p("D", code[1]), p("M", code[2]), p("L", code[3])},
-          "No existe la localidad " + std::to_string(code[3]) + " del municipio " +
-              std::to_string(code[2]));
-    output = rtl::VarArrayOf({rtl::Variant(names[0]), rtl::Variant(names[1]),
-                              rtl::Variant(names[2]), rtl::Variant(names[3])});
-    error.clear();
-    return 0;
-  } catch (const rtl::Exception& e) {
-    error = e.what();
-    return 1;
-  }
+  return Answer(error, [&] {
+    StatementInput s = ReadEjecutarSqlInput(input, Dialect::Oracle);
+    output = rtl::Variant(RunCommand(*db_, s.Text, s.Params));
+  });
 }
 
 }  // namespace appserver

@@ -33,14 +33,13 @@
 // An unknown method raises rtl::EDatabaseError naming it.
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/appserver/Database.h"
+#include "platform/appserver/ServerMethods.h"
 #include "platform/data/RemoteServer.h"
 
 namespace appserver {
@@ -66,24 +65,10 @@ class SqliteAppServer : public data::IAppServer {
   Database& Db() { return *db_; }
 
  private:
-  struct Provider {
-    std::string Name;
-    std::string OwnSql;  // empty: runs the received text
-  };
-  void RegisterDefaults();
   int EjecutarSQL(const rtl::Variant& input, rtl::Variant& output, std::string& error);
-  int DiasTrabajados(const rtl::Variant& input, rtl::Variant& output, std::string& error);
-  int DiviPol(const rtl::Variant& input, rtl::Variant& output, std::string& error);
 
   std::shared_ptr<Database> db_;
-  std::unordered_map<std::string, Provider> providers_;  // by upper-cased name
+  ProviderTable providers_;
 };
-
-// The dataset providers of the settlement module and the general library ("DtsP" + dataset name).
-const std::vector<std::string>& StandardProviderNames();
-
-// The general library's day count between two dates, both included: "A" actual days, "C"
-// commercial (30/360, with the end-of-February rules); any other code 0.
-int CountDays(rtl::TDateTime start, rtl::TDateTime end, std::string_view calendar);
 
 }  // namespace appserver

@@ -19,7 +19,7 @@ SDCOMConnection::~SDCOMConnection() = default;
 void SDCOMConnection::SetConnected(bool value) {
   if (value == Connected()) return;
   if (value) {
-    server_ = appserver::ServerRegistry::Instance().Create(ServerGUID, ServerName);
+    server_ = appserver::ServerRegistry::Instance().Create(ServerGUID, ServerName, Session);
     if (AfterConnect) AfterConnect(this);
   } else {
     server_.reset();

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/appserver/ServerRegistry.h"
 #include "platform/data/RemoteServer.h"
 #include "platform/rtl/Component.h"
 
@@ -26,6 +27,9 @@ class SDCOMConnection : public rtl::TComponent, public data::IRemoteConnection {
 
   std::string ServerGUID;
   std::string ServerName;
+  // What the session says about its database (protocol, alias, login); the server object
+  // receives it when the connection connects.
+  appserver::SessionDatabase Session;
 
   bool Connected() const override { return server_ != nullptr; }
   // Connecting creates the server object registered under ServerGUID (or, without a GUID, under

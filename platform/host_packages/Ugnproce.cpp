@@ -120,6 +120,7 @@ void TFrmFormaProcesos::FormCreate(rtl::TComponent*) {
     DCOMCnction->ServerGUID = gStServerGUID;
     DCOMCnction->ServerName = gStServerName;
   }
+  DCOMCnction->Session = {gStProtocolo, gStAliasCnx, gStParSrv, gStParUsu, gStParPas};
   DCOMCnction->Open();
   gStDriver = DCOMCnction->AppServer().DriverName();
   if (NotasVespro->Forma.empty()) NotasVespro->Forma = Name();

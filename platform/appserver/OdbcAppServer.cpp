@@ -1,0 +1,285 @@
+#include "platform/appserver/OdbcAppServer.h"
+
+#include <cstdlib>
+#include <exception>
+#include <regex>
+
+#include "platform/appserver/Database.h"
+#include "platform/appserver/Odbc.h"
+#include "platform/rtl/Exception.h"
+
+namespace appserver {
+
+namespace {
+
+using data::TFieldType;
+
+// The text with literals, quoted names and comments blanked out, upper-cased: what is left is
+// the statement's own words.
+std::string CodeOnly(std::string_view sql) {
+  std::string out(sql.size(), ' ');
+  for (size_t i = 0; i < sql.size();) {
+    char c = sql[i];
+    if (c == '\'' || c == '"') {
+      size_t j = i + 1;
+      while (j < sql.size()) {
+        if (sql[j] == c) {
+          if (j + 1 < sql.size() && sql[j + 1] == c) {
+            j += 2;
+            continue;
+          }
+          break;
+        }
+        ++j;
+      }
+      i = j + 1;
+    } else if (c == '-' && i + 1 < sql.size() && sql[i + 1] == '-') {
+      size_t e = sql.find('\n', i);
+      i = e == std::string_view::npos ? sql.size() : e;
+    } else if (c == '/' && i + 1 < sql.size() && sql[i + 1] == '*') {
+      size_t e = sql.find("*/", i + 2);
+      i = e == std::string_view::npos ? sql.size() : e + 2;
+    } else {
+      out[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      ++i;
+    }
+  }
+  return out;
+}
+
+// One statement: nothing but blanks after a semicolon.
+bool SingleStatement(const std::string& code) {
+  size_t semi = code.find(';');
+  return semi == std::string::npos || code.find_first_not_of(" \t\r\n;", semi) == std::string::npos;
+}
+
+// Rolls the connection's transaction back when a scope ends without a commit; a connection
+// that is gone has nothing left to roll back.
+class TransactionGuard {
+ public:
+  explicit TransactionGuard(odbc::Connection& c) : con_(c) {}
+  ~TransactionGuard() {
+    if (done_ || con_.Lost()) return;
+    try {
+      con_.EndTransaction(false);
+    } catch (const rtl::Exception&) {
+      // the failure that ended the scope is the one the caller sees
+    }
+  }
+  void Commit() {
+    con_.EndTransaction(true);
+    done_ = true;
+  }
+  void RollBack() {
+    con_.EndTransaction(false);
+    done_ = true;
+  }
+
+ private:
+  odbc::Connection& con_;
+  bool done_ = false;
+};
+
+// PostgreSQL types each marker from where it stands; a text standing alone (":X IS NULL") has
+// nothing to take its type from, so text markers say what they hold.
+std::string MarkText(const TranslatedSql& t, const std::vector<const data::ParamValue*>& values,
+                     bool postgres) {
+  if (!postgres) return t.Sql;
+  std::string out;
+  size_t from = 0;
+  for (size_t i = 0; i < t.Offsets.size(); ++i) {
+    const data::ParamValue& p = *values[t.Order[i]];
+    const bool unknown = p.DataType == TFieldType::ftUnknown || p.DataType == TFieldType::ftVariant;
+    const bool text = data::IsTextType(p.DataType) || p.DataType == TFieldType::ftMemo ||
+                      (unknown && (p.Value.IsString() || p.Value.IsEmptyOrNull()));
+    out.append(t.Sql, from, t.Offsets[i] - from);
+    out += text ? "CAST(? AS varchar)" : "?";
+    from = t.Offsets[i] + 1;
+  }
+  out.append(t.Sql, from, std::string::npos);
+  return out;
+}
+
+}  // namespace
+
+bool IsSingleReadStatement(std::string_view sql) {
+  std::string code = CodeOnly(sql);
+  if (!SingleStatement(code)) return false;
+  static const std::regex lead(R"(^[\s(]*(SELECT|WITH)\b)");
+  return std::regex_search(code, lead);
+}
+
+bool IsLogDeletion(std::string_view sql) {
+  std::string code = CodeOnly(sql);
+  if (!SingleStatement(code)) return false;
+  static const std::regex lead(R"(^\s*DELETE\s+(FROM\s+)?(GN_DLOGE|GN_LOGPR|GN_RGPRO)(\s|$))");
+  return std::regex_search(code, lead);
+}
+
+Dialect DialectOfDbms(const std::string& dbms, const std::string& label, bool* postgres) {
+  std::string up = UpperAscii(dbms);
+  if (postgres) *postgres = false;
+  if (up.find("ORACLE") != std::string::npos) return Dialect::Oracle;
+  if (up.find("SQL SERVER") != std::string::npos) return Dialect::MsSql;
+  if (up.find("POSTGRESQL") != std::string::npos) {
+    if (postgres) *postgres = true;
+    return Dialect::Oracle;
+  }
+  throw rtl::EDatabaseError("El origen de datos '" + label + "' es una base de datos '" + dbms +
+                            "': el servidor de aplicaciones trabaja con Oracle o Microsoft SQL "
+                            "Server");
+}
+
+OdbcAppServer::OdbcAppServer(OdbcSettings settings)
+    : settings_(std::move(settings)), label_(odbc::SourceLabel(settings_.Source)) {
+  if (settings_.Source.empty())
+    throw rtl::EDatabaseError("La sesión no indica el origen de datos ODBC (DSN)");
+  odbc::Connection& c = Open();
+  dialect_ = DialectOfDbms(c.DbmsName(), label_, &postgres_);
+  DatabaseOptions options;
+  schema_ = std::make_unique<Database>(":memory:", options);
+}
+
+OdbcAppServer::~OdbcAppServer() = default;
+
+const std::string& OdbcAppServer::DbmsName() const {
+  static const std::string none;
+  return con_ ? con_->DbmsName() : none;
+}
+
+odbc::Connection& OdbcAppServer::Open() {
+  if (con_ && !con_->Lost()) return *con_;
+  con_.reset();
+  auto c = std::make_unique<odbc::Connection>(
+      odbc::ConnectionString(settings_.Source, settings_.User, settings_.Password), label_,
+      settings_.LoginTimeoutS);
+  c->SetAutoCommit(false);
+  con_ = std::move(c);
+  return *con_;
+}
+
+data::RowSet OdbcAppServer::Read(const std::string& text,
+                                 const std::vector<data::ParamValue>& params,
+                                 const std::string& who) {
+  const std::string resolved = ResolveDialectMarkers(text, dialect_);
+  if (!IsSingleReadStatement(resolved))
+    throw rtl::EDatabaseError(who +
+                              " solo ejecuta consultas de lectura; la sentencia recibida no es "
+                              "una única consulta SELECT");
+  TranslatedSql t = TranslateParameters(resolved, true);
+  std::vector<const data::ParamValue*> values;
+  for (const std::string& n : t.Names) {
+    const data::ParamValue* p = FindParam(params, n);
+    if (!p)
+      throw rtl::EDatabaseError(who + ": no se recibió el parámetro '" + n +
+                                "' que usa el texto SQL");
+    values.push_back(p);
+  }
+  odbc::Connection& con = Open();
+  TransactionGuard tx(con);
+  odbc::Statement st(con, settings_.QueryTimeoutS);
+  data::RowSet rs;
+  try {
+    st.Prepare(MarkText(t, values, postgres_));
+    for (size_t i = 0; i < t.Order.size(); ++i) {
+      const data::ParamValue* p = values[t.Order[i]];
+      st.Bind(static_cast<unsigned short>(i + 1), p->Value, p->DataType);
+    }
+    st.Execute();
+    const int n = st.ColumnCount();
+    for (int i = 1; i <= n; ++i) {
+      data::ColumnDef c = odbc::MapColumn(st.Describe(static_cast<unsigned short>(i)));
+      // The payroll schema types a column by its name, as on the embedded database.
+      if (std::optional<DeclaredType> dt = schema_->TypeOfColumnName(c.Name)) {
+        c.DataType = dt->DataType;
+        c.Size = dt->Size;
+      }
+      rs.Columns.push_back(c);
+    }
+    while (st.Fetch()) {
+      std::vector<rtl::Variant> row;
+      row.reserve(rs.Columns.size());
+      for (size_t i = 0; i < rs.Columns.size(); ++i)
+        row.push_back(st.Get(static_cast<unsigned short>(i + 1), rs.Columns[i].DataType));
+      rs.Rows.push_back(std::move(row));
+    }
+  } catch (const odbc::Error& e) {
+    throw odbc::Error(who + ": " + e.what(), e.kind(), e.sqlState());
+  }
+  tx.RollBack();
+  return rs;
+}
+
+data::RowSet OdbcAppServer::GetRecords(const std::string& providerName,
+                                       const std::string& commandText,
+                                       const std::vector<data::ParamValue>& params) {
+  ProviderTable::Request r = providers_.Resolve(providerName, commandText, params);
+  return Read(r.Text, r.Params, r.Who);
+}
+
+int OdbcAppServer::EjecutarSQL(const rtl::Variant& input, rtl::Variant& output,
+                               std::string& error) {
+  return Answer(error, [&] {
+    StatementInput s = ReadEjecutarSqlInput(input, dialect_);
+    const std::string resolved = ResolveDialectMarkers(s.Text, dialect_);
+    if (!IsLogDeletion(resolved))
+      throw rtl::EDatabaseError(
+          "EjecutarSQL solo borra filas del registro del proceso (GN_DLOGE, GN_LOGPR, GN_RGPRO)");
+    TranslatedSql t = TranslateParameters(resolved, true);
+    odbc::Connection& con = Open();
+    TransactionGuard tx(con);
+    odbc::Statement st(con, settings_.QueryTimeoutS);
+    std::vector<const data::ParamValue*> values;
+    for (const data::ParamValue& p : s.Params) values.push_back(&p);
+    st.Prepare(MarkText(t, values, postgres_));
+    for (size_t i = 0; i < t.Order.size(); ++i) {
+      const data::ParamValue& p = s.Params[t.Order[i]];
+      st.Bind(static_cast<unsigned short>(i + 1), p.Value, p.DataType);
+    }
+    st.Execute();
+    int64_t changed = st.RowCount();
+    tx.Commit();
+    output = rtl::Variant(changed);
+  });
+}
+
+rtl::TDateTime OdbcAppServer::ServerNow() {
+  const char* sql = dialect_ == Dialect::MsSql ? "SELECT GETDATE() AS FECHA"
+                    : postgres_                ? "SELECT LOCALTIMESTAMP AS FECHA"
+                                               : "SELECT SYSDATE AS FECHA FROM DUAL";
+  data::RowSet rs = Read(sql, {}, "BuscarFechaServidor");
+  if (rs.Rows.empty() || rs.Rows[0].empty() || rs.Rows[0][0].IsEmptyOrNull())
+    throw rtl::EDatabaseError("BuscarFechaServidor: el origen de datos '" + label_ +
+                              "' no dio su fecha");
+  return rs.Rows[0][0].AsDateTime();
+}
+
+int OdbcAppServer::Call(const std::string& method, const rtl::Variant& input, rtl::Variant& output,
+                        std::string& error) {
+  std::string m = UpperAscii(method);
+  // A method answers 1 for what is wrong with its input or its rows; a database that cannot be
+  // reached fails the call itself, so that no caller goes on without the rows.
+  std::exception_ptr unreachable;
+  auto query = [&](const char* sql, const std::vector<data::ParamValue>& params) {
+    try {
+      return Read(sql, params, m == "DIVIPOL" ? "DiviPol" : "DiasTrabajados");
+    } catch (const odbc::Error& e) {
+      if (e.kind() != odbc::Error::Kind::Other) unreachable = std::current_exception();
+      throw;
+    }
+  };
+  auto answer = [&](int result) {
+    if (unreachable) std::rethrow_exception(unreachable);
+    return result;
+  };
+  if (m == "EJECUTARSQL") return EjecutarSQL(input, output, error);
+  if (m == "DIASTRABAJADOS") return answer(appserver::DiasTrabajados(query, input, output, error));
+  if (m == "DIVIPOL") return answer(appserver::DiviPol(query, input, output, error));
+  if (m == "BUSCARFECHASERVIDOR") {
+    output = rtl::Variant(ServerNow());
+    return 0;
+  }
+  throw rtl::EDatabaseError("El servidor de aplicaciones no tiene el método '" + method + "'");
+}
+
+}  // namespace appserver

@@ -1,0 +1,546 @@
+// The application server over ODBC. The first group needs no database; the others run on the
+// throwaway PostgreSQL cluster that scripts/pg-cluster.sh starts (.ci/run starts one and exports
+// VESPRO_PG_DIR). Each test program works in a database of its own, loaded from a small SQLite
+// fixture by the copy the demo uses too.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "TempDir.h"
+#include "platform/appserver/Database.h"
+#include "platform/appserver/Fixture.h"
+#include "platform/appserver/Odbc.h"
+#include "platform/appserver/OdbcAppServer.h"
+#include "platform/appserver/OdbcCopy.h"
+#include "platform/appserver/ServerRegistry.h"
+#include "platform/appserver/SqlText.h"
+#include "platform/rtl/DateTime.h"
+#include "platform/rtl/Strings.h"
+
+namespace {
+
+using appserver::OdbcAppServer;
+using appserver::OdbcSettings;
+using data::ParamValue;
+using data::TFieldType;
+using data::TParamType;
+using rtl::Variant;
+
+// ------------------------------------------------------------------ without a database
+
+TEST(OdbcText, ConnectionStringsQuoteWhatWouldAddAttributes) {
+  struct Case {
+    const char *source, *user, *password, *expected;
+  } cases[] = {
+      {"NOMINA", "ADMIN", "secreto", "DSN=NOMINA;UID=ADMIN;PWD=secreto"},
+      {"NOMINA", "", "", "DSN=NOMINA"},
+      // a password holding ";" or "}" cannot end its value and add attributes
+      {"NOMINA", "ADMIN", "a;DSN=otra", "DSN=NOMINA;UID=ADMIN;PWD={a;DSN=otra}"},
+      {"NOMINA", "ADMIN", "x}y", "DSN=NOMINA;UID=ADMIN;PWD={x}}y}"},
+      {"NOMINA", "ADMIN", " lead", "DSN=NOMINA;UID=ADMIN;PWD={ lead}"},
+      // a whole connection string is taken as it is
+      {"Driver=PostgreSQL Unicode;Database=x", "u", "p",
+       "Driver=PostgreSQL Unicode;Database=x;UID=u;PWD=p"},
+      {"DSN=ORA;", "u", "", "DSN=ORA;UID=u"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(appserver::odbc::ConnectionString(c.source, c.user, c.password), c.expected)
+        << c.source;
+}
+
+TEST(OdbcText, TheSourceIsNamedByItsDsnOrDriverNeverByItsPassword) {
+  EXPECT_EQ(appserver::odbc::SourceLabel("NOMINA_ORA"), "NOMINA_ORA");
+  EXPECT_EQ(appserver::odbc::SourceLabel("UID=a;dsn={NOM;INA};PWD=secreto"), "NOM;INA");
+  EXPECT_EQ(appserver::odbc::SourceLabel("Driver=PostgreSQL Unicode;PWD=secreto"),
+            "PostgreSQL Unicode");
+  EXPECT_EQ(appserver::odbc::SourceLabel("Servername=x;PWD=secreto"), "(cadena de conexión)");
+}
+
+TEST(OdbcText, ProvidersTakeOnlyOneReadingStatement) {
+  struct Case {
+    const char* sql;
+    bool read;
+  } cases[] = {
+      {"SELECT 1", true},
+      {"  (SELECT A FROM T) UNION (SELECT B FROM U)", true},
+      {"with x as (select 1 a) select a from x", true},
+      {"SELECT 1;", true},
+      {"-- comentario\nSELECT 1", true},
+      {"DELETE FROM GN_DLOGE", false},
+      {"SELECT 1; DELETE FROM GN_DLOGE", false},
+      {"UPDATE NM_CONTR SET SUE_BASI = 0", false},
+      {"/* SELECT */ DROP TABLE NM_CONTR", false},
+      {"SELECT ';' FROM DUAL", true},  // a semicolon inside a literal ends nothing
+      {"SELECTX FROM T", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(appserver::IsSingleReadStatement(c.sql), c.read) << c.sql;
+}
+
+TEST(OdbcText, EjecutarSqlDeletesOnlyTheProcessLogs) {
+  struct Case {
+    const char* sql;
+    bool allowed;
+  } cases[] = {
+      {"DELETE FROM GN_DLOGE WHERE COD_EMPR = :A", true},
+      {"delete from gn_logpr where rmt_logp = :b", true},
+      {"\n DELETE GN_RGPRO WHERE RMT_IPRO = :C", true},
+      {"DELETE FROM GN_DLOGEX", false},
+      {"DELETE FROM NM_CESAN", false},
+      {"DELETE FROM GN_DLOGE; DELETE FROM NM_CESAN", false},
+      {"UPDATE GN_DLOGE SET TXT_ERRO = NULL", false},
+      {"INSERT INTO GN_DLOGE SELECT * FROM GN_DLOGE", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(appserver::IsLogDeletion(c.sql), c.allowed) << c.sql;
+}
+
+TEST(OdbcText, TheDriversDatabaseChoosesTheDialect) {
+  bool pg = true;
+  EXPECT_EQ(appserver::DialectOfDbms("Oracle", "D", &pg), appserver::Dialect::Oracle);
+  EXPECT_FALSE(pg);
+  EXPECT_EQ(appserver::DialectOfDbms("Microsoft SQL Server", "D"), appserver::Dialect::MsSql);
+  EXPECT_EQ(appserver::DialectOfDbms("PostgreSQL", "D", &pg), appserver::Dialect::Oracle);
+  EXPECT_TRUE(pg);
+  try {
+    appserver::DialectOfDbms("MySQL", "NOMINA");
+    FAIL() << "a database of another product is refused";
+  } catch (const rtl::EDatabaseError& e) {
+    EXPECT_NE(std::string(e.what()).find("'NOMINA'"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("MySQL"), std::string::npos) << e.what();
+  }
+}
+
+TEST(OdbcText, PositionalMarkersRepeatTheNamesTheyStandFor) {
+  appserver::TranslatedSql t = appserver::TranslateParameters(
+      "SELECT :A, ':B', :b FROM T WHERE X = :a AND Y::text = :C", true);
+  EXPECT_EQ(t.Sql, "SELECT ?, ':B', ? FROM T WHERE X = ? AND Y::text = ?");
+  EXPECT_EQ(t.Names, (std::vector<std::string>{"A", "b", "C"}));
+  EXPECT_EQ(t.Order, (std::vector<size_t>{0, 1, 0, 2}));
+}
+
+TEST(OdbcText, SchemaTypesBecomePostgresTypes) {
+  struct Case {
+    const char *declared, *pg;
+  } cases[] = {
+      {"SMALLINT", "smallint"},        {"INTEGER", "integer"}, {"FLOAT", "double precision"},
+      {"VARCHAR(12)", "varchar(12)"},  {"CHAR(8)", "char(8)"}, {"DATE", "timestamp(0)"},
+      {"DATETIME", "timestamp(3)"},    {"CLOB", "text"},       {"BLOB", "bytea"},
+      {"NUMBER(4,2)", "numeric(4,2)"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(appserver::PostgresType(c.declared), c.pg) << c.declared;
+  EXPECT_THROW(appserver::PostgresType("GEOMETRY"), rtl::EDatabaseError);
+}
+
+TEST(OdbcText, AnOdbcSessionWithoutSourceIsRefusedClearly) {
+  try {
+    appserver::CreatePayrollServer({"ODBC", "", "", "ADMIN", ""});
+    FAIL() << "no data source";
+  } catch (const rtl::EDatabaseError& e) {
+    EXPECT_STREQ(e.what(), "La sesión no indica el origen de datos ODBC (DSN)");
+  }
+}
+
+TEST(OdbcText, AnUnknownDataSourceFailsNamingIt) {
+  OdbcSettings s;
+  s.Source = "NO_EXISTE_VESPRO";
+  s.LoginTimeoutS = 2;
+  try {
+    OdbcAppServer server(s);
+    FAIL() << "connected to a source that does not exist";
+  } catch (const rtl::EDatabaseError& e) {
+    EXPECT_NE(std::string(e.what()).find("No se pudo conectar con el origen de datos "
+                                         "'NO_EXISTE_VESPRO'"),
+              std::string::npos)
+        << e.what();
+  }
+}
+
+// ------------------------------------------------------------------ on the PostgreSQL cluster
+
+std::string ReadFirstLine(const std::string& path) {
+  std::ifstream in(path);
+  std::string line;
+  std::getline(in, line);
+  return line;
+}
+
+// The cluster's connection string for a database, without the login.
+std::string ClusterSource(const std::string& dir, const std::string& database) {
+  return "Driver=PostgreSQL Unicode;Servername=" + dir + ";Port=5432;Database=" + database;
+}
+
+// A database of the cluster loaded with the fixture's rows, dropped at the end.
+class PgDatabase {
+ public:
+  PgDatabase(const std::string& dir, appserver::Database& fixture) : dir_(dir) {
+    password_ = ReadFirstLine(dir + "/password");
+    name_ = "vespro_t" + std::to_string(getpid()) + "_" + std::to_string(++counter_);
+    Admin("CREATE DATABASE " + name_);
+    appserver::CopyToPostgres(fixture, Settings());
+  }
+  ~PgDatabase() {
+    try {
+      Admin("DROP DATABASE IF EXISTS " + name_ + " WITH (FORCE)");
+    } catch (const std::exception&) {
+      // the cluster goes away with its folder
+    }
+  }
+  OdbcSettings Settings(int queryTimeoutS = 30) const {
+    OdbcSettings s;
+    s.Source = ClusterSource(dir_, name_);
+    s.User = "vespro";
+    s.Password = password_;
+    s.LoginTimeoutS = 10;
+    s.QueryTimeoutS = queryTimeoutS;
+    return s;
+  }
+  // Runs a statement of the test's own on the database (not through the server).
+  void Exec(const std::string& sql) const { Run(ClusterSource(dir_, name_), sql); }
+  int64_t Count(const std::string& table) const {
+    OdbcAppServer server(Settings());
+    data::RowSet rs = server.GetRecords("DtsPConsulta", "SELECT COUNT(*) AS N FROM " + table, {});
+    return static_cast<int64_t>(rs.Rows.at(0).at(0).AsDouble());
+  }
+
+ private:
+  void Admin(const std::string& sql) const { Run(ClusterSource(dir_, "vespro"), sql); }
+  void Run(const std::string& source, const std::string& sql) const {
+    appserver::odbc::Connection c(appserver::odbc::ConnectionString(source, "vespro", password_),
+                                  "prueba", 10);
+    appserver::odbc::Statement st(c, 30);
+    st.Prepare(sql);
+    st.Execute();
+  }
+  static inline int counter_ = 0;
+  std::string dir_, password_, name_;
+};
+
+rtl::TDateTime D(int y, int m, int d) {
+  return rtl::EncodeDate(y, m, d);
+}
+
+// The rows the tests read, written with the fixture helper into an SQLite file.
+void FillFixture(appserver::Fixture& fx) {
+  fx.Begin();
+  fx.Insert("GN_EMPRE", {{"COD_EMPR", 1},
+                         {"NOM_EMPR", "Compañía Andina S.A."},
+                         {"NIT_EMPR", 900123456.0},
+                         {"PAI_EMPR", 1},
+                         {"EMP_DEFA", "S"},
+                         {"ACT_HORA", rtl::EncodeDateTime(2026, 11, 30, 8, 15, 30, 250)}});
+  fx.Insert("GN_EMPRE", {{"COD_EMPR", 2}, {"NOM_EMPR", "O'Higgins Ltda."}, {"PAI_EMPR", 6}});
+  struct Abs {
+    rtl::TDateTime from, to;
+    const char* paid;
+  };
+  for (const Abs& a :
+       {Abs{D(2026, 10, 30), D(2026, 11, 2), "N"}, Abs{D(2026, 11, 10), D(2026, 11, 12), "N"},
+        Abs{D(2026, 11, 20), D(2026, 11, 21), "S"}})
+    fx.Insert("NM_AUSEN", {{"COD_EMPR", 1},
+                           {"COD_EMPL", 1010123456.0},
+                           {"NRO_CONT", "C-001"},
+                           {"FEC_INIC", a.from},
+                           {"FEC_FINA", a.to},
+                           {"IND_REMU", a.paid}});
+  for (int session : {77, 77, 78})
+    fx.Insert("GN_DLOGE", {{"COD_EMPR", 1},
+                           {"RMT_LOGP", session},
+                           {"COD_USUA", "ADMIN"},
+                           {"COD_PROG", "VZUDAVER"},
+                           {"RMT_ERRO", 0},
+                           {"TXT_ERRO", "error de prueba"}});
+  fx.Commit();
+}
+
+class OdbcServer : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    const char* dir = std::getenv("VESPRO_PG_DIR");
+    if (!dir || !*dir) return;
+    tmp_ = new appserver_test::TempDir;
+    sqlite_ = new appserver::Database(tmp_->File("fixture.db"));
+    appserver::Fixture fx(*sqlite_);
+    FillFixture(fx);
+    pg_ = new PgDatabase(dir, *sqlite_);
+  }
+  static void TearDownTestSuite() {
+    delete pg_;
+    delete sqlite_;
+    delete tmp_;
+    pg_ = nullptr;
+    sqlite_ = nullptr;
+    tmp_ = nullptr;
+  }
+  void SetUp() override {
+    if (!pg_) {
+      if (std::getenv("VESPRO_PG_REQUIRED"))
+        FAIL() << "VESPRO_PG_DIR no indica el cluster PostgreSQL de las pruebas";
+      GTEST_SKIP() << "sin cluster PostgreSQL (scripts/pg-cluster.sh; VESPRO_PG_DIR)";
+    }
+  }
+  static inline appserver_test::TempDir* tmp_ = nullptr;
+  static inline appserver::Database* sqlite_ = nullptr;
+  static inline PgDatabase* pg_ = nullptr;
+};
+
+ParamValue P(const char* name, TFieldType t, Variant v) {
+  return ParamValue{name, t, TParamType::ptInput, std::move(v)};
+}
+
+TEST_F(OdbcServer, ProvidersReturnTypedRowsAndResolveTheOracleMarkers) {
+  OdbcAppServer server(pg_->Settings());
+  EXPECT_EQ(server.DriverName(), "ORACLE");
+  EXPECT_EQ(server.DbmsName(), "PostgreSQL");
+  data::RowSet rs = server.GetRecords(
+      "DtsPGnEmpre",
+      "SELECT COD_EMPR, NOM_EMPR, NIT_EMPR, ACT_HORA, {IF ORA}CAST(EMP_DEFA AS VARCHAR2(12)) "
+      "NRO_CONT{FI}{IF MSSQL}EMP_DEFA AS NRO_CONT{FI} FROM GN_EMPRE WHERE COD_EMPR = :EMPR",
+      {P("EMPR", TFieldType::ftSmallint, Variant(int16_t{1}))});
+  ASSERT_EQ(rs.Columns.size(), 5u);
+  EXPECT_EQ(rs.Columns[0].DataType, TFieldType::ftSmallint);
+  EXPECT_EQ(rs.Columns[1].DataType, TFieldType::ftString);
+  EXPECT_EQ(rs.Columns[1].Size, 80);
+  EXPECT_EQ(rs.Columns[2].DataType, TFieldType::ftFloat);
+  EXPECT_EQ(rs.Columns[3].DataType, TFieldType::ftDateTime);
+  EXPECT_EQ(rs.Columns[4].DataType, TFieldType::ftString);  // NRO_CONT: text of 12
+  EXPECT_EQ(rs.Columns[4].Size, 12);
+  ASSERT_EQ(rs.Rows.size(), 1u);
+  EXPECT_EQ(rs.Rows[0][0].AsInteger(), 1);
+  EXPECT_EQ(rs.Rows[0][1].AsString(), "Compañía Andina S.A.");  // UTF-8 both ways
+  EXPECT_DOUBLE_EQ(rs.Rows[0][2].AsDouble(), 900123456.0);
+  EXPECT_NEAR(rs.Rows[0][3].AsDateTime().Val, rtl::EncodeDateTime(2026, 11, 30, 8, 15, 30, 250).Val,
+              1e-8);
+  EXPECT_EQ(rs.Rows[0][4].AsString(), "S");
+  EXPECT_THROW(server.GetRecords("DtsPNoHay", "SELECT 1", {}), rtl::EDatabaseError);
+}
+
+TEST_F(OdbcServer, ParametersAreBoundNeverWrittenIntoTheText) {
+  OdbcAppServer server(pg_->Settings());
+  // One name used twice takes one value; a text value with quotes is data, not SQL.
+  data::RowSet rs = server.GetRecords(
+      "DtsPConsulta",
+      "SELECT COD_EMPR FROM GN_EMPRE WHERE NOM_EMPR = :NOM OR (:NOM IS NULL AND COD_EMPR = 0)",
+      {P("NOM", TFieldType::ftString, Variant("O'Higgins Ltda."))});
+  ASSERT_EQ(rs.Rows.size(), 1u);
+  EXPECT_EQ(rs.Rows[0][0].AsInteger(), 2);
+  rs = server.GetRecords(
+      "DtsPConsulta", "SELECT COD_EMPR FROM GN_EMPRE WHERE NOM_EMPR = :NOM",
+      {P("NOM", TFieldType::ftString, Variant("x'; DELETE FROM GN_EMPRE; SELECT '"))});
+  EXPECT_TRUE(rs.Rows.empty());
+  EXPECT_EQ(pg_->Count("GN_EMPRE"), 2);
+  // Dates compare as dates; a parameter the text names and the client did not send is named.
+  rs = server.GetRecords(
+      "DtsPConsulta",
+      "SELECT FEC_INIC FROM NM_AUSEN WHERE FEC_INIC >= :DESDE AND COD_EMPL = :EMPL ORDER BY 1",
+      {P("DESDE", TFieldType::ftDateTime, Variant(D(2026, 11, 1))),
+       P("EMPL", TFieldType::ftFloat, Variant(1010123456.0))});
+  ASSERT_EQ(rs.Rows.size(), 2u);
+  EXPECT_EQ(rs.Rows[0][0].AsDateTime().Val, D(2026, 11, 10).Val);
+  try {
+    server.GetRecords("DtsPConsulta", "SELECT 1 FROM GN_EMPRE WHERE COD_EMPR = :FALTA", {});
+    FAIL() << "a missing parameter";
+  } catch (const rtl::EDatabaseError& e) {
+    EXPECT_NE(std::string(e.what()).find("'FALTA'"), std::string::npos) << e.what();
+  }
+}
+
+TEST_F(OdbcServer, ProvidersNeverChangeTheDatabase) {
+  OdbcAppServer server(pg_->Settings());
+  for (const char* sql : {"DELETE FROM GN_EMPRE", "SELECT 1; DELETE FROM GN_EMPRE",
+                          "UPDATE GN_EMPRE SET NOM_EMPR = 'X'"}) {
+    try {
+      server.GetRecords("DtsPConsulta", sql, {});
+      FAIL() << sql;
+    } catch (const rtl::EDatabaseError& e) {
+      EXPECT_NE(std::string(e.what()).find("solo ejecuta consultas de lectura"), std::string::npos)
+          << e.what();
+    }
+  }
+  // A reading statement that writes all the same is rolled back with the provider's
+  // transaction.
+  server.GetRecords(
+      "DtsPConsulta",
+      "WITH borrado AS (DELETE FROM GN_EMPRE RETURNING COD_EMPR) SELECT COUNT(*) FROM borrado", {});
+  EXPECT_EQ(pg_->Count("GN_EMPRE"), 2);
+}
+
+TEST_F(OdbcServer, TheLogProviderTakesOnlyItsParameters) {
+  OdbcAppServer server(pg_->Settings());
+  data::RowSet rs =
+      server.GetRecords("DtsPGnDloge", "ignored",
+                        {P("PSM_COD_EMPR", TFieldType::ftSmallint, Variant(int16_t{1})),
+                         P("PIN_RMT_LOGP", TFieldType::ftInteger, Variant(int32_t{78}))});
+  ASSERT_EQ(rs.Rows.size(), 1u);  // PST_COD_PROG left out: every program
+  EXPECT_EQ(rtl::Trim(rs.Rows[0][3].AsString()), "VZUDAVER");
+}
+
+TEST_F(OdbcServer, EjecutarSqlDeletesTheSessionsLogRowsAndNothingElse) {
+  OdbcAppServer server(pg_->Settings());
+  Variant out;
+  std::string error;
+  // Two rows of session 77; the one of session 78 stays.
+  ASSERT_EQ(server.Call("EjecutarSQL",
+                        rtl::VarArrayOf({Variant("DELETE FROM GN_DLOGE WHERE COD_EMPR = :E AND "
+                                                 "RMT_LOGP = :S AND RTRIM(COD_USUA) = :U "
+                                                 "AND RTRIM(COD_PROG) = :P"),
+                                         Variant(int16_t{1}), Variant(int32_t{77}),
+                                         Variant("ADMIN"), Variant("VZUDAVER")}),
+                        out, error),
+            0)
+      << error;
+  EXPECT_EQ(out.AsInteger(), 2);
+  EXPECT_EQ(pg_->Count("GN_DLOGE"), 1);
+  // Any other statement answers 1 with the reason, and changes nothing.
+  EXPECT_EQ(server.Call("EjecutarSQL",
+                        rtl::VarArrayOf({Variant("DELETE FROM NM_AUSEN"), Variant(), Variant(),
+                                         Variant(), Variant()}),
+                        out, error),
+            1);
+  EXPECT_EQ(error,
+            "EjecutarSQL solo borra filas del registro del proceso (GN_DLOGE, GN_LOGPR, "
+            "GN_RGPRO)");
+  EXPECT_EQ(pg_->Count("NM_AUSEN"), 3);
+  EXPECT_EQ(server.Call("EjecutarSQL",
+                        rtl::VarArrayOf({Variant("DELETE FROM GN_DLOGE WHERE NO_HAY = :A"),
+                                         Variant(1), Variant(), Variant(), Variant()}),
+                        out, error),
+            1);
+  EXPECT_NE(error.find("no_hay"), std::string::npos) << error;
+}
+
+TEST_F(OdbcServer, DiasTrabajadosCountsTheAbsencesReadOnTheServer) {
+  OdbcAppServer server(pg_->Settings());
+  // November 2026, employee 1010123456 "C-001". Absences: unpaid 30/10..02/11 (inside the span:
+  // 01/11 and 02/11, 2 days), unpaid 10/11..12/11 (3 days), paid 20/11..21/11 (2 days).
+  struct Case {
+    const char *calendar, *paid, *unpaid;
+    double span, notWorked;
+  } cases[] = {
+      {"A", "N", "S", 30, 5},  // the module's call: 2 + 3 unpaid days
+      {"A", "S", "S", 30, 7},  // 2 + 3 + 2
+      {"A", "S", "N", 30, 2},  // the paid days only
+      {"C", "N", "S", 30, 5},  // 30-day month: the same days
+  };
+  for (const Case& c : cases) {
+    Variant out;
+    std::string error;
+    ASSERT_EQ(
+        server.Call("DiasTrabajados",
+                    rtl::VarArrayOf({Variant(int32_t{1}), Variant(1010123456.0), Variant("C-001"),
+                                     Variant(D(2026, 11, 1)), Variant(D(2026, 11, 30)),
+                                     Variant(c.calendar), Variant(c.paid), Variant(c.unpaid)}),
+                    out, error),
+        0)
+        << error;
+    EXPECT_EQ(out[0].AsDouble(), c.span) << c.calendar << c.paid << c.unpaid;
+    EXPECT_EQ(out[1].AsDouble(), c.notWorked) << c.calendar << c.paid << c.unpaid;
+  }
+}
+
+TEST_F(OdbcServer, BuscarFechaServidorAsksTheServersClock) {
+  OdbcAppServer server(pg_->Settings());
+  Variant out;
+  std::string error;
+  const double before = rtl::Now().Val;
+  ASSERT_EQ(server.Call("BuscarFechaServidor", Variant(), out, error), 0);
+  // The cluster runs on this machine in its time zone: the same day and hour, give or take.
+  EXPECT_NEAR(out.AsDateTime().Val, before, 1.0 / 24);
+  EXPECT_THROW(server.Call("NoExiste", Variant(), out, error), rtl::EDatabaseError);
+}
+
+TEST_F(OdbcServer, ARefusedLoginNamesTheSourceAndNotThePassword) {
+  OdbcSettings s = pg_->Settings();
+  s.Password = "clave-equivocada";
+  try {
+    OdbcAppServer server(s);
+    FAIL() << "logged in with a wrong password";
+  } catch (const rtl::EDatabaseError& e) {
+    std::string m = e.what();
+    EXPECT_NE(m.find("El origen de datos 'PostgreSQL Unicode' rechazó el inicio de sesión"),
+              std::string::npos)
+        << m;
+    EXPECT_EQ(m.find("clave-equivocada"), std::string::npos) << m;
+  }
+}
+
+TEST_F(OdbcServer, AStatementOverItsTimeFailsInsteadOfHanging) {
+  OdbcAppServer server(pg_->Settings(1));
+  try {
+    server.GetRecords("DtsPConsulta", "SELECT pg_sleep(5)", {});
+    FAIL() << "the statement ran past its time";
+  } catch (const rtl::EDatabaseError& e) {
+    std::string m = e.what();
+    EXPECT_NE(m.find("El proveedor 'DtsPConsulta'"), std::string::npos) << m;
+    EXPECT_NE(m.find("no respondió en el tiempo de espera"), std::string::npos) << m;
+    EXPECT_NE(m.find("'PostgreSQL Unicode'"), std::string::npos) << m;
+  }
+  // The connection goes on serving.
+  EXPECT_EQ(server.GetRecords("DtsPConsulta", "SELECT 1 AS UNO", {}).Rows.size(), 1u);
+}
+
+// A cluster of the test's own, since it stops its server.
+TEST(OdbcLostConnection, AStoppedServerFailsClearlyAndChangesNothing) {
+  if (!std::getenv("VESPRO_PG_DIR")) {
+    if (std::getenv("VESPRO_PG_REQUIRED")) FAIL() << "sin cluster PostgreSQL";
+    GTEST_SKIP() << "sin cluster PostgreSQL (scripts/pg-cluster.sh; VESPRO_PG_DIR)";
+  }
+  appserver_test::TempDir tmp;
+  // The server may run as another user (PostgreSQL refuses root): it must reach its folder.
+  std::filesystem::permissions(tmp.Path(), std::filesystem::perms::owner_all |
+                                               std::filesystem::perms::group_exec |
+                                               std::filesystem::perms::others_exec);
+  const std::string script =
+      std::string(VESPRO_TEST_SOURCE_DIR) + "/../../../scripts/pg-cluster.sh";
+  const std::string dir = tmp.File("pg");
+  ASSERT_EQ(std::system(("bash '" + script + "' start '" + dir + "'").c_str()), 0);
+  struct Stop {
+    std::string cmd;
+    ~Stop() { [[maybe_unused]] int rc = std::system(cmd.c_str()); }
+  } stop{"bash '" + script + "' stop '" + dir + "'"};
+
+  appserver::Database fixture(tmp.File("fixture.db"));
+  appserver::Fixture fx(fixture);
+  FillFixture(fx);
+  PgDatabase pg(dir, fixture);
+  OdbcAppServer server(pg.Settings());
+  ASSERT_EQ(server.GetRecords("DtsPGnEmpre", "SELECT COD_EMPR FROM GN_EMPRE", {}).Rows.size(), 2u);
+
+  ASSERT_EQ(std::system(stop.cmd.c_str()), 0);
+  try {
+    server.GetRecords("DtsPGnEmpre", "SELECT COD_EMPR FROM GN_EMPRE", {});
+    FAIL() << "read from a stopped server";
+  } catch (const rtl::EDatabaseError& e) {
+    std::string m = e.what();
+    EXPECT_NE(m.find("El proveedor 'DtsPGnEmpre'"), std::string::npos) << m;
+    EXPECT_TRUE(m.find("se perdió la conexión con el origen de datos 'PostgreSQL Unicode'") !=
+                    std::string::npos ||
+                m.find("No se pudo conectar con el origen de datos 'PostgreSQL Unicode'") !=
+                    std::string::npos)
+        << m;
+  }
+  Variant out;
+  std::string error;
+  EXPECT_EQ(server.Call("EjecutarSQL",
+                        rtl::VarArrayOf({Variant("DELETE FROM GN_DLOGE WHERE COD_EMPR = :E"),
+                                         Variant(1), Variant(), Variant(), Variant()}),
+                        out, error),
+            1);
+  EXPECT_NE(error.find("'PostgreSQL Unicode'"), std::string::npos) << error;
+  // Days not worked cannot be read: the call fails instead of answering as if there were none.
+  EXPECT_THROW(server.Call("DiasTrabajados",
+                           rtl::VarArrayOf({Variant(1), Variant(1010123456.0), Variant("C-001"),
+                                            Variant(D(2026, 11, 1)), Variant(D(2026, 11, 30)),
+                                            Variant("A"), Variant("N"), Variant("S")}),
+                           out, error),
+               rtl::EDatabaseError);
+
+  ASSERT_EQ(std::system(("bash '" + script + "' resume '" + dir + "'").c_str()), 0);
+  // Back up: the next operation connects anew, and the rows are all there.
+  EXPECT_EQ(server.GetRecords("DtsPGnEmpre", "SELECT COD_EMPR FROM GN_EMPRE", {}).Rows.size(), 2u);
+  EXPECT_EQ(pg.Count("GN_DLOGE"), 3);
+}
+
+}  // namespace
