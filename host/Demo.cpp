@@ -120,7 +120,8 @@ void PrepararBase(TOpciones& o, std::ostream& out) {
   porOmision(o.Sesion.Empresa, "1");
   porOmision(o.Sesion.Version, "1.0;2026-11-30");
   PonerArchivosDemo(ruta, o.Sesion.Empresa, out);
-  if (o.Pasos.empty()) {
+  // The demo's steps are a batch run; in a window the user takes them.
+  if (o.Pasos.empty() && o.ModoEfectivo() == TModo::Lote) {
     std::istringstream in{std::string(embedded::host_demo_txt)};
     o.Pasos = LeerGuion(in, "demo.txt");
   }

@@ -104,9 +104,10 @@ int EjecutarVentana(const TOpciones& o, std::ostream& out, std::ostream& err) {
     ventana.setCentralWidget(area);
     widget->setParent(area);
     widget->move(0, 0);
-    widget->show();
     TFinAlCerrar finAlCerrar;
     widget->installEventFilter(&finAlCerrar);
+    // Shown through the model, so that the form's own Close (its "Salir") hides it again.
+    forma.Show();
     ventana.resize(o.Ancho > 0 ? o.Ancho : forma.Width(), o.Alto > 0 ? o.Alto : forma.Height());
     ventana.show();
     out << "Ventana del host abierta\n" << std::flush;
