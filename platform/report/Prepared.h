@@ -10,15 +10,13 @@
 #include <variant>
 #include <vector>
 
+#include "platform/rtl/Colors.h"
+
 namespace report {
 
-// Colours as the original's: 0x00BBGGRR; clNone means "not painted".
-using TColor = int32_t;
-inline constexpr TColor clBlack = 0x000000;
-inline constexpr TColor clWhite = 0xFFFFFF;
-inline constexpr TColor clNone = 0x1FFFFFFF;
-inline constexpr TColor clSilver = 0xC0C0C0;
-inline constexpr TColor clGray = 0x808080;
+// Colours are the forms' (platform/rtl/Colors.h); a prepared report holds plain colours only
+// (streams turn system colours into the palette's), and clNone means "not painted".
+using namespace rtl::colors;
 
 struct TFontStyle {
   bool Bold = false;

@@ -2,45 +2,15 @@
 
 #include <cstdlib>
 
+#include "platform/rtl/Colors.h"
+
 namespace report {
 
-namespace {
-
-const std::vector<std::pair<std::string, TColor>>& NamedColors() {
-  static const std::vector<std::pair<std::string, TColor>> colors = {
-      {"clBlack", 0x000000},  {"clMaroon", 0x000080},  {"clGreen", 0x008000},
-      {"clOlive", 0x008080},  {"clNavy", 0x800000},    {"clPurple", 0x800080},
-      {"clTeal", 0x808000},   {"clGray", 0x808080},    {"clSilver", 0xC0C0C0},
-      {"clRed", 0x0000FF},    {"clLime", 0x00FF00},    {"clYellow", 0x00FFFF},
-      {"clBlue", 0xFF0000},   {"clFuchsia", 0xFF00FF}, {"clAqua", 0xFFFF00},
-      {"clWhite", 0xFFFFFF},  {"clNone", clNone},      {"clWindow", 0xFFFFFF},
-      {"clBtnFace", 0xF0F0F0}};
-  return colors;
-}
-
-}  // namespace
-
 TColor ParseColor(const std::string& text, bool& ok) {
-  ok = true;
-  for (const auto& [n, c] : NamedColors())
-    if (n == text) return c;
-  if (text.empty()) {
-    ok = false;
-    return clNone;
-  }
-  char* end = nullptr;
-  long long v = 0;
-  if (text[0] == '$')
-    v = std::strtoll(text.c_str() + 1, &end, 16);
-  else if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
-    v = std::strtoll(text.c_str() + 2, &end, 16);
-  else
-    v = std::strtoll(text.c_str(), &end, 10);
-  if (!end || *end != '\0' || v < 0 || v > 0x7FFFFFFF) {
-    ok = false;
-    return clNone;
-  }
-  return static_cast<TColor>(v);
+  TColor c = clNone;
+  ok = rtl::TryStringToColor(text, c);
+  // Paper has no desktop palette: a system colour prints as the colour it stands for.
+  return ok ? ColorToRGB(c) : clNone;
 }
 
 TColor ReadColor(rtl::StreamNode& props, std::string_view key) {

@@ -17,6 +17,7 @@
 #include "platform/qt/report/ImageWriters.h"
 #include "platform/qt/report/PreviewWindow.h"
 #include "platform/rtl/AtomicFile.h"
+#include "platform/rtl/Colors.h"
 
 namespace qtreport {
 
@@ -309,10 +310,8 @@ void PrintOn(QPrinter& printer, const report::PreparedReport& r) {
 }
 
 void InstallReportBackend() {
-  QFont::insertSubstitution("Arial", "Liberation Sans");
-  QFont::insertSubstitution("MS Sans Serif", "Liberation Sans");
-  QFont::insertSubstitution("Courier New", "Liberation Mono");
-  QFont::insertSubstitution("Times New Roman", "Liberation Serif");
+  for (const auto& [name, family] : rtl::FontSubstitutes())
+    QFont::insertSubstitution(QString::fromStdString(name), QString::fromStdString(family));
   report::SetDefaultTextMeasurer(std::make_shared<QtTextMeasurer>());
   report::ReportBackend b;
   b.Print = PrintReport;

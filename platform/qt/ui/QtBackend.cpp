@@ -87,16 +87,7 @@ QColor ToQColor(vcl::TColor c) {
 
 // The original's fonts, by the metric-compatible families installed here.
 QFont ToQFont(const vcl::TFont& f) {
-  QString family = Q(f.Name);
-  const QString lower = family.toLower();
-  if (lower == "ms sans serif" || lower == "arial" || lower == "tahoma" || lower == "verdana" ||
-      lower == "ms shell dlg" || lower == "ms shell dlg 2")
-    family = "Liberation Sans";
-  else if (lower == "courier new" || lower == "courier")
-    family = "Liberation Mono";
-  else if (lower == "times new roman")
-    family = "Liberation Serif";
-  QFont q(family);
+  QFont q(Q(rtl::FontFamilyFor(f.Name)));
   q.setPointSize(f.Size > 0 ? f.Size : 8);
   q.setBold(f.Bold());
   q.setItalic(f.Italic());

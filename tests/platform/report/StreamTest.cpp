@@ -36,6 +36,24 @@ TEST_F(ReportTest, TwoTemplatesOfOneModuleKeepTheirOwnNames) {
   EXPECT_EQ(Texts(b->Prepared()).at(0).text, "frxRptImpl");
 }
 
+TEST_F(ReportTest, ColoursAreTheFormsColoursPrintedAsTheyShow) {
+  // A name means in a template what it means on a form; a system colour prints as the
+  // colour the form shows for it.
+  const struct {
+    const char* text;
+    TColor printed;
+  } cases[] = {
+      {"clBtnFace", RGB(240, 240, 240)}, {"clwindow", clWhite}, {"clInfoBk", RGB(255, 255, 225)},
+      {"$00E1FFFF", RGB(255, 255, 225)}, {"0x0000FF", clRed},   {"clNone", clNone}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    Load("components:\n" + Report("R", std::string(", Color: '") + c.text + "'"));
+    EXPECT_EQ(Get<TfrxReport>("R")->Find<TReportMemo>("Memo1")->Color, c.printed);
+    EXPECT_EQ(rtl::ColorToRGB(rtl::StringToColor(c.text)), c.printed);
+    delete Get<TfrxReport>("R");
+  }
+}
+
 TEST_F(ReportTest, MalformedTemplatesFailNamingTheProblem) {
   struct Case {
     std::string yaml, fragment;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/rtl/Colors.h"
 #include "platform/rtl/CommandLine.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Format.h"
@@ -66,6 +67,14 @@ TEST(ScopeGuards, RestoreOnEveryExitOrOnFailureOnly) {
       },
       EDatabaseError);
   EXPECT_EQ(undone, 1);
+}
+
+TEST(Fonts, TheOriginalsFontsAreDrawnWithFamiliesOfTheSameMetrics) {
+  EXPECT_EQ(FontFamilyFor("MS Sans Serif"), "Liberation Sans");
+  EXPECT_EQ(FontFamilyFor("ARIAL"), "Liberation Sans");
+  EXPECT_EQ(FontFamilyFor("Courier New"), "Liberation Mono");
+  EXPECT_EQ(FontFamilyFor("Times New Roman"), "Liberation Serif");
+  EXPECT_EQ(FontFamilyFor("DejaVu Sans"), "DejaVu Sans");  // no stand-in: as named
 }
 
 TEST(Numbers, WholeAndFractionalParts) {

@@ -1,12 +1,13 @@
-#include "platform/vcl/Graphics.h"
+#include "platform/rtl/Colors.h"
 
-#include <cctype>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 
 #include "platform/rtl/Exception.h"
+#include "platform/rtl/Strings.h"
 
-namespace vcl {
+namespace rtl {
 
 namespace {
 
@@ -49,16 +50,9 @@ constexpr NamedColor kNames[] = {
     {"clInfoBk", clInfoBk},
 };
 
-bool EqualNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
-}
-
 }  // namespace
+
+inline namespace colors {
 
 TColor ColorToRGB(TColor c) {
   if ((static_cast<uint32_t>(c) & 0xFF000000u) != 0xFF000000u) return c;
@@ -87,19 +81,40 @@ TColor ColorToRGB(TColor c) {
   }
 }
 
-TColor StringToColor(std::string_view text) {
+}  // namespace colors
+
+bool TryStringToColor(std::string_view text, TColor& color) {
   for (const auto& n : kNames)
-    if (EqualNoCase(text, n.name)) return n.color;
+    if (SameText(text, n.name)) {
+      color = n.color;
+      return true;
+    }
   std::string s(text);
-  if (!s.empty()) {
-    const bool hex = s[0] == '$';
-    const char* begin = s.c_str() + (hex ? 1 : 0);
-    char* end = nullptr;
-    const long long v = std::strtoll(begin, &end, hex ? 16 : 10);
-    if (end && *end == '\0' && end != begin && v >= INT32_MIN && v <= 0xFFFFFFFFLL)
-      return static_cast<TColor>(static_cast<uint32_t>(v));
+  int base = 10;
+  size_t skip = 0;
+  if (!s.empty() && s[0] == '$') {
+    base = 16;
+    skip = 1;
+  } else if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
+    base = 16;
+    skip = 2;
   }
-  throw rtl::EConvertError("'" + s + "' no es un color válido");
+  const char* begin = s.c_str() + skip;
+  char* end = nullptr;
+  const long long v = std::strtoll(begin, &end, base);
+  if (s.empty() || !end || *end != '\0' || end == begin || v < INT32_MIN || v > 0xFFFFFFFFLL)
+    return false;
+  color = static_cast<TColor>(static_cast<uint32_t>(v));
+  return true;
+}
+
+inline namespace colors {
+
+TColor StringToColor(std::string_view text) {
+  TColor c = clNone;
+  if (!TryStringToColor(text, c))
+    throw rtl::EConvertError("'" + std::string(text) + "' no es un color válido");
+  return c;
 }
 
 std::string ColorToString(TColor c) {
@@ -110,4 +125,22 @@ std::string ColorToString(TColor c) {
   return buf;
 }
 
-}  // namespace vcl
+}  // namespace colors
+
+const std::vector<std::pair<std::string, std::string>>& FontSubstitutes() {
+  static const std::vector<std::pair<std::string, std::string>> table = {
+      {"arial", "Liberation Sans"},           {"ms sans serif", "Liberation Sans"},
+      {"ms shell dlg", "Liberation Sans"},    {"ms shell dlg 2", "Liberation Sans"},
+      {"tahoma", "Liberation Sans"},          {"verdana", "Liberation Sans"},
+      {"courier new", "Liberation Mono"},     {"courier", "Liberation Mono"},
+      {"times new roman", "Liberation Serif"}};
+  return table;
+}
+
+std::string FontFamilyFor(std::string_view name) {
+  for (const auto& [from, to] : FontSubstitutes())
+    if (SameText(name, from)) return to;
+  return std::string(name);
+}
+
+}  // namespace rtl
