@@ -5,15 +5,20 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "host/Demo.h"
 #include "host/Lote.h"
 #include "host/Ventana.h"
 #include "platform/appserver/ServerRegistry.h"
+#include "platform/qt/report/PreviewWindow.h"
 #include "platform/qt/report/QtReport.h"
 #include "platform/vcl/Forms.h"
 
@@ -24,10 +29,18 @@ namespace fs = std::filesystem;
 
 class VentanaTest : public ::testing::Test {
  protected:
+  // A laptop's screen, 1280 x 800, on the offscreen platform.
   static void SetUpTestSuite() {
-    static int argc = 1;
+    static const std::string pantalla =
+        (fs::temp_directory_path() / ("vespro-pantalla-" + std::to_string(::getpid()) + ".json"))
+            .string();
+    std::ofstream(pantalla) << R"({"screens": [{"name": "laptop", "x": 0, "y": 0, "width": 1280,)"
+                               R"( "height": 800, "logicalDpi": 96}]})";
+    static std::string plataforma = "offscreen:configfile=" + pantalla;
+    static int argc = 3;
     static char nombre[] = "host_gui_tests";
-    static char* argv[] = {nombre, nullptr};
+    static char opcion[] = "-platform";
+    static char* argv[] = {nombre, opcion, plataforma.data(), nullptr};
     if (!QApplication::instance()) new QApplication(argc, argv);
     qtreport::InstallReportBackend();
   }
@@ -83,6 +96,21 @@ TEST_F(VentanaTest, SalirClosesTheHostAndUnloadsTheModule) {
   EXPECT_NE(out.str().find("Módulo descargado"), std::string::npos) << out.str();
   // --demo --gui runs no batch steps, and says nothing about them.
   EXPECT_EQ(err.str(), "");
+}
+
+// The windows the module opens fit the screen.
+TEST_F(VentanaTest, ThePreviewFitsALaptopScreen) {
+  const QRect libre = QGuiApplication::primaryScreen()->availableGeometry();
+  ASSERT_EQ(libre.size(), QSize(1280, 800));
+  report::PreparedReport vacio;
+  qtreport::TPreviewWindow vista(vacio, "Vista previa");
+  vista.show();
+  EXPECT_TRUE(libre.contains(vista.frameGeometry()))
+      << vista.frameGeometry().width() << " x " << vista.frameGeometry().height();
+  // Every button's caption is whole.
+  for (QPushButton* b : vista.findChildren<QPushButton*>())
+    EXPECT_LE(b->fontMetrics().horizontalAdvance(b->text()), b->contentsRect().width())
+        << b->text().toStdString();
 }
 
 }  // namespace

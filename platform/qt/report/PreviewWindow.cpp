@@ -1,6 +1,7 @@
 #include "platform/qt/report/PreviewWindow.h"
 
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,7 +11,9 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <filesystem>
@@ -62,11 +65,22 @@ TPreviewWindow::TPreviewWindow(const report::PreparedReport& report, const std::
                                QWidget* parent)
     : QDialog(parent), shown_(&report) {
   setWindowTitle(QString::fromStdString(title.empty() ? std::string("Vista previa") : title));
-  resize(900, 1000);
+  // A letter page at a readable size, but never more than the free area of the screen it opens
+  // on (a laptop's 1280 x 800 leaves about 750 pixels of height).
+  QSize size(900, 1000);
+  if (QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen()) {
+    const QRect free = s->availableGeometry();
+    size = size.boundedTo(QSize(free.width() * 9 / 10, free.height() * 9 / 10));
+  }
+  resize(size);
   auto* top = new QVBoxLayout(this);
   auto* bar = new QHBoxLayout();
   auto button = [&](const char* text, auto fn) {
     auto* b = new QPushButton(QString::fromUtf8(text), this);
+    // As wide as its text: the style's minimum button width would make the bar of fourteen
+    // buttons wider than a laptop's screen.
+    b->setFixedWidth(b->fontMetrics().horizontalAdvance(b->text()) +
+                     2 * b->style()->pixelMetric(QStyle::PM_ButtonMargin) + 8);
     connect(b, &QPushButton::clicked, this, fn);
     bar->addWidget(b);
     return b;
