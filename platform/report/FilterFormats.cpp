@@ -38,6 +38,28 @@ bool ExportOfficeFormat(const TReportExportFilter& f, const PreparedReport& r) {
     WriteFileBytes(f.FileName, ExportOds(r, Odf(f)));
   } else if (fmt == "ODT") {
     WriteFileBytes(f.FileName, ExportOdt(r, Odf(f)));
+  } else if (fmt == "XLS" || fmt == "XLSX") {
+    // Written as Office Open XML whatever the component's name: today's readers take it.
+    XlsxExportOptions o;
+    o.Background = Flag(f.Settings, "Background", o.Background);
+    o.PageBreaks = Flag(f.Settings, "PageBreaks", o.PageBreaks);
+    o.EmptyLines = Flag(f.Settings, "EmptyLines", o.EmptyLines);
+    o.AsText = Flag(f.Settings, "AsText", o.AsText);
+    o.Author = Text(f.Settings, "Creator", "Vespro");
+    ExportXlsx(r, f.FileName, o);
+  } else if (fmt == "XML") {
+    XmlSheetExportOptions o;
+    o.Background = Flag(f.Settings, "Background", o.Background);
+    o.EmptyLines = Flag(f.Settings, "EmptyLines", o.EmptyLines);
+    o.Split = Flag(f.Settings, "Split", o.Split);
+    o.Creator = Text(f.Settings, "Creator");
+    WriteFileBytes(f.FileName, ExportXmlSheet(r, o));
+  } else if (fmt == "RTF") {
+    RtfExportOptions o;
+    o.Creator = Text(f.Settings, "Creator");
+    WriteFileBytes(f.FileName, ExportRtf(r, o));
+  } else if (fmt == "DBF") {
+    WriteFileBytes(f.FileName, ExportDbf(r));
   } else {
     return false;
   }

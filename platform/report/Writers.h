@@ -19,6 +19,40 @@ struct OdfExportOptions {
 std::string ExportOds(const PreparedReport& r, const OdfExportOptions& o = {});
 std::string ExportOdt(const PreparedReport& r, const OdfExportOptions& o = {});
 
+// Office Open XML workbook (.xlsx) through libxlsxwriter. With PageBreaks one sheet holds every
+// page and a page break ends each; without, each page is its own sheet. Texts that are plain
+// numbers become numbers unless AsText. Written to `path` (under a temporary name, renamed).
+struct XlsxExportOptions {
+  bool Background = true;
+  bool PageBreaks = true;
+  bool EmptyLines = true;
+  bool AsText = false;
+  std::string Author;
+};
+void ExportXlsx(const PreparedReport& r, const std::string& path, const XlsxExportOptions& o = {});
+
+// The XML spreadsheet of 2003: one worksheet for the whole report unless Split (a sheet per
+// page).
+struct XmlSheetExportOptions {
+  bool Background = true;
+  bool EmptyLines = true;
+  bool Split = false;
+  std::string Creator;
+};
+std::string ExportXmlSheet(const PreparedReport& r, const XmlSheetExportOptions& o = {});
+
+// RTF: each page a table at the texts' positions with exact row heights (no auto size), pictures
+// as PNG in frames at their place, a page break between pages. Page headers and footers are
+// exported as the texts they are.
+struct RtfExportOptions {
+  std::string Creator;
+};
+std::string ExportRtf(const PreparedReport& r, const RtfExportOptions& o = {});
+
+// dBase III table: one character field per column of the text grid ("COL1", "COL2"...), one
+// record per row that holds text, texts in the ANSI code page (Windows-1252).
+std::string ExportDbf(const PreparedReport& r);
+
 // A zip package: the first entry stored, the rest compressed; names in order.
 std::string ZipPackage(const std::vector<std::pair<std::string, std::string>>& entries,
                        bool storeFirst = true);

@@ -15,8 +15,13 @@
 namespace report {
 namespace {
 
-// The smallest PNG signature is all the writers look at; the bytes travel unchanged.
-const std::string kPng = std::string("\x89PNG\r\n\x1a\n", 8) + "IHDR-stand-in";
+// A 2 x 1 PNG (red, blue); the bytes travel unchanged.
+const std::string kPng(
+    "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x02\x00\x00"
+    "\x00\x01\x08\x02\x00\x00\x00\x7b\x40\xe8\xdd\x00\x00\x00\x0d\x49\x44\x41\x54\x78\x9c"
+    "\x63\xf8\xcf\x00\x04\xff\x01\x07\x00\x01\xff\xe2\x23\x9e\x59\x00\x00\x00\x00\x49\x45"
+    "\x4e\x44\xae\x42\x60\x82",
+    70);
 
 PText Label(const std::string& s, double x, double baseline, bool bold = false) {
   PText t;
@@ -291,6 +296,145 @@ TEST(TextExportTest, TouchingTextsStaySeparate) {
   p.Items.emplace_back(mixed);
   r.Pages = {p};
   EXPECT_EQ(ExportText(r), "Página: 1\n$ 22,717,500.00(+) Intereses\nTotal: 5\n");
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+TEST(SheetExportTest, WorkbookHasPageBreaksOrSheetsAsTheSettingSays) {
+  const std::string path = ::testing::TempDir() + "/vespro_sheet.xlsx";
+  XlsxExportOptions o;
+  o.Author = "Vespro";
+  ExportXlsx(Sample(), path, o);
+  auto m = ByName(Unzip(ReadFile(path)));
+  for (const char* n : {"[Content_Types].xml", "xl/workbook.xml", "xl/worksheets/sheet1.xml",
+                        "xl/sharedStrings.xml", "xl/media/image1.png", "docProps/core.xml"})
+    EXPECT_EQ(m.count(n), 1u) << n;
+  EXPECT_EQ(m["xl/media/image1.png"].data, kPng);
+  auto wb = Parse(m["xl/workbook.xml"].data);
+  EXPECT_EQ(std::distance(wb.child("workbook").child("sheets").children("sheet").begin(),
+                          wb.child("workbook").child("sheets").children("sheet").end()),
+            1);
+  // One break, before the row that starts page 2.
+  auto ws = Parse(m["xl/worksheets/sheet1.xml"].data).child("worksheet");
+  EXPECT_STREQ(ws.child("rowBreaks").attribute("count").value(), "1");
+  const std::string strings = m["xl/sharedStrings.xml"].data;
+  for (const char* t : {"Peña Núñez", "$ 1,500.00", "Total"})
+    EXPECT_NE(strings.find(t), std::string::npos) << t;
+  EXPECT_NE(m["docProps/core.xml"].data.find("<dc:creator>Vespro</dc:creator>"), std::string::npos);
+  EXPECT_NE(m["xl/styles.xml"].data.find("FFFFFF00"), std::string::npos);  // the yellow fill
+
+  o.PageBreaks = false;
+  ExportXlsx(Sample(), path, o);
+  auto m2 = ByName(Unzip(ReadFile(path)));
+  EXPECT_EQ(m2.count("xl/worksheets/sheet2.xml"), 1u);
+  EXPECT_EQ(m2["xl/worksheets/sheet1.xml"].data.find("rowBreaks"), std::string::npos);
+  std::remove(path.c_str());
+}
+
+TEST(SheetExportTest, XmlSpreadsheetIsOneWorksheetUnlessSplit) {
+  XmlSheetExportOptions o;
+  o.Creator = "Vespro";
+  auto doc = Parse(ExportXmlSheet(Sample(), o));
+  auto wb = doc.child("Workbook");
+  EXPECT_STREQ(wb.child("DocumentProperties").child_value("Author"), "Vespro");
+  std::map<std::string, std::string> interior;
+  for (auto s : wb.child("Styles").children("Style"))
+    interior[s.attribute("ss:ID").value()] = s.child("Interior").attribute("ss:Color").value();
+  int sheets = 0;
+  std::vector<std::string> texts;
+  std::string netFill;
+  for (auto ws : wb.children("Worksheet")) {
+    ++sheets;
+    for (auto row : ws.child("Table").children("Row"))
+      for (auto cell : row.children("Cell")) {
+        texts.push_back(cell.child_value("Data"));
+        // A cell after empty ones names its column: "Peña Núñez" skips the margin column; the
+        // net follows it directly.
+        if (texts.back() == "Peña Núñez") {
+          EXPECT_EQ(cell.attribute("ss:Index").as_int(), 2);
+        }
+        if (texts.back() == "$ 1,500.00") {
+          netFill = interior[cell.attribute("ss:StyleID").value()];
+          EXPECT_FALSE(cell.attribute("ss:Index"));
+        }
+      }
+  }
+  EXPECT_EQ(sheets, 1);
+  EXPECT_EQ(texts,
+            (std::vector<std::string>{"Nombre", "Neto", "Peña Núñez", "$ 1,500.00", "Total"}));
+  EXPECT_EQ(netFill, "#ffff00");
+  o.Split = true;
+  auto split = Parse(ExportXmlSheet(Sample(), o));
+  EXPECT_EQ(std::distance(split.child("Workbook").children("Worksheet").begin(),
+                          split.child("Workbook").children("Worksheet").end()),
+            2);
+}
+
+TEST(RtfExportTest, PagesAreExactTablesWithPicturesInFrames) {
+  RtfExportOptions o;
+  o.Creator = "Vespro";
+  const std::string rtf = ExportRtf(Sample(), o);
+  EXPECT_EQ(rtf.rfind("{\\rtf1\\ansi\\ansicpg1252", 0), 0u);
+  int depth = 0, lowest = 0;
+  for (size_t i = 0; i < rtf.size(); ++i) {
+    if (rtf[i] == '\\') {
+      ++i;  // an escaped brace or backslash
+      continue;
+    }
+    depth += rtf[i] == '{' ? 1 : rtf[i] == '}' ? -1 : 0;
+    lowest = std::min(lowest, depth);
+  }
+  EXPECT_EQ(depth, 0);
+  EXPECT_EQ(lowest, 0);
+  auto count = [&](const std::string& s) {
+    size_t n = 0;
+    for (size_t at = rtf.find(s); at != std::string::npos; at = rtf.find(s, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("\\page\n"), 1u);  // between the two pages
+  EXPECT_EQ(count("\\pngblip"), 1u);
+  EXPECT_EQ(count("\\trrh-"), count("\\row\n"));  // every row has its exact height
+  // Page 1: margin, heading, employee (the empty rest of the page is left out); page 2:
+  // margin, total.
+  EXPECT_EQ(count("\\trrh-"), 5u);
+  EXPECT_NE(rtf.find("Pe\\u241?a N\\u250?\\u241?ez\\cell"), std::string::npos);
+  EXPECT_NE(rtf.find("{\\author Vespro}"), std::string::npos);
+  // The logo's frame: x 400 px = 6000 twips, y 10 px = 150 twips.
+  EXPECT_NE(rtf.find("\\posx6000\\posy150\\absw720\\absh-360"), std::string::npos);
+}
+
+TEST(DbfExportTest, HeaderCountsFieldsAndRecords) {
+  const std::string dbf = ExportDbf(Sample());
+  auto le = [&](size_t at, int n) {
+    uint32_t v = 0;
+    for (int i = n - 1; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(dbf[at + i]);
+    return v;
+  };
+  // Two columns hold text (x 20 and x 300); records: the heading, the employee, the total.
+  // Widths: the longest ANSI texts, "Peña Núñez" and "$ 1,500.00", 10 bytes each.
+  // Header 32 + 2 * 32 + 1 = 97; record 1 + 10 + 10 = 21; file 97 + 3 * 21 + 1 = 161.
+  ASSERT_EQ(dbf.size(), 161u);
+  EXPECT_EQ(dbf[0], 0x03);
+  EXPECT_EQ(le(4, 4), 3u);
+  EXPECT_EQ(le(8, 2), 97u);
+  EXPECT_EQ(le(10, 2), 21u);
+  EXPECT_EQ(dbf[29], 0x03);  // Windows ANSI
+  EXPECT_EQ(dbf.substr(32, 5), std::string("COL1\0", 5));
+  EXPECT_EQ(dbf[32 + 11], 'C');
+  EXPECT_EQ(dbf[32 + 16], 10);
+  EXPECT_EQ(dbf.substr(64, 4), "COL2");
+  EXPECT_EQ(dbf[96], 0x0D);
+  EXPECT_EQ(dbf.substr(97 + 21, 21),
+            " Pe\xF1"
+            "a N\xFA\xF1"
+            "ez$ 1,500.00");
+  EXPECT_EQ(dbf.substr(97 + 42, 21), " Total               ");
+  EXPECT_EQ(dbf.back(), 0x1A);
 }
 
 }  // namespace
