@@ -64,8 +64,10 @@ void Mostrar(report::TCustomReport* rep, std::initializer_list<std::string_view>
   for (std::string_view n : nombres) Objeto<report::TReportObject>(rep, n).Visible = visible;
 }
 
+// A column without a value reads as no text, as the template's rules compare it with ''.
 std::string VarTexto(report::TCustomReport* rep, const std::string& nombre) {
-  return rep->Calc(nombre).AsString();
+  const rtl::Variant v = rep->Calc(nombre);
+  return v.IsEmptyOrNull() ? std::string() : v.AsString();
 }
 
 int32_t VarEntero(report::TCustomReport* rep, const std::string& nombre) {

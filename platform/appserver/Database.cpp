@@ -10,6 +10,7 @@
 
 #include "embedded/platform/appserver/schema.sql.h"
 #include "platform/appserver/DateText.h"
+#include "platform/appserver/OracleEmulation.h"
 #include "platform/appserver/ServerMethods.h"
 #include "platform/appserver/SqlText.h"
 #include "platform/rtl/Exception.h"
@@ -62,7 +63,7 @@ Database::Database(std::string path, DatabaseOptions options)
   sqlite3_extended_result_codes(db_, 1);
   sqlite3_busy_timeout(db_, options_.BusyTimeoutMs);
   try {
-    RegisterOracleFunctions(db_);
+    oracle::ConfigureConnection(db_);
     CreateOrCheckSchema();
     LoadColumnTypes();
   } catch (...) {
@@ -143,6 +144,7 @@ void Database::CreateOrCheckSchema() {
     try {
       if (ScalarInt(*this, "SELECT COUNT(*) FROM sqlite_master") == 0) {
         Exec(std::string(embedded::platform_appserver_schema_sql));
+        oracle::InstallEmptyAsNullTriggers(*this);
         Statement ins(*this, "INSERT INTO VS_SCHEMA (VERSION, CREATED) VALUES (?1, ?2)");
         ins.Bind(1, rtl::Variant(static_cast<int32_t>(kSchemaVersion)));
         ins.Bind(2, rtl::Variant(std::string(DateTimeToIso(rtl::Now()))));
@@ -167,6 +169,20 @@ void Database::CreateOrCheckSchema() {
                               (found ? std::to_string(version) : std::string("(ninguna)")) +
                               "; este servidor usa la versión " + std::to_string(kSchemaVersion) +
                               ". El archivo no se modificó.");
+  // A file written before '' was stored as NULL gets the triggers, and loses its stored '', once.
+  if (!oracle::HasEmptyAsNullTriggers(*this)) {
+    Exec("BEGIN IMMEDIATE");
+    try {
+      if (!oracle::HasEmptyAsNullTriggers(*this)) {
+        oracle::NullStoredEmptyTexts(*this);
+        oracle::InstallEmptyAsNullTriggers(*this);
+      }
+      Exec("COMMIT");
+    } catch (...) {
+      sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+      throw;
+    }
+  }
 }
 
 void Database::LoadColumnTypes() {
@@ -270,7 +286,8 @@ bool TextKind(TFieldType t) {
 
 void Statement::Bind(int index, const rtl::Variant& value, TFieldType type) {
   int rc = SQLITE_OK;
-  if (value.IsEmptyOrNull()) {
+  if (value.IsEmptyOrNull() ||
+      (type != TFieldType::ftBlob && type != TFieldType::ftGraphic && oracle::BindsAsNull(value))) {
     rc = sqlite3_bind_null(stmt_, index);
   } else if (value.IsArray()) {
     throw rtl::EDatabaseError("Un arreglo no puede enlazarse como valor de parámetro");
@@ -453,6 +470,7 @@ data::RowSet RunQuery(const Database& db, std::string_view text,
                       const std::vector<data::ParamValue>& params, bool readOnly,
                       const std::string& who) {
   TranslatedSql t = TranslateParameters(ResolveDialectMarkers(text, Dialect::Oracle));
+  t.Sql = oracle::EmptyLiteralsAsNull(t.Sql);
   Statement st(db, t.Sql, true);
   if (readOnly && !st.ReadOnly())
     throw rtl::EDatabaseError(who +
@@ -495,6 +513,7 @@ data::RowSet RunQuery(const Database& db, std::string_view text,
       case SQLITE_FLOAT:
         return sqlite3_column_double(h, i);
       case SQLITE_TEXT:
+        if (oracle::ReadsAsNull(sqlite3_column_bytes(h, i))) return std::monostate{};
         return std::string(reinterpret_cast<const char*>(sqlite3_column_text(h, i)),
                            static_cast<size_t>(sqlite3_column_bytes(h, i)));
       case SQLITE_BLOB: {
@@ -533,6 +552,7 @@ data::RowSet RunQuery(const Database& db, std::string_view text,
 int64_t RunCommand(const Database& db, std::string_view text,
                    const std::vector<data::ParamValue>& params) {
   TranslatedSql t = TranslateParameters(ResolveDialectMarkers(text, Dialect::Oracle));
+  t.Sql = oracle::EmptyLiteralsAsNull(t.Sql);
   Statement st(db, t.Sql);
   BindNamed(st, t, params, "La sentencia");
   while (st.Step()) {

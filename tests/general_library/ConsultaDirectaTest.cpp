@@ -109,7 +109,8 @@ TEST_F(ConsultaDirectaTest, AsignarSQLYTextosDeLaEmpresaPorConsulta) {
   EXPECT_TRUE(MontoEscrito::AsignarSQL(&cds, "SQL", "SELECT A FROM T WHERE B = :PB"));
   EXPECT_EQ(cds.Params().Count(), 1u);
 
-  // The company's row through the direct query: its words, a null column giving the default.
+  // The company's row through the direct query: its words, a null column giving the default
+  // ('' is stored as NULL, as on Oracle).
   appserver::Fixture fx(db_->Db());
   fx.Insert("GN_EMPRE", {{"COD_EMPR", 9},
                          {"NOM_EMPR", "Perú"},
@@ -123,7 +124,7 @@ TEST_F(ConsultaDirectaTest, AsignarSQLYTextosDeLaEmpresaPorConsulta) {
   EXPECT_EQ(MontoEscrito::TextosMonto().Unidad, "SOL");
   EXPECT_EQ(MontoEscrito::TextosMonto().Unidades, "SOLES");
   EXPECT_EQ(MontoEscrito::TextosMonto().Centavos, "CENTAVOS");
-  EXPECT_EQ(MontoEscrito::TextosMonto().Terminal, "");
+  EXPECT_EQ(MontoEscrito::TextosMonto().Terminal, "MCTE");
   EXPECT_EQ(MontoEscrito::TextosMonto().FormatoCentavo, "U/100");
   // A query that cannot run (no connection) falls back to the file.
   hostpkg::SQuery suelta(&duenio_);

@@ -8,20 +8,18 @@
 #include "platform/appserver/Fixture.h"
 #include "platform/appserver/SqliteAppServer.h"
 #include "platform/rtl/Exception.h"
+#include "tests/platform/appserver/ServerTestSupport.h"
 #include "tests/platform/appserver/TempDir.h"
 
 namespace appserver {
 namespace {
 
+using appserver_test::P;
 using appserver_test::TempDir;
 using data::ParamValue;
 using data::TFieldType;
 using rtl::EncodeDate;
 using rtl::Variant;
-
-ParamValue P(const std::string& name, Variant v, TFieldType t = TFieldType::ftUnknown) {
-  return ParamValue{name, t, data::TParamType::ptInput, std::move(v)};
-}
 
 // Every row of every table as text, in a fixed order.
 std::string Dump(SqliteAppServer& server) {

@@ -10,11 +10,14 @@
 #include "platform/appserver/ServerRegistry.h"
 #include "platform/appserver/SqliteAppServer.h"
 #include "platform/rtl/Exception.h"
+#include "tests/platform/appserver/ServerTestSupport.h"
 #include "tests/platform/appserver/TempDir.h"
 
 namespace appserver {
 namespace {
 
+using appserver_test::P;
+using appserver_test::RawDb;
 using appserver_test::TempDir;
 using data::ParamValue;
 using data::TFieldType;
@@ -22,22 +25,10 @@ using rtl::EncodeDate;
 using rtl::Variant;
 using ::testing::HasSubstr;
 
-ParamValue P(const std::string& name, Variant v, TFieldType t = TFieldType::ftUnknown) {
-  return ParamValue{name, t, data::TParamType::ptInput, std::move(v)};
-}
-
 std::string ReadBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
-
-// A raw SQLite connection beside the server's, for setting up what the server must refuse.
-struct RawDb {
-  sqlite3* db = nullptr;
-  explicit RawDb(const std::string& path) { sqlite3_open(path.c_str(), &db); }
-  ~RawDb() { sqlite3_close(db); }
-  int Exec(const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
-};
 
 class ServerTest : public ::testing::Test {
  protected:
@@ -375,8 +366,8 @@ TEST_F(ServerTest, ResultColumnsAreTypedFromTheSchema) {
       {"SELECT MAX(FEC_CESA) AS ULTIMA FROM NM_CESAN", TFieldType::ftDateTime, 0, false},
       {"SELECT 'SUELDO BASICO' AS NOMBRE FROM DUAL", TFieldType::ftString, 13, false},
       // an expression with no value to judge by takes whatever field the client declares
-      {"SELECT SUM(VAL_PCES) AS SIN_FILAS FROM NM_CESAN WHERE COD_EMPR = 99",
-       TFieldType::ftUnknown, 0, false},
+      {"SELECT SUM(VAL_PCES) AS SIN_FILAS FROM NM_CESAN WHERE COD_EMPR = 99", TFieldType::ftUnknown,
+       0, false},
   };
   for (const Case& c : cases) {
     auto rs = Open("DtsPTemporal", c.sql);

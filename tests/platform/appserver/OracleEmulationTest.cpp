@@ -1,0 +1,151 @@
+// The SQLite server answers the module's Oracle texts as an Oracle database would: LIKE minds
+// case, and '' is NULL however it reaches the database (stored, bound, written in the text, or
+// produced by an expression).
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include "platform/appserver/Fixture.h"
+#include "platform/appserver/OracleEmulation.h"
+#include "platform/appserver/SqliteAppServer.h"
+#include "platform/rtl/Exception.h"
+#include "tests/platform/appserver/ServerTestSupport.h"
+#include "tests/platform/appserver/TempDir.h"
+
+namespace appserver {
+namespace {
+
+using appserver_test::P;
+using appserver_test::RawDb;
+using appserver_test::TempDir;
+using data::ParamValue;
+using data::TFieldType;
+using rtl::Variant;
+using ::testing::HasSubstr;
+
+class OracleEmulationTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    server_ = std::make_unique<SqliteAppServer>(dir_.File("payroll.db"));
+    fx_ = std::make_unique<Fixture>(server_->Db());
+  }
+  // One movement of company 1, concept conc, with the given flag and observation.
+  void Movement(int conc, Variant ind8, Variant obs) {
+    fx_->Insert("NM_PRENO", {{"COD_EMPR", int16_t{1}},
+                             {"COD_EMPL", 10.0},
+                             {"NRO_CONT", "C-1"},
+                             {"COD_CONC", int16_t(conc)},
+                             {"TIP_NOMI", "D"},
+                             {"FEC_ACUM", "2026-11-30"},
+                             {"IND_PRO8", std::move(ind8)},
+                             {"OBS_ERVA", std::move(obs)}});
+  }
+  // The concepts of the movements that meet a condition, in order.
+  std::vector<int> Concepts(const std::string& where, const std::vector<ParamValue>& params = {}) {
+    data::RowSet rs = server_->GetRecords(
+        "DtsPTemporal", "SELECT COD_CONC FROM NM_PRENO WHERE " + where + " ORDER BY COD_CONC",
+        params);
+    std::vector<int> out;
+    for (const auto& row : rs.Rows) out.push_back(row[0].AsInteger());
+    return out;
+  }
+  Variant Scalar(const std::string& select, const std::vector<ParamValue>& params = {}) {
+    data::RowSet rs =
+        server_->GetRecords("DtsPTemporal", "SELECT " + select + " X FROM DUAL", params);
+    return rs.Rows.at(0).at(0);
+  }
+  TempDir dir_;
+  std::unique_ptr<SqliteAppServer> server_;
+  std::unique_ptr<Fixture> fx_;
+};
+
+TEST_F(OracleEmulationTest, LikeMindsCase) {
+  Movement(1, Variant::Null(), "RELIQUIDACION DEFINITIVA 01 - AJUSTE");
+  Movement(2, Variant::Null(), "reliquidacion definitiva 01 - ajuste");
+  Movement(3, Variant::Null(), "Reliquidacion Definitiva 01");
+  EXPECT_EQ(Concepts("OBS_ERVA LIKE :P", {P("P", "%RELIQUIDACION DEFINITIVA 01%")}),
+            std::vector<int>{1});
+  EXPECT_EQ(Concepts("OBS_ERVA LIKE '%definitiva%'"), std::vector<int>{2});
+  // UPPER is how a text asks for any case, as on Oracle.
+  EXPECT_EQ(Concepts("UPPER(OBS_ERVA) LIKE '%DEFINITIVA 01%'"), (std::vector<int>{1, 2, 3}));
+}
+
+TEST_F(OracleEmulationTest, EmptyTextIsStoredAsNullWhoeverWritesIt) {
+  Movement(1, "", "");  // this server's own writer
+  Movement(2, "N", "x");
+  Movement(3, "S", Variant::Null());
+  {
+    RawDb raw(dir_.File("payroll.db"));  // another program writing the same file
+    ASSERT_EQ(raw.Exec("INSERT INTO NM_PRENO (COD_EMPR, COD_EMPL, NRO_CONT, COD_CONC, TIP_NOMI, "
+                       "FEC_ACUM, IND_PRO8, CAN_ACUM) VALUES (1, 10, 'C-1', 4, 'D', '2026-11-30', "
+                       "'', '')"),
+              SQLITE_OK);
+    ASSERT_EQ(raw.Exec("UPDATE NM_PRENO SET OBS_ERVA = '' WHERE COD_CONC = 2"), SQLITE_OK);
+  }
+  // The settlement's own condition on the flag: '' passes with NULL and 'N'.
+  EXPECT_EQ(Concepts("(IND_PRO8 IS NULL OR IND_PRO8 = 'N')"), (std::vector<int>{1, 2, 4}));
+  EXPECT_EQ(Concepts("OBS_ERVA IS NULL"), (std::vector<int>{1, 2, 3, 4}));
+  EXPECT_EQ(Concepts("CAN_ACUM IS NULL"), (std::vector<int>{1, 2, 3, 4}));
+}
+
+TEST_F(OracleEmulationTest, EmptyTextInANotNullColumnIsRefused) {
+  // Oracle refuses '' where a value is required: it is NULL.
+  EXPECT_THROW(fx_->Insert("NM_PRENO", {{"COD_EMPR", int16_t{1}},
+                                        {"COD_EMPL", 10.0},
+                                        {"NRO_CONT", ""},
+                                        {"COD_CONC", int16_t{1}},
+                                        {"TIP_NOMI", "D"},
+                                        {"FEC_ACUM", "2026-11-30"}}),
+               rtl::EDatabaseError);
+  EXPECT_EQ(fx_->Count("NM_PRENO"), 0);
+}
+
+TEST_F(OracleEmulationTest, EmptyTextReachesTheTextAsNull) {
+  Movement(1, Variant::Null(), Variant::Null());
+  Movement(2, "N", Variant::Null());
+  // A parameter bound as '' is NULL, whatever type it declares.
+  EXPECT_EQ(Concepts("NVL(IND_PRO8, 'X') = NVL(:P, 'X')", {P("P", "")}), std::vector<int>{1});
+  EXPECT_EQ(Concepts("NVL(IND_PRO8, 'X') = NVL(:P, 'X')", {P("P", "", TFieldType::ftString)}),
+            std::vector<int>{1});
+  EXPECT_TRUE(Scalar(":P", {P("P", "", TFieldType::ftDateTime)}).IsNull());
+  // So is the literal '' of a text; a quoted quote, an identifier and a comment are left alone.
+  EXPECT_EQ(Concepts("IND_PRO8 = ''"), std::vector<int>{});
+  EXPECT_EQ(Scalar("NVL('', 'vacío')").AsString(), "vacío");
+  EXPECT_EQ(Scalar("'''' || 'a'").AsString(), "'a");
+  EXPECT_EQ(oracle::EmptyLiteralsAsNull("SELECT '', 'it''s', \"\", '''' -- ''\n/* '' */ FROM X"),
+            "SELECT NULL, 'it''s', \"\", '''' -- ''\n/* '' */ FROM X");
+  // A text of no characters that an expression gives is NULL too.
+  EXPECT_TRUE(Scalar("SUBSTR('abc', 5)").IsNull());
+  EXPECT_TRUE(Scalar("TRIM('   ')").IsNull());
+}
+
+TEST(OracleEmulationFile, AFileWithoutTheTriggersGetsThemAndLosesItsStoredEmptyTexts) {
+  TempDir dir;
+  const std::string path = dir.File("old.db");
+  { Database db(path); }
+  {
+    RawDb raw(path);
+    ASSERT_EQ(raw.Exec("DROP TRIGGER NM_PRENO_EMPTY_NULL_INS"), SQLITE_OK);
+    ASSERT_EQ(raw.Exec("INSERT INTO NM_PRENO (COD_EMPR, COD_EMPL, NRO_CONT, COD_CONC, TIP_NOMI, "
+                       "FEC_ACUM, IND_PRO8) VALUES (1, 10, 'C-1', 4, 'D', '2026-11-30', '')"),
+              SQLITE_OK);
+  }
+  {
+    Database db(path);
+    EXPECT_TRUE(oracle::HasEmptyAsNullTriggers(db));
+    Statement st(db, "SELECT COUNT(*) FROM NM_PRENO WHERE IND_PRO8 IS NULL");
+    ASSERT_TRUE(st.Step());
+    EXPECT_EQ(sqlite3_column_int(st.Handle(), 0), 1);
+  }
+  RawDb raw(path);
+  EXPECT_EQ(raw.Exec("INSERT INTO NM_PRENO (COD_EMPR, COD_EMPL, NRO_CONT, COD_CONC, TIP_NOMI, "
+                     "FEC_ACUM, IND_PRO8) VALUES (1, 10, 'C-1', 5, 'D', '2026-11-30', '')"),
+            SQLITE_OK);
+  Database db(path);
+  Statement st(db, "SELECT COUNT(*) FROM NM_PRENO WHERE IND_PRO8 IS NULL");
+  ASSERT_TRUE(st.Step());
+  EXPECT_EQ(sqlite3_column_int(st.Handle(), 0), 2);
+}
+
+}  // namespace
+}  // namespace appserver

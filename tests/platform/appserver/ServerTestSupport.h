@@ -1,0 +1,30 @@
+// Helpers of the server's tests: a parameter in a line, and a raw SQLite connection beside the
+// server's (another program writing the same file, without any of the server's rules).
+#pragma once
+
+#include <sqlite3.h>
+
+#include <string>
+#include <utility>
+
+#include "platform/data/RemoteServer.h"
+
+namespace appserver_test {
+
+inline data::ParamValue P(const std::string& name, rtl::Variant v,
+                          data::TFieldType t = data::TFieldType::ftUnknown) {
+  return data::ParamValue{name, t, data::TParamType::ptInput, std::move(v)};
+}
+
+struct RawDb {
+  sqlite3* db = nullptr;
+  explicit RawDb(const std::string& path) { sqlite3_open(path.c_str(), &db); }
+  ~RawDb() { sqlite3_close(db); }
+  RawDb(const RawDb&) = delete;
+  RawDb& operator=(const RawDb&) = delete;
+  int Exec(const std::string& sql) {
+    return sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+  }
+};
+
+}  // namespace appserver_test

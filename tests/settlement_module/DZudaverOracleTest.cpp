@@ -1,0 +1,69 @@
+// The movement list of a run on the SQLite server gives the rows the payroll's Oracle database
+// gives: the reliquidation's observation compares case, and a flag stored as '' is NULL.
+#include <gmock/gmock.h>
+
+#include "tests/settlement_module/DZudaverTest.h"
+
+namespace dzudaver_test {
+namespace {
+
+using ::testing::UnorderedElementsAre;
+using Fila = std::pair<double, int>;  // employee, concept
+
+// The employee and concept of every row of the movement list.
+std::vector<Fila> Filas(data::TDataSet* ds) {
+  std::vector<Fila> r;
+  for (ds->First(); !ds->Eof(); ds->Next())
+    r.emplace_back(ds->FieldByName("COD_EMPL").AsFloat(), ds->FieldByName("COD_CONC").AsInteger());
+  return r;
+}
+
+class DZudaverOracleTest : public DZudaverTest {
+ protected:
+  void Movimiento(const char* tabla, double empl, const char* cont, int conc, rtl::TDateTime fecha,
+                  rtl::Variant ind8, rtl::Variant obs) {
+    Insertar(tabla, {{"COD_EMPR", int16_t{1}},
+                     {"COD_EMPL", empl},
+                     {"NRO_CONT", cont},
+                     {"COD_CONC", static_cast<int16_t>(conc)},
+                     {"TIP_NOMI", "D"},
+                     {"FEC_ACUM", fecha},
+                     {"FEC_INIC", fecha},
+                     {"FEC_FINA", fecha},
+                     {"CAN_ACUM", 1.0},
+                     {"VAL_ACUM", 1000.0},
+                     {"IND_PRO8", std::move(ind8)},
+                     {"OBS_ERVA", std::move(obs)}});
+  }
+};
+
+TEST_F(DZudaverOracleTest, LaReliquidacionSoloTomaLaObservacionEnMayusculas) {
+  const rtl::TDateTime reli = rtl::EncodeDate(2026, 12, 15);
+  // The demo's reliquidation 01 of the first employee: concepts 10 and 20 in NM_ACUMU. Beside it,
+  // rows of the second employee whose observation says the same in lower and mixed case.
+  Movimiento("NM_ACUMU", kEmpl2, "C-002", 10, reli, rtl::Variant::Null(),
+             "reliquidacion definitiva 01 - ajuste de vacaciones");
+  Movimiento("NM_PRENO", kEmpl2, "C-002", 20, reli, rtl::Variant::Null(),
+             "Reliquidacion Definitiva 01 - Ajuste de prima");
+  dm->gSmNroReli = 1;
+  gDtPerIni = rtl::EncodeDate(2026, 12, 1);
+  gDtPerFin = rtl::EncodeDate(2026, 12, 31);
+  dm->ReConsultarQryPreno();
+  EXPECT_THAT(Filas(dm->QryPrenoIngYEgr), UnorderedElementsAre(Fila{kEmpl1, 10}, Fila{kEmpl1, 20}));
+}
+
+TEST_F(DZudaverOracleTest, UnIndicadorVacioCuentaComoNuloYUnaSNo) {
+  const rtl::TDateTime pago = rtl::EncodeDate(2026, 11, 30);
+  // The second employee has neither concept 3 nor 21 in the demo's run.
+  Movimiento("NM_PRENO", kEmpl2, "C-002", 3, pago, "", rtl::Variant::Null());
+  Movimiento("NM_PRENO", kEmpl2, "C-002", 21, pago, "S", rtl::Variant::Null());
+  dm->ReConsultarQryPreno();
+  std::vector<int> conceptos;
+  for (const Fila& f : Filas(dm->QryPrenoIngYEgr))
+    if (f.first == kEmpl2) conceptos.push_back(f.second);
+  EXPECT_THAT(conceptos, ::testing::Contains(3));
+  EXPECT_THAT(conceptos, ::testing::Not(::testing::Contains(21)));
+}
+
+}  // namespace
+}  // namespace dzudaver_test
