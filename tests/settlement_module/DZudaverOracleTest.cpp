@@ -7,7 +7,7 @@
 namespace dzudaver_test {
 namespace {
 
-using ::testing::UnorderedElementsAre;
+using ::testing::ElementsAre;
 using Fila = std::pair<double, int>;  // employee, concept
 
 // The employee and concept of every row of the movement list.
@@ -39,17 +39,22 @@ class DZudaverOracleTest : public DZudaverTest {
 
 TEST_F(DZudaverOracleTest, LaReliquidacionSoloTomaLaObservacionEnMayusculas) {
   const rtl::TDateTime reli = rtl::EncodeDate(2026, 12, 15);
-  // The demo's reliquidation 01 of the first employee: concepts 10 and 20 in NM_ACUMU. Beside it,
-  // rows of the second employee whose observation says the same in lower and mixed case.
-  Movimiento("NM_ACUMU", kEmpl2, "C-002", 10, reli, rtl::Variant::Null(),
-             "reliquidacion definitiva 01 - ajuste de vacaciones");
-  Movimiento("NM_PRENO", kEmpl2, "C-002", 20, reli, rtl::Variant::Null(),
-             "Reliquidacion Definitiva 01 - Ajuste de prima");
+  // Reliquidation 01 rows of the first employee (who has none in the demo): the observation in
+  // capitals, in lower case and in mixed case.
+  Movimiento("NM_ACUMU", kEmpl1, "C-001", 10, reli, rtl::Variant::Null(),
+             "RELIQUIDACION DEFINITIVA 01 - AJUSTE DE VACACIONES");
+  Movimiento("NM_ACUMU", kEmpl1, "C-001", 20, reli, rtl::Variant::Null(),
+             "reliquidacion definitiva 01 - ajuste de prima");
+  Movimiento("NM_PRENO", kEmpl1, "C-001", 21, reli, rtl::Variant::Null(),
+             "Reliquidacion Definitiva 01 - Ajuste de prima extralegal");
   dm->gSmNroReli = 1;
   gDtPerIni = rtl::EncodeDate(2026, 12, 1);
   gDtPerFin = rtl::EncodeDate(2026, 12, 31);
   dm->ReConsultarQryPreno();
-  EXPECT_THAT(Filas(dm->QryPrenoIngYEgr), UnorderedElementsAre(Fila{kEmpl1, 10}, Fila{kEmpl1, 20}));
+  std::vector<int> conceptos;
+  for (const Fila& f : Filas(dm->QryPrenoIngYEgr))
+    if (f.first == kEmpl1) conceptos.push_back(f.second);
+  EXPECT_THAT(conceptos, ElementsAre(10));
 }
 
 TEST_F(DZudaverOracleTest, UnIndicadorVacioCuentaComoNuloYUnaSNo) {
