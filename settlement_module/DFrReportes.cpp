@@ -101,6 +101,8 @@ void TDtmFrReportes::RegistrarManejadores() {
   RegisterMethod<Notify>("fDtsEmpleadoOpen", [this](rtl::TComponent* s) { fDtsEmpleadoOpen(s); });
   RegisterMethod<Notify>("fDtsEmpleadoFirst", [this](rtl::TComponent* s) { fDtsEmpleadoFirst(s); });
   RegisterMethod<Notify>("fDtsEmpleadoNext", [this](rtl::TComponent* s) { fDtsEmpleadoNext(s); });
+  RegisterMethod<Notify>("fDtsLocalFirst", [this](rtl::TComponent* s) { fDtsLocalFirst(s); });
+  RegisterMethod<Notify>("fDtsLocalNext", [this](rtl::TComponent* s) { fDtsLocalNext(s); });
   RegisterMethod<GetValue>("frxReportGetValue", [this](const std::string& n, rtl::Variant& v) {
     frxReportGetValue(n, v);
   });
@@ -269,10 +271,14 @@ void TDtmFrReportes::CalcularEmpleadoDefinitiva() {
   AbrirDeducciones();
 }
 
+void TDtmFrReportes::CalcularEmpleadoCesantias() {
+  gDiasTRab = CalcularDiasTrab();
+  gCesanLide = CalcularCesantias();
+}
+
 void TDtmFrReportes::fDtsEmpleadoOpen(rtl::TComponent*) {
   if (!EsDefinitiva()) {
-    gDiasTRab = CalcularDiasTrab();
-    gCesanLide = CalcularCesantias();
+    CalcularEmpleadoCesantias();
     return;
   }
   if (gSmTipoReporte != 0) return;
@@ -290,14 +296,23 @@ void TDtmFrReportes::fDtsEmpleadoFirst(rtl::TComponent*) {
 
 void TDtmFrReportes::fDtsEmpleadoNext(rtl::TComponent*) {
   if (!EsDefinitiva()) {
-    gDiasTRab = CalcularDiasTrab();
-    gCesanLide = CalcularCesantias();
+    CalcularEmpleadoCesantias();
     return;
   }
   if (gSmTipoReporte != 0) return;
   CalcularEmpleadoDefinitiva();
   FijarBanderaCesantias();
   FirmaSiguienteEmpleado();
+}
+
+// The list keeps the employee dataset on its current row (the settlement data module follows
+// its scroll), so the records computed here are those of the row about to print.
+void TDtmFrReportes::fDtsLocalFirst(rtl::TComponent*) {
+  if (!EsDefinitiva()) CalcularEmpleadoCesantias();
+}
+
+void TDtmFrReportes::fDtsLocalNext(rtl::TComponent*) {
+  if (!EsDefinitiva()) CalcularEmpleadoCesantias();
 }
 
 void TDtmFrReportes::FijarBanderaCesantias() {
@@ -778,6 +793,17 @@ void TDtmFrReportes::RegistrarReglasDefinitivo() {
 void TDtmFrReportes::RegistrarReglasCesantias() {
   using Band = report::TReportBand;
   using BeforePrint = void(Band*, bool&);
+
+  // The implements are the employee's, not the contract's: an employee with several contracts
+  // in the list gets them once, under its first contract.
+  RegisterMethod<BeforePrint>("MDEmpleBeforePrint", [this](Band* b, bool&) {
+    if (b->LineNo() <= 1) FImpl = {};
+    const double empl = DtmZudaver->QryEmpleado->FieldByName("COD_EMPL").AsFloat();
+    FImpl.gBoListar = empl != FImpl.gCodEmpl;
+    FImpl.gCodEmpl = empl;
+  });
+  RegisterMethod<BeforePrint>("DDBiEntprBeforePrint",
+                              [this](Band*, bool& PrintBand) { PrintBand = FImpl.gBoListar; });
 
   RegisterMethod<BeforePrint>("GroupHeader1BeforePrint", [](Band* b, bool&) {
     auto* rep = b->Report();

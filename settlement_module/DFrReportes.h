@@ -97,6 +97,9 @@ class TDtmFrReportes : public vcl::TDataModule {
   void fDtsEmpleadoOpen(rtl::TComponent* Sender);
   void fDtsEmpleadoFirst(rtl::TComponent* Sender);
   void fDtsEmpleadoNext(rtl::TComponent* Sender);
+  // The severance report walks the print list (LOCAL): each row computes its own records.
+  void fDtsLocalFirst(rtl::TComponent* Sender);
+  void fDtsLocalNext(rtl::TComponent* Sender);
   void frxReportGetValue(const std::string& VarName, rtl::Variant& Value);
   void frxRptCesantiasGetValue(const std::string& VarName, rtl::Variant& Value);
   void frxRptImplGetValue(const std::string& VarName, rtl::Variant& Value);
@@ -135,6 +138,11 @@ class TDtmFrReportes : public vcl::TDataModule {
     double gVaDeven = 0, gVaDeduc = 0, gVaTotal = 0;
     bool gBoFirma = false;
   } FScript;
+  // The implements report lists an employee's implements under the first of its contracts.
+  struct TEstadoImplementos {
+    double gCodEmpl = -1;
+    bool gBoListar = true;
+  } FImpl;
 
   // The settlement data module's producers.
   TVDiasTRab CalcularDiasTrab();
@@ -147,6 +155,7 @@ class TDtmFrReportes : public vcl::TDataModule {
   // Per-employee steps of the dataset events.
   bool EsDefinitiva() const;
   void CalcularEmpleadoDefinitiva();
+  void CalcularEmpleadoCesantias();
   void FijarBanderaCesantias();
   void FirmaPrimerEmpleado();
   void FirmaSiguienteEmpleado();

@@ -26,6 +26,10 @@ TVCesanLide TDtmZudaver::ObtenerCesanlide() {
   const bool definitivaTipo0 = grupoDefinitiva && gSmTipoReporte == 0;
 
   gBoVisible = forma.TipoCesa() == 'D';
+  // The frozen severance is the employee-contract's own: nothing of the previous one remains
+  // (a definitive settlement has none; the net of a partial one adds it).
+  gBoParcoCodCscg = false;
+  gExValCesCong = 0;
   long double anticipoCes = 0, anticipoInt = 0;
 
   // Every computation starts from the whole register of the payment date.
@@ -178,7 +182,6 @@ TVCesanLide TDtmZudaver::ObtenerCesanlide() {
     if (hayConcepto)
       QryPrenoIngYEgr->SetFilter(zudaver::detalle::FiltroEmpleadoContrato(codEmpl, nroCont) +
                                  " and cod_conc = " + rtl::IntToStr(cscg.AsInteger()));
-    gBoParcoCodCscg = false;
     if (hayConcepto && QryPrenoIngYEgr->Active() && !QryPrenoIngYEgr->IsEmpty()) {
       gBoParcoCodCscg = true;
       const long double v = QryPrenoIngYEgr->FieldByName("val_acum").AsFloat();

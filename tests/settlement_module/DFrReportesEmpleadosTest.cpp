@@ -1,5 +1,9 @@
 // Each employee's settlement on that employee's own pages: runs over the demo payroll with
 // several employees, where one employee's data is missing or unusual, and the others still print.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -20,6 +24,42 @@ class PorEmpleado : public ReportesFr {
       if (f.text.rfind("Identificación : ", 0) == 0) v.push_back(rtl::Trim(f.text.substr(17)));
     return v;
   }
+  // The text of the page that begins with the prefix, without it; "<no está>" when none.
+  std::string Tras(const std::string& prefijo, int page) const {
+    for (const auto& t : Pagina(page))
+      if (t.rfind(prefijo, 0) == 0) return rtl::Trim(t.substr(prefijo.size()));
+    return "<no está>";
+  }
+  // An amount as the tests' currency settings write it: "$ 1,234.50".
+  static std::string Moneda(double v) {
+    const auto centavos = static_cast<long long>(std::llround(std::fabs(v) * 100));
+    std::string entero = std::to_string(centavos / 100);
+    for (int i = static_cast<int>(entero.size()) - 3; i > 0; i -= 3)
+      entero.insert(static_cast<size_t>(i), ",");
+    char dec[4];
+    std::snprintf(dec, sizeof dec, "%02lld", centavos % 100);
+    return std::string(v < 0 ? "-" : "") + "$ " + entero + "." + dec;
+  }
+  // Days from one date to another, both counted (the "Julianos" rule).
+  static int DiasReales(rtl::TDateTime desde, rtl::TDateTime hasta) {
+    return static_cast<int>(std::floor(hasta.Val) - std::floor(desde.Val)) + 1;
+  }
+  data::RowSet Consulta(const std::string& sql) const {
+    appserver::Database db(base_);
+    return appserver::RunQuery(db, sql, {}, true, "prueba");
+  }
+  // The pages of the report grouped by the employee-contract their header names.
+  std::map<std::string, std::vector<int>> PaginasPorContrato() const {
+    std::map<std::string, std::vector<int>> m;
+    std::string actual;
+    for (int p = 0; p < Paginas(); ++p) {
+      const std::string cont = Tras("Nro. Contrato : ", p);
+      if (cont != "<no está>") actual = cont;
+      m[actual].push_back(p);
+    }
+    return m;
+  }
+
   // Renames an employee in every table that carries employee codes.
   void CambiarCodigo(double de, double a) {
     appserver::Database db(base_);
@@ -110,6 +150,112 @@ TEST(CodigoProgreso, TheProgressDisplayTakesAClampedCode) {
                {std::nan(""), 0}};
   for (const auto& c : casos)
     EXPECT_EQ(TDtmZudaver::CodigoProgreso(c.codigo), c.mostrado) << c.codigo;
+}
+
+// ---------------------------------------------------------------- partial and consigned severance
+
+TEST_F(PorEmpleado, EachSeveranceSettlementPrintsItsOwnBlockUnderItsOwnHeader) {
+  // C-006's register row of the payment date becomes a partial payment: only its block says so.
+  Ejecutar("UPDATE NM_CESAN SET TIP_CESA = 'P' WHERE COD_EMPR = 1 AND RMT_CESA = 10");
+  for (int tipo : {1, 2}) {
+    SCOPED_TRACE(tipo == 1 ? "parcial" : "consignada");
+    TFrmZudaver& f = Cargar();
+    f.RdoGrpDiasT->SetItemIndex(2);  // "Julianos": actual days, both ends counted
+    CorrerCesantias(tipo);
+    ASSERT_EQ(reporte_, "frxRptCesantias");
+    EXPECT_EQ(Errores(), std::vector<std::string>{});
+    // The register rows of the payment date: the first of each employee-contract prints (the
+    // demo has one per contract: C-002 row 5, C-004 row 9, C-001 row 3, C-006 row 10).
+    const data::RowSet filas = Consulta(
+        "SELECT R.COD_EMPL, R.NRO_CONT, R.TIP_CESA, R.DIA_TRAB, R.DIA_NOTR, R.VAL_PCES, "
+        "R.VAL_SCES, R.VAL_PINT, R.VAL_SINT, C.FEC_INGR FROM NM_CESAN R, NM_CONTR C "
+        "WHERE R.COD_EMPR = 1 AND R.FEC_CESA = '2026-11-30' AND C.COD_EMPR = 1 "
+        "AND C.COD_EMPL = R.COD_EMPL AND C.NRO_CONT = R.NRO_CONT ORDER BY R.RMT_CESA");
+    ASSERT_EQ(filas.Rows.size(), 4u);
+    const auto paginas = PaginasPorContrato();
+    EXPECT_EQ(paginas.size(), filas.Rows.size());
+    EXPECT_EQ(Veces("CESANTIAS"), 4);
+    EXPECT_EQ(Veces("Neto a Pagar :"), 4);
+    EXPECT_EQ(Veces("Preparo"), 4);
+    for (const auto& fila : filas.Rows) {
+      const std::string cont = fila[1].AsString();
+      SCOPED_TRACE(cont);
+      ASSERT_TRUE(paginas.count(cont));
+      // The header, the block, the net and the signatures share the employee's one page.
+      ASSERT_EQ(paginas.at(cont).size(), 1u);
+      const int p = paginas.at(cont).front();
+      EXPECT_EQ(Tras("Identificación : ", p), rtl::FloatToStr(fila[0].AsDouble()));
+      // Days in the company: from the entry date to the payment date, both counted (C-002:
+      // 16/08/2019 to 30/11/2026 = 7 years of 2557 days + 106 + 1 = 2664).
+      EXPECT_EQ(Tras("Dias en la Empresa : ", p),
+                std::to_string(DiasReales(fila[9].AsDateTime(), rtl::EncodeDate(2026, 11, 30))));
+      const std::string tipoTexto = fila[2].AsString() == "P" ? "Parcial" : "Definitiva";
+      EXPECT_EQ(Tras("Tipo : ", p), tipoTexto);
+      // The block's days are the row's (the header's "Dias Trabajados" line comes first).
+      bool diasDelRegistro = false;
+      for (const auto& t : Pagina(p))
+        diasDelRegistro |= t == "Dias Trabajados : " + rtl::FloatToStr(fila[3].AsDouble());
+      EXPECT_TRUE(diasDelRegistro);
+      EXPECT_TRUE(Hay("Dias No Trabajados : " + rtl::FloatToStr(fila[4].AsDouble()), p));
+      // The block's own figures are the row's: severance to pay val_pces, balance val_sces,
+      // total val_pces + val_sces; interest likewise (C-002: 21,517,500 and 281,190).
+      const double pces = fila[5].AsDouble(), sces = fila[6].AsDouble();
+      const double pint = fila[7].AsDouble(), sint = fila[8].AsDouble();
+      EXPECT_EQ(Junto("(-) Cesantías a Pagar :", p), Moneda(pces));
+      EXPECT_EQ(Junto("Saldo de Cesantías :", p), Moneda(sces));
+      EXPECT_EQ(Junto("(+) Total de Cesantías :", p), Moneda(pces + sces));
+      EXPECT_EQ(Junto("(-) Intereses a Pagar :", p), Moneda(pint));
+      EXPECT_EQ(Junto("(+) Total de Intereses :", p), Moneda(pint + sint));
+      // Net: severance and interest to pay (no frozen severance in these runs).
+      EXPECT_EQ(Junto("Neto a Pagar :", p), Moneda(pces + pint));
+      EXPECT_TRUE(Hay("Preparo", p));
+    }
+    EXPECT_EQ(Junto("Número de Registros de Detalle:", Paginas() - 1), "4");
+    VOpUnLoadDll();
+  }
+}
+
+// ---------------------------------------------------------------- returnable implements
+
+TEST_F(PorEmpleado, AnEmployeeWithTwoContractsListsEachImplementOnce) {
+  // 79876543 leaves C-004 and holds C-003 too; the implements belong to the employee.
+  Cargar();
+  CorrerDefinitiva(1);
+  ASSERT_EQ(reporte_, "frxRptImpl");
+  EXPECT_EQ(Errores(), std::vector<std::string>{});
+  const data::RowSet impl = Consulta(
+      // Pending (EST_ENTR 'S') returnable (PRE_DEVO 'S') implements, one row per delivery.
+      "SELECT E.COD_EMPL, P.NOM_PREN FROM BI_ENTPR E, BI_PREND P WHERE E.COD_EMPR = 1 "
+      "AND E.EST_ENTR = 'S' AND E.PRE_DEVO = 'S' "
+      "AND P.COD_EMPR = E.COD_EMPR AND P.COD_PREN = E.COD_PREN ORDER BY E.COD_EMPL");
+  std::map<std::string, std::vector<std::string>> esperados;
+  for (const auto& fila : impl.Rows)
+    esperados[rtl::FloatToStr(fila[0].AsDouble())].push_back(fila[1].AsString());
+  // The lines under each "Empleado:" heading, in print order.
+  std::map<std::string, std::vector<std::string>> impresos;
+  std::string actual;
+  for (const auto& f : Textos()) {
+    if (f.text.rfind("Empleado: ", 0) == 0) {
+      actual = f.text.substr(10, f.text.find(' ', 10) - 10);
+      EXPECT_EQ(impresos.count(actual), 0u) << actual;  // one heading per employee
+      impresos[actual];
+    } else if (!actual.empty()) {
+      for (const auto& [empl, nombres] : esperados) {
+        (void)empl;
+        if (std::find(nombres.begin(), nombres.end(), f.text) != nombres.end()) {
+          impresos[actual].push_back(f.text);
+          break;
+        }
+      }
+    }
+  }
+  for (auto& [empl, nombres] : esperados) {
+    SCOPED_TRACE(empl);
+    std::vector<std::string> a = nombres, b = impresos[empl];
+    std::sort(a.begin(), a.end());
+    std::sort(b.begin(), b.end());
+    EXPECT_EQ(b, a);
+  }
 }
 
 }  // namespace

@@ -158,6 +158,20 @@ class ReportesFr : public ::testing::Test {
     return -1;
   }
   int Paginas() const { return static_cast<int>(paginas_.PageCount()); }
+  // The text printed at the right of a caption on the same line of the same page.
+  std::string Junto(const std::string& caption, int page) const {
+    const auto t = Textos();
+    for (const auto& c : t) {
+      if (c.text != caption || c.page != page) continue;
+      const Found* mejor = nullptr;
+      for (const auto& o : t)
+        if (o.page == c.page && std::abs(o.top - c.top) < 2 && o.left > c.left &&
+            (!mejor || o.left < mejor->left))
+          mejor = &o;
+      return mejor ? mejor->text : std::string();
+    }
+    return "<no está>";
+  }
 
   fs::path dir_;
   std::string base_;

@@ -196,11 +196,10 @@ TEST_F(ReportesFr, ImplementsListEveryEmployeeWithTheirPendingImplements) {
       lineas.push_back(f.text);
   const std::vector<std::string> esperadas = {
       "Empleado: 52345678 LUZ MARINA OSPINA VELEZ", "Empleado: 79876543 JORGE ELIECER PATIÑO RUIZ",
-      // two contracts of the employee in the list: the implements follow each row
-      "CASCO DE SEGURIDAD", "CARNET DE IDENTIFICACION", "CASCO DE SEGURIDAD",
-      "CARNET DE IDENTIFICACION", "Empleado: 1010123456 CARLOS ANDRES RAMIREZ GOMEZ",
-      "CARNET DE IDENTIFICACION", "COMPUTADOR PORTATIL",
-      "Empleado: 1023456789 ANA SOFIA MEJIA TORRES",
+      // two contracts of the employee in the list: its implements once
+      "CASCO DE SEGURIDAD", "CARNET DE IDENTIFICACION",
+      "Empleado: 1010123456 CARLOS ANDRES RAMIREZ GOMEZ", "CARNET DE IDENTIFICACION",
+      "COMPUTADOR PORTATIL", "Empleado: 1023456789 ANA SOFIA MEJIA TORRES",
       "Empleado: 1098765432 MARIA DE LOS ANGELES DEL PILAR CASTAÑEDA DE LA ROSA"};
   EXPECT_EQ(lineas, esperadas);
   EXPECT_TRUE(Hay("3500000"));
@@ -209,7 +208,7 @@ TEST_F(ReportesFr, ImplementsListEveryEmployeeWithTheirPendingImplements) {
 
 // ---------------------------------------------------------------- severance
 
-TEST_F(ReportesFr, PartialSeveranceOnePagePerListRowThenTheBlockAndTheCount) {
+TEST_F(ReportesFr, PartialSeveranceOnePagePerListRowEachWithItsBlockThenTheCount) {
   Cargar();
   CorrerCesantias(1);
   EXPECT_EQ(Errores(), std::vector<std::string>{});
@@ -231,12 +230,12 @@ TEST_F(ReportesFr, PartialSeveranceOnePagePerListRowThenTheBlockAndTheCount) {
   EXPECT_TRUE(Hay("CEDULA"));
   EXPECT_TRUE(Hay("TARJETA IDENTIDAD"));
   EXPECT_FALSE(Hay("DNI"));
-  // One block, then the count of the list.
-  EXPECT_EQ(Veces("CESANTIAS"), 1);
-  EXPECT_EQ(Veces("Neto a Pagar :"), 1);
-  EXPECT_TRUE(Hay("Número de Registros de Detalle:"));
-  EXPECT_TRUE(Hay(std::to_string(filas)));
-  EXPECT_GT(PaginaDe("Número de Registros de Detalle:"), PaginaDe("Neto a Pagar :") - 1);
+  // A block on each employee's page, then the count of the list on the last page.
+  EXPECT_EQ(Veces("CESANTIAS"), filas);
+  EXPECT_EQ(Veces("Neto a Pagar :"), filas);
+  for (int p = 0; p < filas; ++p) EXPECT_TRUE(Hay("Neto a Pagar :", p)) << p;
+  EXPECT_EQ(PaginaDe("Número de Registros de Detalle:"), Paginas() - 1);
+  EXPECT_TRUE(Hay(std::to_string(filas), Paginas() - 1));
   for (const char* t : {"Preparo", "Reviso", "Aprobo", "El Empleador", "El Trabajador  C.C. Nro.",
                         "Original: Comprobante de pago", "Primera Copia: Hoja de vida",
                         "Segunda Copia: Empleado", "Valores de Cesantías", "Valores de Intereses"})

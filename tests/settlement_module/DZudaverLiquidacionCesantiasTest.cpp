@@ -50,9 +50,30 @@ class Cesantias : public Liquidacion {
                              {"FEC_AUTO", F(2026, 11, 21)},
                              {"COD_TERC", 800100.0}});
   }
-  TVCesanLide Calcular() {
-    Ubicar(1001, "C-1");
+  TVCesanLide Calcular(const std::string& cont = "C-1") {
+    Ubicar(1001, cont);
     return dm->ObtenerCesanlide();
+  }
+  // The movement list over the novelties (the frozen severance is one), as a definitive run
+  // builds it.
+  void AbrirNovedades() {
+    dm->QryPrenoIngYEgr->Close();
+    dm->QryPrenoIngYEgr->SetCommandText(
+        "SELECT A.COD_EMPL, A.NRO_CONT, B.TIP_CONC, A.COD_CONC, B.NOM_CONC, A.FEC_PAGO FEC_FINA,\n"
+        "       A.FEC_PAGO, SUM(A.VAL_CUOT) VAL_ACUM, SUM(A.CAN_NOVE) CAN_ACUM\n"
+        "  FROM NM_NOVED A, NM_CONCE B\n"
+        " WHERE A.COD_EMPR = :P_COD_EMPR AND B.COD_EMPR = A.COD_EMPR AND B.COD_CONC = A.COD_CONC\n"
+        " GROUP BY A.COD_EMPL, A.NRO_CONT, B.TIP_CONC, A.COD_CONC, B.NOM_CONC, A.FEC_PAGO\n");
+    dm->QryPrenoIngYEgr->Params().ParamByName("P_COD_EMPR").SetAsSmallInt(1);
+    dm->QryPrenoIngYEgr->Open();
+  }
+  void Congelada(const std::string& cont, double valor) {
+    fx().Insert("NM_NOVED", {{"COD_EMPR", int16_t{1}},
+                             {"COD_EMPL", 1001.0},
+                             {"NRO_CONT", cont},
+                             {"COD_CONC", kCscg},
+                             {"FEC_PAGO", F(2026, 11, 30)},
+                             {"VAL_CUOT", valor}});
   }
 };
 
@@ -205,25 +226,11 @@ TEST_F(Cesantias, PartialSettlementShowsFundResolutionThirdPartyAndFrozenSeveran
   r.pces = 300000;
   r.pint = 36000;
   Registro(r);
-  fx().Insert("NM_NOVED", {{"COD_EMPR", int16_t{1}},
-                           {"COD_EMPL", 1001.0},
-                           {"NRO_CONT", "C-1"},
-                           {"COD_CONC", kCscg},
-                           {"FEC_PAGO", F(2026, 11, 30)},
-                           {"VAL_CUOT", 250000.0}});
+  Congelada("C-1", 250000);
   Cargar();
   TipoCesa(1);
   Ubicar(1001, "C-1");
-  // The movement list with the frozen-severance novelty, as a definitive run builds it.
-  dm->QryPrenoIngYEgr->Close();
-  dm->QryPrenoIngYEgr->SetCommandText(
-      "SELECT A.COD_EMPL, A.NRO_CONT, B.TIP_CONC, A.COD_CONC, B.NOM_CONC, A.FEC_PAGO FEC_FINA,\n"
-      "       A.FEC_PAGO, SUM(A.VAL_CUOT) VAL_ACUM, SUM(A.CAN_NOVE) CAN_ACUM\n"
-      "  FROM NM_NOVED A, NM_CONCE B\n"
-      " WHERE A.COD_EMPR = :P_COD_EMPR AND B.COD_EMPR = A.COD_EMPR AND B.COD_CONC = A.COD_CONC\n"
-      " GROUP BY A.COD_EMPL, A.NRO_CONT, B.TIP_CONC, A.COD_CONC, B.NOM_CONC, A.FEC_PAGO\n");
-  dm->QryPrenoIngYEgr->Params().ParamByName("P_COD_EMPR").SetAsSmallInt(1);
-  dm->QryPrenoIngYEgr->Open();
+  AbrirNovedades();
   dm->ObtenerDiasTrab();
   const TVCesanLide c = dm->ObtenerCesanlide();
   EXPECT_FALSE(dm->gBoVisible);
@@ -247,6 +254,56 @@ TEST_F(Cesantias, PartialSettlementShowsFundResolutionThirdPartyAndFrozenSeveran
   EXPECT_EQ(c.LblVCCesanCon, "(+) Cesantías Congeladas :");
   EXPECT_EQ(c.LblVCCesanTot, "Total Gral. de Cesantías :");
   EXPECT_EQ(dm->QryPrenoIngYEgr->Filter(), "cod_empl > 0");
+}
+
+TEST_F(Cesantias, FrozenSeveranceBelongsToItsOwnContractAndNeverToADefinitiveSettlement) {
+  // Contract C-1 holds a frozen severance of 250,000; C-2 none. Both have a partial row paying
+  // 300,000 of severance and 36,000 of interest.
+  Contrato({});
+  fx().Insert("NM_CONTR", {{"COD_EMPR", int16_t{1}},
+                           {"COD_EMPL", 1001.0},
+                           {"NRO_CONT", "C-2"},
+                           {"COD_GPRO", kCalC},
+                           {"COD_CENP", int16_t{1}},
+                           {"SUS_PATR", "N"},
+                           {"FEC_INGR", F(2026, 3, 1)},
+                           {"FEC_DEJA", F(2026, 11, 30)}});
+  for (const char* cont : {"C-1", "C-2"}) {
+    TRegistro r;
+    r.tipo = "P";
+    r.pces = 300000;
+    r.pint = 36000;
+    r.rmt = cont == std::string("C-1") ? 1 : 2;
+    Registro(r, cont);
+  }
+  Congelada("C-1", 250000);
+  Cargar();
+  TipoCesa(1);
+  AbrirNovedades();
+  TVCesanLide c = Calcular("C-1");
+  ASSERT_TRUE(dm->gBoParcoCodCscg);
+  EXPECT_DOUBLE_EQ(static_cast<double>(dm->gExValCesCong), 250000);
+  EXPECT_EQ(c.VCCesanTot, "586,000.00");  // 250,000 + 300,000 + 36,000
+
+  // The next contract has none: no flag, no amount (its net adds nothing frozen).
+  c = Calcular("C-2");
+  EXPECT_FALSE(dm->gBoParcoCodCscg);
+  EXPECT_DOUBLE_EQ(static_cast<double>(dm->gExValCesCong), 0);
+  EXPECT_EQ(c.VCCesanCon, "");
+  EXPECT_EQ(c.LblVCCesanTot, "");
+
+  // A definitive settlement of the contract that has the frozen row in the open movement list
+  // prints no frozen severance and keeps nothing of the partial computation before it.
+  Calcular("C-1");
+  ASSERT_TRUE(dm->gBoParcoCodCscg);
+  TipoCesa(0);
+  AbrirNovedades();
+  ASSERT_FALSE(dm->QryPrenoIngYEgr->IsEmpty());
+  c = Calcular("C-1");
+  EXPECT_FALSE(dm->gBoParcoCodCscg);
+  EXPECT_DOUBLE_EQ(static_cast<double>(dm->gExValCesCong), 0);
+  for (const std::string* t : {&c.VCCesanCon, &c.VCCesanTot, &c.LblVCCesanCon, &c.LblVCCesanTot})
+    EXPECT_EQ(*t, "");
 }
 
 // ------------------------------------------------------------------ footer and header
