@@ -276,8 +276,7 @@ void TReportExportFilter::Export(const PreparedReport& r) {
       WriteFileBytes(FileName, ExportCsv(r, CsvOptions()));
       return;
     case TExportFormat::PDF:
-      if (!b.WritePdf) throw EReportError("La exportación a PDF no está disponible");
-      b.WritePdf(r, FileName);
+      ExportPdf(r, FileName, PdfSettingsOf(*this, r));
       return;
     case TExportFormat::Image: {
       if (!b.WriteImages) throw EReportError("La exportación a imágenes no está disponible");

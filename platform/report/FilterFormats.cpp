@@ -1,5 +1,6 @@
 // The export filter's formats beyond text, HTML, CSV, PDF and images, each with the settings
 // its component gives in the stream.
+#include <algorithm>
 #include <map>
 
 #include "platform/report/Export.h"
@@ -31,6 +32,25 @@ OdfExportOptions Odf(const TReportExportFilter& f) {
 }
 
 }  // namespace
+
+PdfExportOptions PdfSettingsOf(const TReportExportFilter& f, const PreparedReport& r) {
+  PdfExportOptions o;
+  o.Title = r.Title;
+  o.Author = Text(f.Settings, "Author");
+  o.Subject = Text(f.Settings, "Subject");
+  if (f.Settings.count("Permissions")) {
+    std::string list = "," + Text(f.Settings, "Permissions") + ",";
+    list.erase(std::remove(list.begin(), list.end(), ' '), list.end());
+    auto has = [&](const char* p) {
+      return list.find("," + std::string(p) + ",") != std::string::npos;
+    };
+    o.Print = has("Print");
+    o.Modify = has("Modify");
+    o.Copy = has("Copy");
+    o.Annotate = has("Annotate");
+  }
+  return o;
+}
 
 bool ExportOfficeFormat(const TReportExportFilter& f, const PreparedReport& r) {
   const std::string& fmt = f.FormatName;

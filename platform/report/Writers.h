@@ -53,6 +53,17 @@ std::string ExportRtf(const PreparedReport& r, const RtfExportOptions& o = {});
 // record per row that holds text, texts in the ANSI code page (Windows-1252).
 std::string ExportDbf(const PreparedReport& r);
 
+// PDF: drawn by the output back-end, then completed with the document information and the
+// permissions, which bind through encryption with an empty user password (it opens without
+// asking) and a random owner password that is not kept.
+struct PdfExportOptions {
+  std::string Title, Author, Subject;
+  bool Print = true, Modify = true, Copy = true, Annotate = true;
+};
+void ExportPdf(const PreparedReport& r, const std::string& path, const PdfExportOptions& o);
+// Applies the information and permissions to the PDF file at `path` in place.
+void ApplyPdfSettings(const std::string& path, const PdfExportOptions& o);
+
 // A zip package: the first entry stored, the rest compressed; names in order.
 std::string ZipPackage(const std::vector<std::pair<std::string, std::string>>& entries,
                        bool storeFirst = true);
@@ -61,5 +72,8 @@ class TReportExportFilter;
 // Writes the formats that Export.cpp leaves to this file (ODS, ODT, XLS, XML, RTF, DBF, dot
 // matrix) with the filter's settings; false for a format it does not know.
 bool ExportOfficeFormat(const TReportExportFilter& filter, const PreparedReport& r);
+// The PDF filter's settings: Author, Subject, Permissions ("Print,Modify,Copy,Annotate"; all
+// when the setting is missing); the title is the report's.
+PdfExportOptions PdfSettingsOf(const TReportExportFilter& filter, const PreparedReport& r);
 
 }  // namespace report

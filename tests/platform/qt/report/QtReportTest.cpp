@@ -353,6 +353,39 @@ TEST_F(QtReportTest, ExportFiltersWritePdfAndImagesThroughTheBackend) {
   EXPECT_EQ(back.width(), 408);
 }
 
+// The PDF filter's settings reach the file: information, permissions, a file qpdf accepts.
+TEST_F(QtReportTest, PdfFilterWritesItsInformationAndPermissions) {
+  struct Case {
+    std::string permissions, expected;
+  };
+  const std::vector<Case> cases = {
+      {"Print,Modify,Copy,Annotate", "print:yes copy:yes change:yes addNotes:yes"},
+      {"Print,Copy", "print:yes copy:yes change:no addNotes:no"},
+  };
+  for (const auto& c : cases) {
+    report::TReportExportFilter pdf;
+    pdf.Format = report::TExportFormat::PDF;
+    pdf.Settings = {{"Author", "Vespro"},
+                    {"Subject", "Exportación PDF de Vespro"},
+                    {"Permissions", c.permissions}};
+    pdf.FileName = (dir / "ajustes.pdf").string();
+    rep->Title = "Liquidación Definitiva";
+    rep->PrepareReport();
+    rep->Export(pdf);
+    const std::string info = Shell("pdfinfo '" + pdf.FileName + "'");
+    EXPECT_NE(info.find("Liquidación Definitiva"), std::string::npos) << info;
+    EXPECT_NE(info.find("Author:          Vespro"), std::string::npos) << info;
+    EXPECT_NE(info.find("Subject:         Exportación PDF de Vespro"), std::string::npos) << info;
+    EXPECT_NE(info.find(c.expected), std::string::npos) << info;
+    EXPECT_NE(Shell("qpdf --check '" + pdf.FileName + "' 2>&1")
+                  .find("No syntax or stream encoding errors"),
+              std::string::npos);
+    // Readers open it without a password.
+    EXPECT_NE(Shell("pdftotext '" + pdf.FileName + "' -").find("Total Neto: 2,288,415.00"),
+              std::string::npos);
+  }
+}
+
 TEST_F(QtReportTest, BatchPreviewSinkWritesPreparedFileAndPdf) {
   report::SetPreviewSinkDirectory(dir.string());
   rep->ShowReport();
