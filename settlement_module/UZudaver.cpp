@@ -115,6 +115,16 @@ void TFrmZudaver::FormCreate(rtl::TComponent* Sender) {
     gBoFiltroHost = false;
   }
 
+  FDisenoNoPeru.TiposCesa = RdGrpTipCesa->Items();
+  FDisenoNoPeru.NroReliVisible = EdtNroReli->Visible();
+  FDisenoNoPeru.NotaReliVisible = LblNotaReli->Visible();
+  FDisenoNoPeru.ConsignacionEnabled = ChkConsignacion->Enabled();
+  FDisenoNoPeru.PerfilVisible = RdgMuestraPerfilLiquidacion->Visible();
+  FDisenoNoPeru.VisualizarVisible = RdgVisualizar->Visible();
+  FDisenoNoPeru.ExtContChecked = ChkExtCont->Checked();
+  FDisenoNoPeru.ConceptoFijoChecked = ChkImprimirConceptoFijo->Checked();
+  FDisenoNoPeru.SQLBasesPrimas = DtmZudaver->QryNmBasesPrimas->CommandText();
+
   hostpkg::TFrmFormaProcesos::FormCreate(Sender);
 
   gChTipoCesa = 'D';
@@ -163,12 +173,25 @@ void TFrmZudaver::cmbEmpresaChange(rtl::TComponent* Sender) {
 
   EdtFecCesan->SetText(rtl::DateToStr(rtl::Date()));
 
+  const int16_t paisAnterior = gSmPaisEmpr;
   gSmPaisEmpr = static_cast<int16_t>(CdsGnEmpre->FieldByName("PAI_EMPR").AsInteger());
   AjustarFormaPeru();
   if (gSmPaisEmpr == 6) {
     ChkExtCont->SetChecked(false);
     ChkImprimirConceptoFijo->SetChecked(true);
     dm->QryNmBasesPrimas->SetCommandText(dm->QryNmBasesPrimasPeru->CommandText());
+  } else {
+    // A company of another country after a Peru one: its bonus-bases query (the Peru text has
+    // other parameters), its kinds of settlement, options and subtitle come back as designed.
+    if (dm->QryNmBasesPrimas->CommandText() != FDisenoNoPeru.SQLBasesPrimas) {
+      dm->QryNmBasesPrimas->Close();
+      dm->QryNmBasesPrimas->SetCommandText(FDisenoNoPeru.SQLBasesPrimas);
+    }
+    if (paisAnterior == 6) {
+      ChkExtCont->SetChecked(FDisenoNoPeru.ExtContChecked);
+      ChkImprimirConceptoFijo->SetChecked(FDisenoNoPeru.ConceptoFijoChecked);
+      RdGrpTipCesaClick(RdGrpTipCesa);
+    }
   }
 
   const rtl::Variant retencion = dm->QryNmParco->FieldByName("COD_RETE").Value();
@@ -183,7 +206,21 @@ void TFrmZudaver::cmbEmpresaChange(rtl::TComponent* Sender) {
 }
 
 void TFrmZudaver::AjustarFormaPeru() {
-  if (gSmPaisEmpr != 6) return;
+  if (gSmPaisEmpr != 6) {
+    if (RdGrpTipCesa->Items() != FDisenoNoPeru.TiposCesa) {
+      const int tipo = RdGrpTipCesa->ItemIndex();
+      RdGrpTipCesa->SetItems(FDisenoNoPeru.TiposCesa);
+      RdGrpTipCesa->SetItemIndex(tipo < 0 ? 0 : tipo);
+    }
+    LblNroReli->SetVisible(FDisenoNoPeru.NroReliVisible);
+    EdtNroReli->SetVisible(FDisenoNoPeru.NroReliVisible);
+    LblNotaReli->SetVisible(FDisenoNoPeru.NotaReliVisible);
+    ChkConsignacion->SetEnabled(FDisenoNoPeru.ConsignacionEnabled);
+    ChkImprimirConceptoFijo->SetEnabled(RdGrpTipCesa->ItemIndex() == 0);
+    RdgMuestraPerfilLiquidacion->SetVisible(FDisenoNoPeru.PerfilVisible);
+    RdgVisualizar->SetVisible(FDisenoNoPeru.VisualizarVisible);
+    return;
+  }
   RdGrpTipCesa->SetItems({"&Definitiva"});
   if (RdGrpTipCesa->ItemIndex() != 0) RdGrpTipCesa->SetItemIndex(0);
   LblNroReli->SetVisible(false);

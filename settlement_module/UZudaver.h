@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/host_packages/Ugnproce.h"
 #include "platform/vcl/Forms.h"
@@ -115,6 +116,15 @@ class TFrmZudaver : public hostpkg::TFrmFormaProcesos {
  private:
   void WMFechaInvalida(vcl::TMessage& Message);
   void AjustarFormaPeru();
+  // What the Peru layout changes, as designed, so that a later company of another country
+  // gets it back.
+  struct TDisenoNoPeru {
+    std::vector<std::string> TiposCesa;
+    bool NroReliVisible = true, NotaReliVisible = true, ConsignacionEnabled = true;
+    bool PerfilVisible = true, VisualizarVisible = true;
+    bool ExtContChecked = false, ConceptoFijoChecked = false;
+    std::string SQLBasesPrimas;
+  } FDisenoNoPeru;
   std::string ListaTiposNomina();
   static void AgregarItemLista(std::string& pStLista, const std::string& pStItem);
   void FijarPeriodo();

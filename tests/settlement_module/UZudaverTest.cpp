@@ -525,6 +525,40 @@ TEST_F(FormaPrincipal, PeruDefinitiveRunGoesThroughTheMasterReport) {
   EXPECT_NE(DtmZudaver->QryEmpleado->Filter(), DtmZudaver->gStFiltQryEmpleado);
 }
 
+TEST_F(FormaPrincipal, AColombianCompanyAfterAPeruOnePrintsTheColombianSettlement) {
+  TFrmZudaver& f = Cargar(L"2");
+  ASSERT_EQ(gSmPaisEmpr, 6);
+  int colombiana = -1;
+  for (size_t i = 0; i < f.cmbEmpresa->Items().size(); ++i)
+    if (f.cmbEmpresa->Items()[i].rfind("1 - ", 0) == 0) colombiana = static_cast<int>(i);
+  ASSERT_GE(colombiana, 0);
+  f.cmbEmpresa->SetItemIndex(colombiana);
+  f.cmbEmpresaChange(f.cmbEmpresa);
+  ASSERT_NE(gSmPaisEmpr, 6);
+  // What the Peru layout changed is back as designed.
+  EXPECT_NE(DtmZudaver->QryNmBasesPrimas->CommandText(),
+            DtmZudaver->QryNmBasesPrimasPeru->CommandText());
+  EXPECT_EQ(DtmZudaver->QryNmBasesPrimas->Params().Count(), 12u);
+  EXPECT_EQ(f.RdGrpTipCesa->Items(),
+            (std::vector<std::string>{"&Definitiva", "&Parcial", "C&onsignadas"}));
+  EXPECT_EQ(f.EdtSubtitulo->Text(), "Liquidación Final del Contrato de Trabajo");
+  for (auto* c :
+       std::initializer_list<vcl::TControl*>{f.LblNroReli, f.EdtNroReli, f.LblNotaReli,
+                                             f.RdgMuestraPerfilLiquidacion, f.RdgVisualizar})
+    EXPECT_TRUE(c->Visible()) << c->Name();
+  EXPECT_TRUE(f.ChkConsignacion->Enabled());
+  EXPECT_TRUE(f.ChkImprimirConceptoFijo->Enabled());
+  EXPECT_FALSE(f.ChkImprimirConceptoFijo->Checked());
+
+  ElegirTodos(ui_, f);
+  f.EdtFecCesan->SetText(rtl::DateToStr(rtl::EncodeDate(2026, 11, 30)));
+  ui_.AnswerModal("FrmMenu", {"set RadioGroup1 0", "click BitBtn1"});
+  vcl::ClickControl(&f, "BitBtnAcepta");
+  EXPECT_EQ(Errores(), std::vector<std::string>{});
+  EXPECT_EQ(vistas_, std::vector<std::string>{"frxReport"});
+  EXPECT_FALSE(DtmZudaver->QryLocal->IsEmpty());
+}
+
 TEST_F(FormaPrincipal, PartialSeveranceIsPreviewedAlsoFromPrint) {
   TFrmZudaver& f = Cargar();
   ElegirTodos(ui_, f);
