@@ -78,6 +78,14 @@ function(vespro_test name)
       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ENVIRONMENT_MODIFICATION "LSAN_OPTIONS=set:suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp"
                  LABELS "${A_LABELS}"
       DISCOVERY_TIMEOUT 60)
+  # The whole binary once more, in one process: a test that leans on what another left behind,
+  # or spoils the next one, shows here (leave these out of a quick run with `ctest -LE whole`).
+  add_test(NAME ${name}.whole COMMAND ${name})
+  set_tests_properties(${name}.whole PROPERTIES
+      WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+      ENVIRONMENT_MODIFICATION "LSAN_OPTIONS=set:suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp"
+      LABELS "whole;${A_LABELS}")
 endfunction()
 
 # vespro_embed(TARGET file...): each text file (a form stream, a template, a DDL file) becomes a

@@ -2,33 +2,22 @@
 // with the product's "Vespro\Version" folder in it for the host's "textos.ini".
 #pragma once
 
-#include <gtest/gtest.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "platform/rtl/Paths.h"
+#include "tests/platform/rtl/TempDir.h"
 
 namespace prueba {
 
 class CarpetaDelProducto {
  public:
-  CarpetaDelProducto() {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    raiz_ = std::filesystem::temp_directory_path() /
-            ("vespro_gnlibre_" + std::to_string(::getpid()) + "_" +
-             (info ? std::string(info->test_suite_name()) + "_" + info->name() : "x"));
-    std::filesystem::remove_all(raiz_);
+  CarpetaDelProducto() : carpeta_("vespro_gnlibre"), raiz_(carpeta_.Path()) {
     std::filesystem::create_directories(raiz_ / "Vespro" / "Version");
     rtl::SetDriveRoot('C', raiz_.string());
   }
-  ~CarpetaDelProducto() {
-    rtl::SetDriveRoot('C', "");
-    std::error_code ec;
-    std::filesystem::remove_all(raiz_, ec);
-  }
+  ~CarpetaDelProducto() { rtl::SetDriveRoot('C', ""); }
   CarpetaDelProducto(const CarpetaDelProducto&) = delete;
   CarpetaDelProducto& operator=(const CarpetaDelProducto&) = delete;
 
@@ -41,6 +30,7 @@ class CarpetaDelProducto {
   void BorrarTextos() const { std::filesystem::remove(Textos()); }
 
  private:
+  rtl::testing::TempDir carpeta_;
   std::filesystem::path raiz_;
 };
 

@@ -70,16 +70,18 @@ TEST_F(TModuloEco, HandsTheSessionOverAsWideTextInOrder) {
 }
 
 TEST_F(TModuloEco, UnloadsOncePerLoadAlsoAfterAFailedLoad) {
+  // The library stays in the process between tests: count from what earlier ones unloaded.
+  const int antes = cuenta_(1);
   fallar_(true);
   EXPECT_THROW(modulo_->Cargar(TSesion{}), std::runtime_error);
   EXPECT_TRUE(modulo_->Cargado());
   modulo_->Descargar();
   modulo_->Descargar();
-  EXPECT_EQ(cuenta_(1), 1);
+  EXPECT_EQ(cuenta_(1), antes + 1);
   fallar_(false);
   modulo_->Cargar(TSesion{});
   modulo_.reset();  // the destructor unloads what is still loaded
-  EXPECT_EQ(cuenta_(1), 2);
+  EXPECT_EQ(cuenta_(1), antes + 2);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "platform/rtl/Stream.h"
 #include "platform/vcl/Forms.h"
 #include "settlement_module/CZudaver.h"
+#include "tests/platform/rtl/TempDir.h"
 
 namespace {
 
@@ -68,8 +69,7 @@ class TObservador : public rtl::TComponent {
 class ModuloCZudaver : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("czudaver-" + std::to_string(::getpid()));
-    fs::create_directories(dir_);
+    dir_ = carpeta_.Path();
     base_ = (dir_ / "demo.db").string();
     appserver::BuildDemoDatabase(base_);
     appserver::SetDatabasePath(base_);
@@ -96,8 +96,6 @@ class ModuloCZudaver : public ::testing::Test {
   void TearDown() override {
     if (x_.VOpUnLoadDll) x_.VOpUnLoadDll();
     appserver::SetDatabasePath("");
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
   }
 
   zudaver::TVentana Cargar(const std::wstring& empresa = L"1", const std::wstring& parametros = L"",
@@ -117,6 +115,9 @@ class ModuloCZudaver : public ::testing::Test {
     return dynamic_cast<hostpkg::TFrmFormaProcesos*>(f);
   }
 
+  // A folder of its own for each test: a module copy at a path another test already loaded
+  // would be that test's module, with its settings.
+  rtl::testing::TempDir carpeta_{"czudaver"};
   fs::path dir_;
   std::string base_;
   size_t antes_ = 0;

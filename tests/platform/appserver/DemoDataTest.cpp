@@ -9,17 +9,17 @@
 #include "platform/appserver/SqliteAppServer.h"
 #include "platform/rtl/Exception.h"
 #include "tests/platform/appserver/ServerTestSupport.h"
-#include "tests/platform/appserver/TempDir.h"
+#include "tests/platform/rtl/TempDir.h"
 
 namespace appserver {
 namespace {
 
 using appserver_test::P;
-using appserver_test::TempDir;
 using data::ParamValue;
 using data::TFieldType;
 using rtl::EncodeDate;
 using rtl::Variant;
+using rtl::testing::TempDir;
 
 // Every row of every table as text, in a fixed order.
 std::string Dump(SqliteAppServer& server) {

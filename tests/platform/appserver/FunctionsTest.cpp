@@ -5,12 +5,12 @@
 #include "platform/appserver/DateText.h"
 #include "platform/appserver/SqliteAppServer.h"
 #include "platform/rtl/Exception.h"
-#include "tests/platform/appserver/TempDir.h"
+#include "tests/platform/rtl/TempDir.h"
 
 namespace appserver {
 namespace {
 
-using appserver_test::TempDir;
+using rtl::testing::TempDir;
 using ::testing::HasSubstr;
 
 class FunctionsTest : public ::testing::Test {

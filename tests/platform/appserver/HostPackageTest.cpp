@@ -14,13 +14,13 @@
 #include "platform/host_packages/SDatabase.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Stream.h"
-#include "tests/platform/appserver/TempDir.h"
+#include "tests/platform/rtl/TempDir.h"
 
 namespace hostpkg {
 namespace {
 
-using appserver_test::TempDir;
 using rtl::Variant;
+using rtl::testing::TempDir;
 using ::testing::HasSubstr;
 
 class HostPackageTest : public ::testing::Test {

@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "TempDir.h"
 #include "platform/appserver/Database.h"
 #include "platform/appserver/Fixture.h"
 #include "platform/appserver/Odbc.h"
@@ -20,6 +19,7 @@
 #include "platform/appserver/SqlText.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Strings.h"
+#include "tests/platform/rtl/TempDir.h"
 
 namespace {
 
@@ -260,7 +260,7 @@ class OdbcServer : public ::testing::Test {
   static void SetUpTestSuite() {
     const char* dir = std::getenv("VESPRO_PG_DIR");
     if (!dir || !*dir) return;
-    tmp_ = new appserver_test::TempDir;
+    tmp_ = new rtl::testing::TempDir;
     sqlite_ = new appserver::Database(tmp_->File("fixture.db"));
     appserver::Fixture fx(*sqlite_);
     FillFixture(fx);
@@ -281,7 +281,7 @@ class OdbcServer : public ::testing::Test {
       GTEST_SKIP() << "sin cluster PostgreSQL (scripts/pg-cluster.sh; VESPRO_PG_DIR)";
     }
   }
-  static inline appserver_test::TempDir* tmp_ = nullptr;
+  static inline rtl::testing::TempDir* tmp_ = nullptr;
   static inline appserver::Database* sqlite_ = nullptr;
   static inline PgDatabase* pg_ = nullptr;
 };
@@ -487,7 +487,7 @@ TEST(OdbcLostConnection, AStoppedServerFailsClearlyAndChangesNothing) {
     if (std::getenv("VESPRO_PG_REQUIRED")) FAIL() << "sin cluster PostgreSQL";
     GTEST_SKIP() << "sin cluster PostgreSQL (scripts/pg-cluster.sh; VESPRO_PG_DIR)";
   }
-  appserver_test::TempDir tmp;
+  rtl::testing::TempDir tmp;
   // The server may run as another user (PostgreSQL refuses root): it must reach its folder.
   std::filesystem::permissions(tmp.Path(), std::filesystem::perms::owner_all |
                                                std::filesystem::perms::group_exec |

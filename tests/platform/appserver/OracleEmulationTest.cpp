@@ -10,17 +10,17 @@
 #include "platform/appserver/SqliteAppServer.h"
 #include "platform/rtl/Exception.h"
 #include "tests/platform/appserver/ServerTestSupport.h"
-#include "tests/platform/appserver/TempDir.h"
+#include "tests/platform/rtl/TempDir.h"
 
 namespace appserver {
 namespace {
 
 using appserver_test::P;
 using appserver_test::RawDb;
-using appserver_test::TempDir;
 using data::ParamValue;
 using data::TFieldType;
 using rtl::Variant;
+using rtl::testing::TempDir;
 using ::testing::HasSubstr;
 
 class OracleEmulationTest : public ::testing::Test {

@@ -11,18 +11,18 @@
 #include "platform/appserver/SqliteAppServer.h"
 #include "platform/rtl/Exception.h"
 #include "tests/platform/appserver/ServerTestSupport.h"
-#include "tests/platform/appserver/TempDir.h"
+#include "tests/platform/rtl/TempDir.h"
 
 namespace appserver {
 namespace {
 
 using appserver_test::P;
 using appserver_test::RawDb;
-using appserver_test::TempDir;
 using data::ParamValue;
 using data::TFieldType;
 using rtl::EncodeDate;
 using rtl::Variant;
+using rtl::testing::TempDir;
 using ::testing::HasSubstr;
 
 std::string ReadBytes(const std::string& path) {
@@ -51,7 +51,7 @@ class ServerTest : public ::testing::Test {
 TEST(PayrollDatabase, IsCreatedWithTheSchemaOnFirstUseAndReopened) {
   TempDir dir;
   std::string path = dir.File("sub/new.db");
-  std::filesystem::create_directories(dir.Path() / "sub");
+  std::filesystem::create_directories(dir.File("sub"));
   { Database db(path); }
   Database again(path);
   Fixture fx(again);

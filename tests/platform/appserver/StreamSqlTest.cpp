@@ -10,7 +10,7 @@
 #include "platform/appserver/Database.h"
 #include "platform/appserver/SqlText.h"
 #include "platform/rtl/Exception.h"
-#include "tests/platform/appserver/TempDir.h"
+#include "tests/platform/rtl/TempDir.h"
 
 namespace appserver {
 namespace {
@@ -62,7 +62,7 @@ TEST(StreamSql, EveryStreamTextPreparesAgainstTheSchema) {
       }
     }
   }
-  appserver_test::TempDir tmp;
+  rtl::testing::TempDir tmp;
   Database db(tmp.File("schema.db"));
   for (const Text& t : texts) {
     try {

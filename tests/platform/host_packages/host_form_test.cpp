@@ -25,6 +25,7 @@
 #include "platform/rtl/Format.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/ScriptedBackend.h"
+#include "tests/platform/rtl/TempDir.h"
 
 namespace {
 
@@ -36,21 +37,11 @@ constexpr const char* kName = "Prueba.FormaProcesos";
 
 class TempDb {
  public:
-  TempDb() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "vespro-hostpkg-XXXXXX").string();
-    if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp");
-    dir_ = tmpl;
-    path_ = (dir_ / "nomina.db").string();
-  }
-  ~TempDb() {
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
   const std::string& Path() const { return path_; }
 
  private:
-  std::filesystem::path dir_;
-  std::string path_;
+  rtl::testing::TempDir dir_{"vespro-hostpkg"};
+  std::string path_ = dir_.File("nomina.db");
 };
 
 // A module's main form as the host sees it: the base form plus its own stream.

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <limits>
 
 #include "platform/rtl/Colors.h"
@@ -67,6 +69,30 @@ TEST(ScopeGuards, RestoreOnEveryExitOrOnFailureOnly) {
       },
       EDatabaseError);
   EXPECT_EQ(undone, 1);
+}
+
+TEST(TestFolders, EachIsItsOwnAndOneThatCannotBeMadeStopsTheTest) {
+  std::string first;
+  {
+    testing::TempDir a, b;
+    EXPECT_NE(a.Path(), b.Path());
+    a.Put("sub/f.txt", "x");
+    EXPECT_EQ(a.Get("sub/f.txt"), "x");
+    first = a.Path();
+  }
+  EXPECT_FALSE(std::filesystem::exists(first));
+  // A temporary folder that is a file: no folder can be made there, and nothing is written at
+  // the root instead.
+  testing::TempDir holder;
+  holder.Put("no-es-carpeta", "");
+  const char* old = std::getenv("TMPDIR");
+  const std::string saved = old ? old : "";
+  setenv("TMPDIR", holder.File("no-es-carpeta").c_str(), 1);
+  EXPECT_ANY_THROW(testing::TempDir());
+  if (old)
+    setenv("TMPDIR", saved.c_str(), 1);
+  else
+    unsetenv("TMPDIR");
 }
 
 TEST(Fonts, TheOriginalsFontsAreDrawnWithFamiliesOfTheSameMetrics) {
