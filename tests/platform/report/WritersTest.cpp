@@ -132,7 +132,8 @@ void ExpectPackage(const std::string& bytes, const std::string& mime) {
   EXPECT_EQ(listed["/"], mime);
   EXPECT_EQ(listed["Pictures/1.png"], "image/png");
   EXPECT_EQ(listed["content.xml"], "text/xml");
-  auto meta = Parse(m["meta.xml"].data).child("office:document-meta").child("office:meta");
+  auto metaDoc = Parse(m["meta.xml"].data);  // the nodes live as long as their document
+  auto meta = metaDoc.child("office:document-meta").child("office:meta");
   EXPECT_STREQ(meta.child_value("meta:initial-creator"), "Vespro");
   EXPECT_STREQ(meta.child_value("dc:creator"), "Vespro");
   EXPECT_STREQ(meta.child_value("dc:language"), "en");
@@ -320,7 +321,8 @@ TEST(SheetExportTest, WorkbookHasPageBreaksOrSheetsAsTheSettingSays) {
                           wb.child("workbook").child("sheets").children("sheet").end()),
             1);
   // One break, before the row that starts page 2.
-  auto ws = Parse(m["xl/worksheets/sheet1.xml"].data).child("worksheet");
+  auto sheetDoc = Parse(m["xl/worksheets/sheet1.xml"].data);
+  auto ws = sheetDoc.child("worksheet");
   EXPECT_STREQ(ws.child("rowBreaks").attribute("count").value(), "1");
   const std::string strings = m["xl/sharedStrings.xml"].data;
   for (const char* t : {"Peña Núñez", "$ 1,500.00", "Total"})
