@@ -14,6 +14,7 @@
 #include "platform/rtl/Strings.h"
 #include "platform/vcl/DBGrids.h"
 #include "tests/general_library/CarpetaDelProducto.h"
+#include "tests/platform/rtl/ExpectError.h"
 
 namespace {
 
@@ -68,12 +69,8 @@ TEST_F(ConsultaDirectaTest, ReConsultarSobreLaBase) {
   sinValor.SetName("QrySinValor");
   sinValor.SetConnection(db_);
   sinValor.SetSQL(q_->SQLText());
-  try {
-    lib_->ReConsultar(&sinValor, {V(1)});
-    FAIL();
-  } catch (const rtl::Exception& e) {
-    EXPECT_STREQ(e.what(), "No se ha asignado el parámetro 2 de la consulta QrySinValor");
-  }
+  EXPECT_EQ(rtl::testing::ErrorText<rtl::Exception>([&] { lib_->ReConsultar(&sinValor, {V(1)}); }),
+            "No se ha asignado el parámetro 2 de la consulta QrySinValor");
   EXPECT_FALSE(sinValor.Active());
 }
 

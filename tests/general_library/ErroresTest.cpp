@@ -13,6 +13,7 @@
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Strings.h"
 #include "tests/general_library/ServidorDePrueba.h"
+#include "tests/platform/rtl/ExpectError.h"
 
 namespace {
 
@@ -206,24 +207,19 @@ TEST_F(ErroresTest, SoloElResultadoUnoEsFalla) {
     if (c.Mensaje.empty()) {
       EXPECT_NO_THROW(lib_->LimpiarLogErrores(&con, 1, 1, "U", "P"));
     } else {
-      try {
-        lib_->LimpiarLogErrores(&con, 1, 1, "U", "P");
-        ADD_FAILURE() << "se esperaba: " << c.Mensaje;
-      } catch (const rtl::Exception& e) {
-        EXPECT_EQ(std::string(e.what()), c.Mensaje);
-      }
+      EXPECT_EQ(rtl::testing::ErrorText<rtl::Exception>(
+                    [&] { lib_->LimpiarLogErrores(&con, 1, 1, "U", "P"); }),
+                c.Mensaje)
+          << "se esperaba: " << c.Mensaje;
     }
     // A failure of the detail leaves the process log untouched.
     EXPECT_EQ(con.Servidor.Llamadas.size(), c.Llamadas);
   }
   prueba::ConexionDePrueba con;
   con.Servidor.Respuestas = {{1, "sin permiso"}};
-  try {
-    lib_->LimpiarRegistroProc(&con, 1, 1, "U", "P");
-    ADD_FAILURE();
-  } catch (const rtl::Exception& e) {
-    EXPECT_STREQ(e.what(), "Error al Borrar el Registro del Proceso: sin permiso");
-  }
+  EXPECT_EQ(rtl::testing::ErrorText<rtl::Exception>(
+                [&] { lib_->LimpiarRegistroProc(&con, 1, 1, "U", "P"); }),
+            "Error al Borrar el Registro del Proceso: sin permiso");
   con.Servidor.Respuestas = {{2, ""}};
   EXPECT_NO_THROW(lib_->LimpiarRegistroProc(&con, 1, 1, "U", "P"));
 }

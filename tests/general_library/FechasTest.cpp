@@ -6,6 +6,7 @@
 #include "general_library/UGnLibre.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Exception.h"
+#include "tests/platform/rtl/ExpectError.h"
 
 namespace {
 
@@ -123,12 +124,8 @@ TEST(SumaAFecha, Unidades) {
   EXPECT_EQ(L::SumaAFecha(3, 'd', conHora, true).Val, conHora.Val + 4);
   // Years and months drop the time of day.
   EXPECT_EQ(L::SumaAFecha(1, 'M', conHora, false).Val, D(2023, 6, 10).Val);
-  try {
-    L::SumaAFecha(1, 'X', conHora, false);
-    FAIL();
-  } catch (const rtl::Exception& e) {
-    EXPECT_STREQ(e.what(), "Unidad de Tiempo inválida para la función SumaAFecha");
-  }
+  EXPECT_EQ(rtl::testing::ErrorText<rtl::Exception>([&] { L::SumaAFecha(1, 'X', conHora, false); }),
+            "Unidad de Tiempo inválida para la función SumaAFecha");
 }
 
 TEST(SumaAFechaComerc, SaltaLosTreintaYUno) {
@@ -191,12 +188,8 @@ TEST(Cronometro, IniciarYLeer) {
   L::IniciarCronometro(3);
   rtl::SetClock([] { return rtl::TDateTime(45001.0); });
   EXPECT_DOUBLE_EQ(L::Cronometro(3, 'R').Val, 0.5);
-  try {
-    L::Cronometro(1, 'i');
-    FAIL();
-  } catch (const rtl::Exception& e) {
-    EXPECT_STREQ(e.what(), "Accion inválida para la función Cronometro");
-  }
+  EXPECT_EQ(rtl::testing::ErrorText<rtl::Exception>([&] { L::Cronometro(1, 'i'); }),
+            "Accion inválida para la función Cronometro");
   EXPECT_THROW(L::Cronometro(0, 'I'), rtl::EListError);
   EXPECT_THROW(L::Cronometro(6, 'R'), rtl::EListError);
   rtl::SetClock(nullptr);
@@ -247,12 +240,9 @@ TEST(FechaServidor, FormatoDelArchivoDeTextos) {
   prueba::CarpetaDelProducto carpeta;
   const rtl::TDateTime d = rtl::EncodeDateTime(2023, 3, 15, 14, 5, 0, 0);
   auto falla = [&] {
-    try {
-      TDtmGnLibre::FechaServidor(d);
-      ADD_FAILURE() << "se esperaba el error del formato";
-    } catch (const rtl::Exception& e) {
-      EXPECT_STREQ(e.what(), "No se ha configurado un formato para fecha de servidor");
-    }
+    EXPECT_EQ(rtl::testing::ErrorText<rtl::Exception>([&] { TDtmGnLibre::FechaServidor(d); }),
+              "No se ha configurado un formato para fecha de servidor")
+        << "se esperaba el error del formato";
   };
   falla();  // no file
   carpeta.EscribirTextos("[FormatoFechaServidor]\nOtro=x\n");

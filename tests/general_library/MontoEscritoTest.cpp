@@ -10,6 +10,7 @@
 #include "platform/rtl/Exception.h"
 #include "tests/general_library/CarpetaDelProducto.h"
 #include "tests/general_library/ServidorDePrueba.h"
+#include "tests/platform/rtl/ExpectError.h"
 
 namespace {
 
@@ -224,18 +225,10 @@ TEST_F(MontoEscritoTest, LeerCampoTexto) {
   ds.Post();
   EXPECT_EQ(LeerCampoTexto(&ds, "NOMBRE", "x"), "Ana");
   EXPECT_EQ(LeerCampoTexto(&ds, "VACIO", "defecto"), "defecto");
-  try {
-    LeerCampoTexto(nullptr, "NOMBRE", "");
-    FAIL();
-  } catch (const rtl::Exception& e) {
-    EXPECT_STREQ(e.what(), "DataSet No Asignado");
-  }
-  try {
-    LeerCampoTexto(&ds, "OTRO", "");
-    FAIL();
-  } catch (const rtl::Exception& e) {
-    EXPECT_STREQ(e.what(), "Campo No Asignado");
-  }
+  EXPECT_EQ(rtl::testing::ErrorText<rtl::Exception>([&] { LeerCampoTexto(nullptr, "NOMBRE", ""); }),
+            "DataSet No Asignado");
+  EXPECT_EQ(rtl::testing::ErrorText<rtl::Exception>([&] { LeerCampoTexto(&ds, "OTRO", ""); }),
+            "Campo No Asignado");
 }
 
 TEST_F(MontoEscritoTest, AsignarSQLNuncaFalla) {

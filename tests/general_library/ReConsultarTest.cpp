@@ -7,6 +7,7 @@
 #include "general_library/UGnLibre.h"
 #include "platform/rtl/Exception.h"
 #include "tests/general_library/ServidorDePrueba.h"
+#include "tests/platform/rtl/ExpectError.h"
 
 namespace {
 
@@ -111,12 +112,9 @@ TEST_F(ReConsultarTest, CasosQueReabren) {
 }
 
 TEST_F(ReConsultarTest, ParametroSinAsignarNombraElDataset) {
-  try {
-    lib_->ReConsultar(qry_, {V(1)});
-    FAIL() << "se esperaba el error del parámetro sin valor";
-  } catch (const rtl::Exception& e) {
-    EXPECT_STREQ(e.what(), "No se ha asignado el parámetro 2 de la consulta QryPrueba");
-  }
+  EXPECT_EQ(rtl::testing::ErrorText<rtl::Exception>([&] { lib_->ReConsultar(qry_, {V(1)}); }),
+            "No se ha asignado el parámetro 2 de la consulta QryPrueba")
+      << "se esperaba el error del parámetro sin valor";
   EXPECT_FALSE(qry_->Active());
   EXPECT_EQ(servidor().Viajes(), 0u);
 

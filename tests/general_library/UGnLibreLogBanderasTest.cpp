@@ -17,6 +17,7 @@
 #include "platform/rtl/TextFile.h"
 #include "platform/vcl/Forms.h"
 #include "tests/general_library/CarpetaDelProducto.h"
+#include "tests/platform/rtl/ExpectError.h"
 
 namespace {
 
@@ -154,12 +155,9 @@ TEST_F(BanderasTest, BanderasEnArchivoYTabla) {
   EXPECT_EQ(lib_->gDataIB[2].AsString(), "RMT_FLAG");
 
   // Nothing opens the file but the program.
-  try {
-    lib_->GenerarBandera("sin archivo");
-    FAIL() << "el archivo no está abierto";
-  } catch (const rtl::EInOutError& e) {
-    EXPECT_STREQ(e.what(), "I/O error 103");
-  }
+  EXPECT_EQ(rtl::testing::ErrorText<rtl::EInOutError>([&] { lib_->GenerarBandera("sin archivo"); }),
+            "I/O error 103")
+      << "el archivo no está abierto";
   lib_->gTxArcBand.AssignFile(archivo);
   lib_->gTxArcBand.Rewrite();
   lib_->gBoBanderasAbierto = true;
@@ -291,12 +289,11 @@ TEST_F(DivisionesTest, DiviPol) {
   EXPECT_EQ(ds.FieldByName("NOM_MPIO").AsString(), "COLOMBIA");
   EXPECT_EQ(ds.FieldByName("NOM_DPTO").AsString(), "sin tocar");
 
-  try {
-    lib_->DiviPol(con_.get(), &ds, {V(1), V(99)}, {"NOM_PAIS"});
-    FAIL() << "el departamento no existe";
-  } catch (const rtl::EDatabaseError& e) {
-    EXPECT_STREQ(e.what(), "No existe el departamento 99 del país 1");
-  }
+  EXPECT_EQ(rtl::testing::ErrorText<rtl::EDatabaseError>([&] {
+              lib_->DiviPol(con_.get(), &ds, {V(1), V(99)}, {"NOM_PAIS"});
+            }),
+            "No existe el departamento 99 del país 1")
+      << "el departamento no existe";
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "platform/rtl/TextFile.h"
 #include "platform/vcl/Forms.h"
 #include "tests/general_library/CarpetaDelProducto.h"
+#include "tests/platform/rtl/ExpectError.h"
 
 namespace {
 
@@ -135,14 +136,10 @@ TEST_F(LogTest, CodigoDelPrograma) {
   }
 
   ProgramaDelHost sinNombre("/opt/vespro/.EXE");
-  try {
-    Iniciar("");
-    FAIL() << "sin código de programa";
-  } catch (const rtl::Exception& e) {
-    EXPECT_STREQ(e.what(),
-                 "Error al iniciar Log de Errores: El código de programa no ha sido encontrado en "
-                 "el maestro de programas.");
-  }
+  EXPECT_EQ(rtl::testing::ErrorText<rtl::Exception>([&] { Iniciar(""); }),
+            "Error al iniciar Log de Errores: El código de programa no ha sido encontrado en "
+            "el maestro de programas.")
+      << "sin código de programa";
 }
 
 TEST_F(LogTest, FalloDeLaBaseAlBuscarElPrograma) {
@@ -318,12 +315,9 @@ TEST_F(LogTest, CacheCortaConCodigoYGuardaLoPendienteSiFalla) {
 }
 
 TEST_F(LogTest, ArchivoDeErroresYFinDelLog) {
-  try {
-    lib_->GrabarTitulo("sin abrir");
-    FAIL() << "el archivo no está abierto";
-  } catch (const rtl::EInOutError& e) {
-    EXPECT_STREQ(e.what(), "I/O error 103");
-  }
+  EXPECT_EQ(rtl::testing::ErrorText<rtl::EInOutError>([&] { lib_->GrabarTitulo("sin abrir"); }),
+            "I/O error 103")
+      << "el archivo no está abierto";
 
   const std::string ruta = (carpeta_.Raiz() / "errores.txt").string();
   lib_->gTxArcErro.AssignFile(ruta);

@@ -16,6 +16,7 @@
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/ScriptedBackend.h"
 #include "process_framework/uTqsUtils.h"
+#include "tests/platform/rtl/ExpectError.h"
 #include "tests/process_framework/CarpetaTemporal.h"
 
 namespace fs = std::filesystem;
@@ -300,13 +301,9 @@ TEST_F(DevLog, DebugMenu) {
   EXPECT_FALSE(log.DebugMode());
 
   log.SetCodPrograma("NADA");
-  try {
-    archivo->Click();
-    FAIL() << "sin archivo de log";
-  } catch (const rtl::Exception& e) {
-    EXPECT_STREQ(e.what(),
-                 "No se ha definido nombre de archivo o no existe archivo en la ruta especificada");
-  }
+  EXPECT_EQ(rtl::testing::ErrorText<rtl::Exception>([&] { archivo->Click(); }),
+            "No se ha definido nombre de archivo o no existe archivo en la ruta especificada")
+      << "sin archivo de log";
   // The file named after the program code is found without Archivo.
   fs::create_directories(tmp.Datos() + "/QuenorSoft/Vespro/Wrk");
   std::ofstream(tmp.Datos() + "/QuenorSoft/Vespro/Wrk/NADA.log") << "x";

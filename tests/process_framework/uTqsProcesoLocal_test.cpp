@@ -22,6 +22,7 @@
 #include "platform/vcl/ScriptedBackend.h"
 #include "platform/vcl/StdCtrls.h"
 #include "process_framework/UEstProc.h"
+#include "tests/platform/rtl/ExpectError.h"
 #include "tests/process_framework/CarpetaTemporal.h"
 #include "tests/process_framework/ServidorReloj.h"
 
@@ -147,13 +148,9 @@ TEST_F(Corrida, ServerRefusalOfTheLogDeletionStopsTheRunBeforeAnyEvent) {
     return 1;
   };
   proceso->OnProcesar = [this](rtl::TComponent*) { eventos.push_back("procesar"); };
-  try {
-    proceso->Procesar();
-    FAIL() << "el servidor rechazó el borrado";
-  } catch (const rtl::Exception& e) {
-    EXPECT_STREQ(e.what(),
-                 "Error al Borrar el Detalle del Log de Errores: ORA-00054: recurso ocupado");
-  }
+  EXPECT_EQ(rtl::testing::ErrorText<rtl::Exception>([&] { proceso->Procesar(); }),
+            "Error al Borrar el Detalle del Log de Errores: ORA-00054: recurso ocupado")
+      << "el servidor rechazó el borrado";
   EXPECT_TRUE(eventos.empty());
   EXPECT_EQ(Tablas(servidor), std::vector<std::string>{"GN_DLOGE"});  // no cleanup either
 }
@@ -161,12 +158,9 @@ TEST_F(Corrida, ServerRefusalOfTheLogDeletionStopsTheRunBeforeAnyEvent) {
 TEST_F(Corrida, WithoutAConnectionTheRunDoesNotStart) {
   proceso->SetConexion(nullptr);
   proceso->OnProcesar = [this](rtl::TComponent*) { eventos.push_back("procesar"); };
-  try {
-    proceso->Procesar();
-    FAIL() << "sin conexión";
-  } catch (const rtl::EDatabaseError& e) {
-    EXPECT_STREQ(e.what(), "No hay conexión con el servidor de aplicaciones");
-  }
+  EXPECT_EQ(rtl::testing::ErrorText<rtl::EDatabaseError>([&] { proceso->Procesar(); }),
+            "No hay conexión con el servidor de aplicaciones")
+      << "sin conexión";
   EXPECT_TRUE(eventos.empty());
 }
 

@@ -9,6 +9,7 @@
 #include "platform/data/DataPacket.h"
 #include "platform/rtl/FormatSettings.h"
 #include "tests/platform/data/DataTestUtil.h"
+#include "tests/platform/rtl/ExpectError.h"
 
 using data::TClientDataSet;
 using data::TFieldType;
@@ -142,12 +143,9 @@ TEST(DataPacketTest, TruncatedOrForeignPacketsRaiseAndChangeNothing) {
   };
   for (const BadPacket& c : cases) {
     SCOPED_TRACE(c.xml.substr(0, 60));
-    try {
-      ds->SetXMLData(c.xml);
-      ADD_FAILURE() << "no error";
-    } catch (const rtl::EDatabaseError& e) {
-      EXPECT_NE(std::string(e.what()).find(c.message_part), std::string::npos) << e.what();
-    }
+    EXPECT_THAT(rtl::testing::ErrorText<rtl::EDatabaseError>([&] { ds->SetXMLData(c.xml); }),
+                ::testing::HasSubstr(c.message_part))
+        << "no error";
     EXPECT_TRUE(ds->Active());
     EXPECT_EQ(ds->RecordCount(), 2);
     EXPECT_EQ(ds->XMLData(), good);
@@ -184,12 +182,9 @@ TEST(DataPacketTest, PacketsThatDoNotFitPersistentFieldsChangeNothing) {
   dst->Post();
   for (const BadPacket& c : cases) {
     SCOPED_TRACE(c.message_part);
-    try {
-      dst->SetXMLData(c.xml);
-      ADD_FAILURE() << "no error";
-    } catch (const rtl::EDatabaseError& e) {
-      EXPECT_NE(std::string(e.what()).find(c.message_part), std::string::npos) << e.what();
-    }
+    EXPECT_THAT(rtl::testing::ErrorText<rtl::EDatabaseError>([&] { dst->SetXMLData(c.xml); }),
+                ::testing::HasSubstr(c.message_part))
+        << "no error";
     EXPECT_EQ(dst->RecordCount(), 1);
     EXPECT_EQ(name->AsString(), "Ana");
   }

@@ -8,6 +8,7 @@
 #include "platform/data/SClientDataSet.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/Stream.h"
+#include "tests/platform/rtl/ExpectError.h"
 
 using data::TFieldType;
 using data::TParamType;
@@ -217,12 +218,10 @@ TEST_F(DataStreamTest, StreamMistakesAreNamed) {
   for (const BadStream& c : cases) {
     SCOPED_TRACE(c.message_part);
     TDtmStreamTest dm;
-    try {
-      rtl::StreamLoader::Load(&dm, c.text, "DtmBad");
-      ADD_FAILURE() << "no error";
-    } catch (const rtl::EParserError& e) {
-      EXPECT_NE(std::string(e.what()).find(c.message_part), std::string::npos) << e.what();
-    }
+    EXPECT_THAT(rtl::testing::ErrorText<rtl::EParserError>(
+                    [&] { rtl::StreamLoader::Load(&dm, c.text, "DtmBad"); }),
+                ::testing::HasSubstr(c.message_part))
+        << "no error";
   }
 }
 

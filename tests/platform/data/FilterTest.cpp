@@ -8,6 +8,7 @@
 #include "platform/data/Filter.h"
 #include "platform/rtl/FormatSettings.h"
 #include "tests/platform/data/DataTestUtil.h"
+#include "tests/platform/rtl/ExpectError.h"
 
 using data::TClientDataSet;
 using datatest::MakeMovements;
@@ -127,13 +128,10 @@ TEST_F(FilterTest, MalformedFilterRaisesAndKeepsThePreviousOne) {
   };
   for (const BadFilter& c : cases) {
     SCOPED_TRACE(c.filter);
-    try {
-      ds_->SetFilter(c.filter);
-      ADD_FAILURE() << "no error";
-    } catch (const data::EFilterError& e) {
-      EXPECT_NE(std::string(e.what()).find(c.message_part), std::string::npos) << e.what();
-      EXPECT_NE(std::string(e.what()).find("Expresión de filtro no válida"), std::string::npos);
-    }
+    const std::string error =
+        rtl::testing::ErrorText<data::EFilterError>([&] { ds_->SetFilter(c.filter); });
+    EXPECT_THAT(error, ::testing::HasSubstr(c.message_part));
+    EXPECT_THAT(error, ::testing::HasSubstr("Expresión de filtro no válida"));
     EXPECT_EQ(ds_->Filter(), "COD_EMPL = 1");
     EXPECT_EQ(ds_->RecordCount(), 2);
   }

@@ -25,6 +25,7 @@
 #include "platform/rtl/Format.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/ScriptedBackend.h"
+#include "tests/platform/rtl/ExpectError.h"
 #include "tests/platform/rtl/TempDir.h"
 
 namespace {
@@ -173,12 +174,8 @@ TEST_F(HostFormTest, TheHostsCompanyIsSelectedAndAnUnknownOneIsRefused) {
   delete form;
   form = nullptr;
   hostpkg::gStParEmp = "9";
-  try {
-    Make();
-    ADD_FAILURE();
-  } catch (const rtl::Exception& e) {
-    EXPECT_STREQ(e.what(), "La empresa 9 no está registrada en GN_EMPRE");
-  }
+  EXPECT_EQ(rtl::testing::ErrorText<rtl::Exception>([&] { Make(); }),
+            "La empresa 9 no está registrada en GN_EMPRE");
   form = nullptr;  // freed by the failed creation
 }
 
@@ -298,12 +295,11 @@ TEST_F(HostFormTest, QueryByExampleRefusesValuesThatDoNotFitAndLeavesTheQuery) {
       {"FEC_NACI", "31/02/1980", "'31/02/1980' no es un valor válido para el campo FEC_NACI"},
   };
   for (const auto& c : cases) {
-    try {
-      form->VSDBQbe1->AplicarCondiciones({{c.field, c.text}});
-      ADD_FAILURE() << c.text;
-    } catch (const rtl::EConvertError& e) {
-      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
-    }
+    EXPECT_THAT(rtl::testing::ErrorText<rtl::EConvertError>([&] {
+                  form->VSDBQbe1->AplicarCondiciones({{c.field, c.text}});
+                }),
+                ::testing::HasSubstr(c.message))
+        << c.text;
     EXPECT_EQ(q->CommandText(), before);
     EXPECT_TRUE(q->Active());
   }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ReportFixture.h"
+#include "tests/platform/rtl/ExpectError.h"
 
 namespace report::testing {
 namespace {
@@ -161,12 +162,9 @@ TEST_F(BandReportTest, FailureClosesPreviewSilentlyButReachesPrint) {
   EXPECT_EQ(previews, 0);
   EXPECT_EQ(rep->Prepared().PageCount(), 0u);
   SetReportBackend({});
-  try {
-    rep->Print();
-    ADD_FAILURE() << "printing a failing report succeeded";
-  } catch (const rtl::EDatabaseError& e) {
-    EXPECT_STREQ(e.what(), "Falta el calendario");
-  }
+  EXPECT_EQ(rtl::testing::ErrorText<rtl::EDatabaseError>([&] { rep->Print(); }),
+            "Falta el calendario")
+      << "printing a failing report succeeded";
   failOn = 0;
   rep->Preview();
   EXPECT_EQ(previews, 1);
@@ -184,12 +182,9 @@ TEST_F(BandReportTest, EmptyDatasetPrintsNothingWhenAsked) {
 
 TEST_F(BandReportTest, PrintingWithoutPrinterIsAFailure) {
   SetReportBackend({});
-  try {
-    rep->Print();
-    ADD_FAILURE() << "printed without a printer";
-  } catch (const EReportError& e) {
-    EXPECT_STREQ(e.what(), "No hay ninguna impresora disponible");
-  }
+  EXPECT_EQ(rtl::testing::ErrorText<EReportError>([&] { rep->Print(); }),
+            "No hay ninguna impresora disponible")
+      << "printed without a printer";
   ReportBackend b;
   PrintOptions seen;
   b.Print = [&](const PreparedReport& r, const PrintOptions& o) {

@@ -4,6 +4,7 @@
 
 #include "ReportFixture.h"
 #include "platform/rtl/Format.h"
+#include "tests/platform/rtl/ExpectError.h"
 
 namespace report::testing {
 namespace {
@@ -274,12 +275,8 @@ TEST_F(ReportTest, TemplateErrorsNameWhatIsMissing) {
   auto* rep = Get<TfrxReport>("Rep");
   for (const auto& c : cases) {
     rep->Find<TReportMemo>("MemoRow")->Text = c.text;
-    try {
-      rep->PrepareReport();
-      ADD_FAILURE() << c.text;
-    } catch (const EReportError& e) {
-      EXPECT_EQ(std::string(e.what()), c.message) << c.text;
-    }
+    EXPECT_EQ(rtl::testing::ErrorText<EReportError>([&] { rep->PrepareReport(); }), c.message)
+        << c.text;
     EXPECT_FALSE(rep->IsPrepared());
     EXPECT_EQ(rep->Prepared().PageCount(), 0u);
   }
@@ -605,12 +602,9 @@ TEST_F(ReportTest, CallbackFailureStopsPreparationAndReachesTheCaller) {
   // Appending a failing run leaves the pages prepared before, and nothing of the failed run.
   EXPECT_THROW(rep->PrepareReport(false), rtl::EDatabaseError);
   EXPECT_EQ(rep->Prepared().PageCount(), 2u);
-  try {
-    rep->PrepareReport(true);
-    ADD_FAILURE() << "the failure did not reach the caller";
-  } catch (const rtl::EDatabaseError& e) {
-    EXPECT_STREQ(e.what(), "No hay calendario laboral");
-  }
+  EXPECT_EQ(rtl::testing::ErrorText<rtl::EDatabaseError>([&] { rep->PrepareReport(true); }),
+            "No hay calendario laboral")
+      << "the failure did not reach the caller";
   EXPECT_EQ(rep->Prepared().PageCount(), 0u);
   EXPECT_FALSE(rep->IsPrepared());
 }
@@ -621,13 +615,9 @@ TEST_F(ReportTest, BandsThatBelongToNothingAreReported) {
   Load(RowsReport() + R"(
           - {class: TReportBand, name: Huerfana, Kind: Child, Height: 10}
 )");
-  try {
-    Get<TfrxReport>("Rep")->PrepareReport();
-    ADD_FAILURE() << "a child band without parent was accepted";
-  } catch (const EReportError& e) {
-    EXPECT_STREQ(e.what(),
-                 "La banda Huerfana (Child) no pertenece a ninguna otra banda del reporte Rep");
-  }
+  EXPECT_EQ(rtl::testing::ErrorText<EReportError>([&] { Get<TfrxReport>("Rep")->PrepareReport(); }),
+            "La banda Huerfana (Child) no pertenece a ninguna otra banda del reporte Rep")
+      << "a child band without parent was accepted";
 }
 
 TEST_F(ReportTest, FirstPageHeaderAndLastPageFooterCanBeLeftOut) {

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "ReportFixture.h"
+#include "tests/platform/rtl/ExpectError.h"
 
 namespace report::testing {
 namespace {
@@ -158,12 +159,8 @@ TEST_F(OutputTest, FiltersWithoutWriterOrFileFailClearly) {
   for (const auto& c : cases) {
     auto* f = Get<TReportExportFilter>(c.filter);
     f->FileName = c.file;
-    try {
-      rep->Export(*f);
-      ADD_FAILURE() << c.filter;
-    } catch (const EReportError& e) {
-      EXPECT_EQ(e.what(), c.message);
-    }
+    EXPECT_EQ(rtl::testing::ErrorText<EReportError>([&] { rep->Export(*f); }), c.message)
+        << c.filter;
   }
   auto* html = Get<TReportExportFilter>("frxExportHTML");
   html->FileName = (dir / "no" / "existe" / "r.html").string();

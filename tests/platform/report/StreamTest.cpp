@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ReportFixture.h"
+#include "tests/platform/rtl/ExpectError.h"
 
 namespace report::testing {
 namespace {
@@ -75,12 +76,10 @@ TEST_F(ReportTest, MalformedTemplatesFailNamingTheProblem) {
   };
   for (const auto& c : cases) {
     TestModule fresh;
-    try {
-      rtl::StreamLoader::Load(&fresh, c.yaml, "test");
-      ADD_FAILURE() << c.yaml;
-    } catch (const rtl::EParserError& e) {
-      EXPECT_NE(std::string(e.what()).find(c.fragment), std::string::npos) << e.what();
-    }
+    EXPECT_THAT(rtl::testing::ErrorText<rtl::EParserError>(
+                    [&] { rtl::StreamLoader::Load(&fresh, c.yaml, "test"); }),
+                ::testing::HasSubstr(c.fragment))
+        << c.yaml;
   }
 }
 

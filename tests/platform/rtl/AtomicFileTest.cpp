@@ -9,6 +9,7 @@
 
 #include "platform/rtl/AtomicFile.h"
 #include "platform/rtl/Exception.h"
+#include "tests/platform/rtl/ExpectError.h"
 #include "tests/platform/rtl/TempDir.h"
 
 namespace {
@@ -87,13 +88,10 @@ TEST(AtomicFile, AFailedWriteNamesTheFileAndTheSystemsReasonAndLeavesNothing) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
-    try {
-      rtl::WriteFileAtomically(c.path, std::string_view("contenido"));
-      ADD_FAILURE() << "no error";
-    } catch (const rtl::EInOutError& e) {
-      EXPECT_EQ(std::string(e.what()),
-                "No se pudo escribir el archivo '" + c.path + "': " + Reason(c.err));
-    }
+    EXPECT_EQ(rtl::testing::ErrorText<rtl::EInOutError>(
+                  [&] { rtl::WriteFileAtomically(c.path, std::string_view("contenido")); }),
+              "No se pudo escribir el archivo '" + c.path + "': " + Reason(c.err))
+        << "no error";
   }
   EXPECT_EQ(Others(t.Path(), "carpeta").size(), 0u);
   EXPECT_TRUE(fs::is_empty(t / "carpeta"));

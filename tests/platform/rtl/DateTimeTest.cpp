@@ -5,6 +5,7 @@
 
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Exception.h"
+#include "tests/platform/rtl/ExpectError.h"
 
 namespace rtl {
 namespace {
@@ -46,12 +47,8 @@ TEST(DateTime, RefusesInvalidParts) {
   EXPECT_THROW(EncodeTime(0, 0, 60, 0), EConvertError);
   EXPECT_THROW(EncodeTime(0, 0, 0, 1000), EConvertError);
   EXPECT_THROW(EncodeTime(-1, 0, 0, 0), EConvertError);
-  try {
-    EncodeDate(2023, 2, 29);
-    FAIL();
-  } catch (const EConvertError& e) {
-    EXPECT_STREQ(e.what(), "Invalid argument to date encode (2023-2-29)");
-  }
+  EXPECT_EQ(rtl::testing::ErrorText<EConvertError>([&] { EncodeDate(2023, 2, 29); }),
+            "Invalid argument to date encode (2023-2-29)");
 }
 
 TEST(DateTime, TimeOfDayRoundTripsToTheMillisecond) {

@@ -9,6 +9,7 @@
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Variant.h"
+#include "tests/platform/rtl/ExpectError.h"
 
 namespace rtl {
 namespace {
@@ -207,18 +208,10 @@ TEST_F(FormatTest, FormatRefusesMismatchedArguments) {
   EXPECT_THROW(Format("%d", "5"), EConvertError);
   EXPECT_THROW(Format("%f", 5), EConvertError);
   EXPECT_THROW(Format("%s", 5), EConvertError);
-  try {
-    Format("%d", "x");
-    FAIL();
-  } catch (const EConvertError& e) {
-    EXPECT_STREQ(e.what(), "Format '%d' invalid or incompatible with argument");
-  }
-  try {
-    Format("%d %d", 1);
-    FAIL();
-  } catch (const EConvertError& e) {
-    EXPECT_STREQ(e.what(), "No argument for format '%d %d'");
-  }
+  EXPECT_EQ(rtl::testing::ErrorText<EConvertError>([&] { Format("%d", "x"); }),
+            "Format '%d' invalid or incompatible with argument");
+  EXPECT_EQ(rtl::testing::ErrorText<EConvertError>([&] { Format("%d %d", 1); }),
+            "No argument for format '%d %d'");
 }
 
 TEST_F(FormatTest, DateTimePatterns) {
@@ -297,12 +290,8 @@ TEST_F(FormatTest, IntegerParsing) {
   EXPECT_EQ(StrToInt64("9223372036854775807"), INT64_MAX);
   EXPECT_EQ(StrToInt64("-9223372036854775808"), INT64_MIN);
   EXPECT_THROW(StrToInt64("9223372036854775808"), EConvertError);
-  try {
-    StrToInt("abc");
-    FAIL();
-  } catch (const EConvertError& e) {
-    EXPECT_STREQ(e.what(), "'abc' is not a valid integer value");
-  }
+  EXPECT_EQ(rtl::testing::ErrorText<EConvertError>([&] { StrToInt("abc"); }),
+            "'abc' is not a valid integer value");
   EXPECT_EQ(IntToStr(-5), "-5");
   EXPECT_EQ(IntToHex(255, 4), "00FF");
   EXPECT_EQ(IntToHex(-1, 2), "FFFFFFFFFFFFFFFF");
@@ -336,12 +325,8 @@ TEST_F(FormatTest, FloatParsing) {
   fs.DecimalSeparator = ',';
   EXPECT_DOUBLE_EQ(StrToFloat("12,5", fs), 12.5);
   EXPECT_THROW(StrToFloat("12.5", fs), EConvertError);
-  try {
-    StrToFloat("1,250.50");
-    FAIL();
-  } catch (const EConvertError& e) {
-    EXPECT_STREQ(e.what(), "'1,250.50' is not a valid floating point value");
-  }
+  EXPECT_EQ(rtl::testing::ErrorText<EConvertError>([&] { StrToFloat("1,250.50"); }),
+            "'1,250.50' is not a valid floating point value");
 }
 
 TDateTime Year2023() {
@@ -393,18 +378,10 @@ TEST_F(FormatTest, DateParsing) {
   EXPECT_THROW(StrToTime("25:00"), EConvertError);
   EXPECT_THROW(StrToTime("13:00 pm"), EConvertError);
   EXPECT_THROW(StrToDateTime("05/03/2023 25:00"), EConvertError);
-  try {
-    StrToDate("31/02/2023");
-    FAIL();
-  } catch (const EConvertError& e) {
-    EXPECT_STREQ(e.what(), "'31/02/2023' is not a valid date");
-  }
-  try {
-    StrToDateTime("05/03/2023 x");
-    FAIL();
-  } catch (const EConvertError& e) {
-    EXPECT_STREQ(e.what(), "'05/03/2023 x' is not a valid date and time");
-  }
+  EXPECT_EQ(rtl::testing::ErrorText<EConvertError>([&] { StrToDate("31/02/2023"); }),
+            "'31/02/2023' is not a valid date");
+  EXPECT_EQ(rtl::testing::ErrorText<EConvertError>([&] { StrToDateTime("05/03/2023 x"); }),
+            "'05/03/2023 x' is not a valid date and time");
   FormatSettings us;
   us.ShortDateFormat = "mm/dd/yyyy";
   EXPECT_DOUBLE_EQ(StrToDate("03/05/2023", us), EncodeDate(2023, 3, 5));

@@ -12,6 +12,7 @@
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/MathUtils.h"
 #include "platform/rtl/ScopeGuard.h"
+#include "tests/platform/rtl/ExpectError.h"
 #include "tests/platform/rtl/TempDir.h"
 
 namespace rtl {
@@ -205,12 +206,9 @@ TEST(RegionalSettings, MalformedValuesAreRefusedByName) {
   };
   for (const Case& c : cases) {
     dir.Put("r.ini", std::string("[Regional]\n") + c.body + "\n");
-    try {
-      LoadFormatSettings(dir / "r.ini");
-      ADD_FAILURE() << c.body;
-    } catch (const EConvertError& e) {
-      EXPECT_STREQ(e.what(), c.message);
-    }
+    EXPECT_EQ(rtl::testing::ErrorText<EConvertError>([&] { LoadFormatSettings(dir / "r.ini"); }),
+              c.message)
+        << c.body;
   }
   dir.Put("r.ini", "[Regional]\nThousandSeparator=\" \"\n");
   EXPECT_EQ(LoadFormatSettings(dir / "r.ini").ThousandSeparator, ' ');

@@ -6,6 +6,7 @@
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Paths.h"
 #include "platform/rtl/TextFile.h"
+#include "tests/platform/rtl/ExpectError.h"
 #include "tests/platform/rtl/TempDir.h"
 
 namespace rtl {
@@ -116,13 +117,8 @@ TEST(TextFiles, WriteTextTurnsLineEndsIntoCrLfAndAppends) {
 
 TEST(TextFiles, FailuresNameTheFile) {
   rtl::testing::TempDir dir;
-  try {
-    ReadTextFile(dir / "missing.txt");
-    FAIL();
-  } catch (const EInOutError& e) {
-    EXPECT_EQ(std::string(e.what()),
-              "Cannot open file \"" + (dir / "missing.txt") + "\". No such file or directory");
-  }
+  EXPECT_EQ(rtl::testing::ErrorText<EInOutError>([&] { ReadTextFile(dir / "missing.txt"); }),
+            "Cannot open file \"" + (dir / "missing.txt") + "\". No such file or directory");
   EXPECT_THROW(ReadTextFile(dir.Path()), EInOutError);
   EXPECT_THROW(WriteTextFile(dir / "no/such/folder/x.txt", "x", TextEncoding::Utf8), EInOutError);
 }

@@ -7,6 +7,7 @@
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/Variant.h"
+#include "tests/platform/rtl/ExpectError.h"
 
 namespace rtl {
 namespace {
@@ -124,12 +125,8 @@ TEST_F(VariantTest, RefusedConversionsRaiseTheVariantErrors) {
   EXPECT_THROW(Variant(1e10).AsDateTime(), EVariantOverflowError);
   EXPECT_THROW(Variant(70000).AsType(VarType::SmallInt), EVariantOverflowError);
   EXPECT_THROW(Variant(-1).AsType(VarType::Byte), EVariantOverflowError);
-  try {
-    Variant("abc").AsDouble();
-    FAIL();
-  } catch (const EVariantTypeCastError& e) {
-    EXPECT_STREQ(e.what(), "Could not convert variant of type (String) into type (Double): 'abc'");
-  }
+  EXPECT_EQ(rtl::testing::ErrorText<EVariantTypeCastError>([&] { Variant("abc").AsDouble(); }),
+            "Could not convert variant of type (String) into type (Double): 'abc'");
 }
 
 TEST_F(VariantTest, TextConvertsUnderTheRegionalSettings) {

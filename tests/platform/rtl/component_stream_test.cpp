@@ -5,6 +5,7 @@
 
 #include "platform/rtl/Component.h"
 #include "platform/rtl/Stream.h"
+#include "tests/platform/rtl/ExpectError.h"
 
 namespace {
 
@@ -164,13 +165,10 @@ TEST(Stream, MalformedStreamsFailNamingWhatIsWrong) {
   };
   for (const auto& c : cases) {
     Root root;
-    try {
-      StreamLoader::Load(&root, c.text, "malo");
-      ADD_FAILURE() << "no error for: " << c.text;
-    } catch (const EParserError& e) {
-      EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos)
-          << e.what() << " / expected: " << c.expected;
-    }
+    EXPECT_THAT(
+        rtl::testing::ErrorText<EParserError>([&] { StreamLoader::Load(&root, c.text, "malo"); }),
+        ::testing::HasSubstr(c.expected))
+        << "no error for: " << c.text;
   }
 }
 

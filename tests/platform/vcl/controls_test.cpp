@@ -8,6 +8,7 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/ScriptedBackend.h"
+#include "tests/platform/rtl/ExpectError.h"
 
 namespace {
 
@@ -191,12 +192,9 @@ TEST_F(ControlsTest, MalformedScriptLinesFailNamingTheLine) {
   };
   for (const auto& c : cases) {
     TScriptedBackend b;
-    try {
-      b.LoadScript(c.text);
-      ADD_FAILURE() << c.text;
-    } catch (const rtl::EParserError& e) {
-      EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos) << e.what();
-    }
+    EXPECT_THAT(rtl::testing::ErrorText<rtl::EParserError>([&] { b.LoadScript(c.text); }),
+                ::testing::HasSubstr(c.expected))
+        << c.text;
   }
 }
 
@@ -365,12 +363,9 @@ TEST_F(ControlsTest, MalformedControlStreamsFailAtLoad) {
   for (const auto& c : cases) {
     auto* f = new TFrmBase(nullptr);
     f->derived = c.derived;
-    try {
-      f->AfterConstruction();
-      ADD_FAILURE() << c.derived;
-    } catch (const rtl::EParserError& e) {
-      EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos) << e.what();
-    }
+    EXPECT_THAT(rtl::testing::ErrorText<rtl::EParserError>([&] { f->AfterConstruction(); }),
+                ::testing::HasSubstr(c.expected))
+        << c.derived;
     delete f;
   }
 }
@@ -428,12 +423,8 @@ TEST_F(ControlsTest, GaugeKeepsProgressInItsRange) {
   g.SetMaxValue(0);  // an empty run: range 0..0
   EXPECT_EQ(g.Progress(), 0);
   EXPECT_EQ(g.PercentDone(), 0);
-  try {
-    g.SetMaxValue(-1);
-    ADD_FAILURE();
-  } catch (const rtl::EListError& e) {
-    EXPECT_NE(std::string(e.what()).find("Valor fuera de rango (0 - "), std::string::npos);
-  }
+  EXPECT_THAT(rtl::testing::ErrorText<rtl::EListError>([&] { g.SetMaxValue(-1); }),
+              ::testing::HasSubstr("Valor fuera de rango (0 - "));
   g.SetForeColor(RGB(255, 255, 0));
   EXPECT_EQ(GetRValue(g.ForeColor()), 255);
   EXPECT_EQ(GetBValue(g.ForeColor()), 0);

@@ -14,6 +14,7 @@
 #include "platform/qt/report/QtReport.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/Stream.h"
+#include "tests/platform/rtl/ExpectError.h"
 
 namespace qtreport {
 namespace {
@@ -268,12 +269,9 @@ TEST_F(QtReportTest, PrintToFileHonoursCopiesAndNoPrinterFails) {
   EXPECT_NE(info.find("Pages:           6"), std::string::npos) << info;
   report::CurrentPrinter().PrintToFile.clear();
   report::CurrentPrinter().PrinterName = "impresora-que-no-existe";
-  try {
-    rep->Print();
-    ADD_FAILURE() << "printed on a printer that does not exist";
-  } catch (const report::EReportError& e) {
-    EXPECT_STREQ(e.what(), "No hay ninguna impresora disponible");
-  }
+  EXPECT_EQ(rtl::testing::ErrorText<report::EReportError>([&] { rep->Print(); }),
+            "No hay ninguna impresora disponible")
+      << "printed on a printer that does not exist";
 }
 
 // A full disk fails the write with the file's name and the system's reason; what was under the
@@ -283,12 +281,7 @@ TEST_F(QtReportTest, WritesToAFullDiskFailAndLeaveNoPartialFile) {
   const std::string full =
       "No se pudo escribir el archivo '/dev/full': " + std::string(std::strerror(ENOSPC));
   const auto fails = [&](const std::function<void()>& write) {
-    try {
-      write();
-      ADD_FAILURE() << "no error";
-    } catch (const rtl::EInOutError& e) {
-      EXPECT_EQ(std::string(e.what()), full);
-    }
+    EXPECT_EQ(rtl::testing::ErrorText<rtl::EInOutError>([&] { write(); }), full) << "no error";
   };
   fails([&] { WritePdf(rep->Prepared(), "/dev/full"); });
   report::CurrentPrinter().PrintToFile = "/dev/full";
