@@ -9,10 +9,13 @@
 // Then it checks that every copy's pages equal its original's (bench/PageCheck.h).
 //
 //   settlement_bench [--contracts N[,N...]] [--profile] [--keep DIR]
+//   settlement_bench --compare A.vpr B.vpr
 //     --contracts   sizes to run (default 100,1000)
 //     --profile     also the statements that took most of SQLite's time, and the providers and
 //                   methods called most
 //     --keep DIR    leaves each size's database, prepared report (.vpr) and PDF under DIR
+//     --compare     two kept prepared reports page by page, the clock time aside (exit 1 when
+//                   they differ): the output of a run before and after a speed change
 //
 // A benchmark, not a test: it reports figures and judges only the pages.
 #include <sqlite3.h>
@@ -279,8 +282,28 @@ int Medir(int contratos, bool perfil, const std::string& conservar) {
 
 }  // namespace
 
+// Two prepared reports page by page, the clock time aside: a speed change must print the same.
+int Comparar(const std::string& a, const std::string& b) {
+  report::PreparedReport ra, rb;
+  ra.LoadFromFile(a);
+  rb.LoadFromFile(b);
+  const bench::TCopias ninguna;
+  for (size_t p = 0; p < std::max(ra.Pages.size(), rb.Pages.size()); ++p) {
+    if (p >= ra.Pages.size() || p >= rb.Pages.size() ||
+        bench::PaginaNormalizada(ra.Pages[p], ninguna) !=
+            bench::PaginaNormalizada(rb.Pages[p], ninguna)) {
+      std::printf("differ from page %zu (%zu pages against %zu)\n", p + 1, ra.Pages.size(),
+                  rb.Pages.size());
+      return 1;
+    }
+  }
+  std::printf("same %zu pages\n", ra.Pages.size());
+  return 0;
+}
+
 int main(int argc, char** argv) {
   if (argc == 4 && std::string(argv[1]) == "--run") return Correr(1, argv, argv[2], argv[3]);
+  if (argc == 4 && std::string(argv[1]) == "--compare") return Comparar(argv[2], argv[3]);
   std::vector<int> tamanos{100, 1000};
   bool perfil = false;
   std::string conservar;

@@ -8,6 +8,7 @@
 #include <limits>
 #include <variant>
 
+#include "embedded/platform/appserver/indexes.sql.h"
 #include "embedded/platform/appserver/schema.sql.h"
 #include "platform/appserver/DateText.h"
 #include "platform/appserver/OracleEmulation.h"
@@ -65,6 +66,7 @@ Database::Database(std::string path, DatabaseOptions options)
   try {
     oracle::ConfigureConnection(db_);
     CreateOrCheckSchema();
+    PrepareReadPaths();
     LoadColumnTypes();
   } catch (...) {
     sqlite3_close(db_);
@@ -183,6 +185,46 @@ void Database::CreateOrCheckSchema() {
       throw;
     }
   }
+}
+
+void Database::PrepareReadPaths() {
+  // Both are for speed only: a file this connection cannot write now (another connection holds
+  // the lock, the file is read-only) is read as it is.
+  if (sqlite3_exec(db_, std::string(embedded::platform_appserver_indexes_sql).c_str(), nullptr,
+                   nullptr, nullptr) != SQLITE_OK)
+    return;
+  // The planner weighs one index against another by the rows each narrows to, which it knows
+  // only from the statistics of ANALYZE; without them it guesses, and for a settlement's keyed
+  // reads it guesses wrong. A table is analysed again when its rows have more than doubled or
+  // halved since its statistics were taken (or it has none), so that a file is analysed once
+  // when filled and seldom afterwards.
+  std::vector<std::string> stale;
+  try {
+    const bool hasStats =
+        ScalarInt(*this, "SELECT COUNT(*) FROM sqlite_master WHERE name = 'sqlite_stat1'") > 0;
+    Statement tables(*this,
+                     "SELECT m.name FROM sqlite_master m WHERE m.type = 'table' AND "
+                     "m.name NOT LIKE 'sqlite_%' AND EXISTS (SELECT 1 FROM sqlite_master i "
+                     "WHERE i.type = 'index' AND i.tbl_name = m.name)");
+    while (tables.Step()) {
+      const std::string t = reinterpret_cast<const char*>(sqlite3_column_text(tables.Handle(), 0));
+      const int64_t rows = ScalarInt(*this, ("SELECT COUNT(*) FROM \"" + t + "\"").c_str());
+      int64_t known = -1;
+      if (hasStats) {
+        Statement st(*this, "SELECT stat FROM sqlite_stat1 WHERE tbl = ?1 LIMIT 1");
+        st.Bind(1, rtl::Variant(t));
+        if (st.Step()) known = sqlite3_column_int64(st.Handle(), 0);  // the first number: rows
+      }
+      if (known < 0 ? rows > 0 : rows > 2 * known || 2 * rows < known) stale.push_back(t);
+    }
+  } catch (const rtl::EDatabaseError&) {
+    return;
+  }
+  if (stale.empty()) return;
+  std::string analyze = "BEGIN;";
+  for (const auto& t : stale) analyze += " ANALYZE \"" + t + "\";";
+  if (sqlite3_exec(db_, (analyze + " COMMIT;").c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
 void Database::LoadColumnTypes() {

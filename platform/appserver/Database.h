@@ -70,6 +70,8 @@ class Database {
   mutable std::unordered_map<std::string, sqlite3_stmt*> cache_;
 
   void CreateOrCheckSchema();
+  // The read paths' indexes, and fresh statistics for the planner (indexes.sql).
+  void PrepareReadPaths();
   void LoadColumnTypes();
 
   std::string path_;
