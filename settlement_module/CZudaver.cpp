@@ -40,6 +40,7 @@ std::string RutaConfiguracion() {
 // addresses the W exports hand out.
 struct TIdentidad {
   zudaver::TIdentidadServidor valores;
+  zudaver::TAjustesLiquidacion ajustes;
   std::wstring guidNet, nameNet, publicToken;
 };
 
@@ -47,6 +48,7 @@ const TIdentidad& Identidad() {
   static const TIdentidad id = [] {
     TIdentidad i;
     i.valores = zudaver::LeerIdentidadServidor(RutaConfiguracion());
+    i.ajustes = zudaver::LeerAjustesLiquidacion(RutaConfiguracion());
     i.guidNet = zudaver::Utf8ToWide(i.valores.ServerGUIDNet);
     i.nameNet = zudaver::Utf8ToWide(i.valores.ServerNameNet);
     i.publicToken = zudaver::Utf8ToWide(i.valores.PublicKeyToken);
@@ -63,6 +65,7 @@ const wchar_t* EntregarTexto(const std::wstring& texto, const wchar_t** destino)
 void CrearFormas() {
   CrearObjeto(DtmGnLibre);
   CrearObjeto(DtmZudaver);
+  DtmZudaver->Ajustes = Identidad().ajustes;
   CrearObjeto(DtmFrReportes);
   CrearObjeto(FrmZudaver);
   CrearObjeto(FrmMenu);

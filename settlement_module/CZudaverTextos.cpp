@@ -3,7 +3,12 @@
 #include <INIReader.h>
 
 #include <cctype>
+#include <charconv>
+#include <cstdint>
 #include <fstream>
+#include <limits>
+#include <optional>
+#include <type_traits>
 
 #include "platform/appserver/ServerRegistry.h"
 #include "platform/rtl/Exception.h"
@@ -122,19 +127,34 @@ bool EsTokenClavePublica(std::string_view t) {
   return true;
 }
 
+namespace {
+
+// The settings file, parsed; nullopt when there is none.
+std::optional<INIReader> AbrirConfiguracion(const std::string& iniPath) {
+  if (!std::ifstream(iniPath).good()) return std::nullopt;
+  std::optional<INIReader> ini(std::in_place, iniPath);
+  if (ini->ParseError() != 0)
+    throw rtl::EConvertError("El archivo de configuración " + iniPath + " no se pudo leer (línea " +
+                             std::to_string(ini->ParseError()) + ")");
+  return ini;
+}
+
+[[noreturn]] void ValorInvalido(const std::string& valor, const char* clave,
+                                const std::string& iniPath, const std::string& forma) {
+  throw rtl::EConvertError("El valor '" + valor + "' de " + clave + " en " + iniPath + " no es " +
+                           forma);
+}
+
+}  // namespace
+
 TIdentidadServidor LeerIdentidadServidor(const std::string& iniPath) {
   TIdentidadServidor id = IdentidadPorOmision();
-  if (!std::ifstream(iniPath).good()) return id;
-  INIReader ini(iniPath);
-  if (ini.ParseError() != 0)
-    throw rtl::EConvertError("El archivo de configuración " + iniPath + " no se pudo leer (línea " +
-                             std::to_string(ini.ParseError()) + ")");
+  const std::optional<INIReader> ini = AbrirConfiguracion(iniPath);
+  if (!ini) return id;
   auto leer = [&](const char* clave, std::string& valor, bool (*valido)(std::string_view),
                   const char* forma) {
-    const std::string v(Trim(ini.Get("Servidor", clave, valor)));
-    if (!valido(v))
-      throw rtl::EConvertError("El valor '" + v + "' de " + clave + " en " + iniPath + " no es " +
-                               forma);
+    const std::string v(Trim(ini->Get("Servidor", clave, valor)));
+    if (!valido(v)) ValorInvalido(v, clave, iniPath, forma);
     valor = v;
   };
   leer("ServerGUID", id.ServerGUID, EsGuidRegistro, "un GUID entre llaves");
@@ -142,6 +162,28 @@ TIdentidadServidor LeerIdentidadServidor(const std::string& iniPath) {
   leer("PublicKeyToken", id.PublicKeyToken, EsTokenClavePublica,
        "un token de 16 dígitos hexadecimales en minúscula");
   return id;
+}
+
+TAjustesLiquidacion LeerAjustesLiquidacion(const std::string& iniPath) {
+  TAjustesLiquidacion a;
+  const std::optional<INIReader> ini = AbrirConfiguracion(iniPath);
+  if (!ini) return a;
+  auto leer = [&](const char* clave, auto& valor) {
+    using T = std::remove_reference_t<decltype(valor)>;
+    const std::string v(Trim(ini->Get("Liquidacion", clave, std::to_string(valor))));
+    int64_t n = 0;
+    const auto [fin, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+    if (v.empty() || ec != std::errc() || fin != v.data() + v.size() ||
+        n < std::numeric_limits<T>::min() || n > std::numeric_limits<T>::max())
+      ValorInvalido(v, clave, iniPath,
+                    "un número entero entre " + std::to_string(std::numeric_limits<T>::min()) +
+                        " y " + std::to_string(std::numeric_limits<T>::max()));
+    valor = static_cast<T>(n);
+  };
+  leer("EmpresaAportes", a.EmpresaAportes);
+  leer("NitEspecial", a.NitEspecial);
+  leer("EmpresaFechaRevision", a.EmpresaFechaRevision);
+  return a;
 }
 
 }  // namespace zudaver

@@ -3,6 +3,7 @@
 // module's application-server objects.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,6 +48,23 @@ TIdentidadServidor IdentidadPorOmision();
 // PublicKeyToken) over the defaults. A missing file gives the defaults; a file that cannot be
 // parsed or a value of the wrong form raises rtl::EConvertError naming the file and the key.
 TIdentidadServidor LeerIdentidadServidor(const std::string& iniPath);
+
+// The companies and the tax identifier that the settlement treats apart. The values are settings
+// of the module's settings file (section [Liquidacion]); these are their defaults.
+inline constexpr int16_t kSmEmprAportes = 2;          // whose contribution providers Peru reads
+inline constexpr int32_t kInNitEspecial = 860002184;  // the special tax identifier
+inline constexpr int16_t kSmEmprFechaRevision = 99;   // shows the review date as the start date
+struct TAjustesLiquidacion {
+  int16_t EmpresaAportes = kSmEmprAportes;
+  int32_t NitEspecial = kInNitEspecial;
+  int16_t EmpresaFechaRevision = kSmEmprFechaRevision;
+};
+
+// Reads the section [Liquidacion] of an INI file (keys EmpresaAportes, NitEspecial,
+// EmpresaFechaRevision) over the defaults. A missing file or key gives the default; a file that
+// cannot be parsed, or a value that is not a whole number of its range, raises
+// rtl::EConvertError naming the file and the key.
+TAjustesLiquidacion LeerAjustesLiquidacion(const std::string& iniPath);
 
 // "{8-4-4-4-12 hexadecimal digits}", 38 characters.
 bool EsGuidRegistro(std::string_view text);

@@ -499,8 +499,9 @@ void TDtmFrReportes::frxRptCesantiasGetValue(const std::string& VarName, rtl::Va
   }
   if (n == "gStFecIngre") {
     std::string fecha;
-    const char* campo =
-        TDtmZudaver::CodEmpresa() == TDtmZudaver::kSmEmprFechaRevision ? "FEC_REVI" : "FEC_INGR";
+    const char* campo = TDtmZudaver::CodEmpresa() == DtmZudaver->Ajustes.EmpresaFechaRevision
+                            ? "FEC_REVI"
+                            : "FEC_INGR";
     if (!emp.FieldByName(campo).IsNull()) fecha = Texto(emp, campo);
     Value = rtl::Variant(fecha);
   }

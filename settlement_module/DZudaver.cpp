@@ -398,7 +398,7 @@ void TDtmZudaver::QryEmpleadoCalcFields(data::TDataSet* DataSet) {
   data::TField& inicio = campo("DtfFecInic");
   inicio.Clear();
   const char* fuente = "FEC_INGR";
-  if (campo("COD_EMPR").AsInteger() == kSmEmprFechaRevision)
+  if (campo("COD_EMPR").AsInteger() == Ajustes.EmpresaFechaRevision)
     fuente = "FEC_REVI";
   else if (campo("SUS_PATR").AsString() == "S")
     fuente = "FEC_ANTI";

@@ -29,6 +29,7 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Variant.h"
 #include "platform/vcl/Forms.h"
+#include "settlement_module/CZudaverTextos.h"
 #include "settlement_module/DZudaverLiquidacion.h"
 
 class TqsProcesoLocal;
@@ -42,10 +43,9 @@ class TDtmZudaver : public vcl::TDataModule {
   ~TDtmZudaver() override;
   std::string ClassName() const override { return "TDtmZudaver"; }
 
-  // The one company whose employee grid shows the review date as the start date.
-  static constexpr int16_t kSmEmprFechaRevision = 99;
-  // The company whose contribution providers the Peru report reads (QryNmBepro's text).
-  static constexpr int16_t kSmEmprAportes = 2;
+  // The companies and tax identifier treated apart: the module's settings, set by the module's
+  // entry from its settings file before the main form is created.
+  zudaver::TAjustesLiquidacion Ajustes;
 
   // ---- the module's fields
   // Reliquidation number of the run, -1 for a normal settlement.

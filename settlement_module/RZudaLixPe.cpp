@@ -295,12 +295,8 @@ void TRptZudaLixPe::QRBndFooterEmplBeforePrint(report::TReportBand*, bool&) {
   auto* bepro = DtmZudaver->QryNmBepro;
   bepro->Close();
   bepro->Params().ParamByName("TIP_PAGO").SetAsString(eps == "S" ? "CCF" : "UNI");
-  // The configured contributions company, when the text takes it as a parameter.
-  for (size_t i = 0; i < bepro->Params().Count(); ++i) {
-    auto& prm = bepro->Params()[i];
-    if (rtl::SameText(prm.Name, "P_COD_EMPR") || rtl::SameText(prm.Name, "COD_EMPR"))
-      prm.SetAsSmallInt(TDtmZudaver::kSmEmprAportes);
-  }
+  // The configured contributions company, not the current one.
+  bepro->Params().ParamByName("P_COD_EMPR").SetAsSmallInt(DtmZudaver->Ajustes.EmpresaAportes);
   bepro->Open();
   const std::pair<const char*, const char*> filas[2] = {{"QRLabel45", "QRLabel52"},
                                                         {"QRLabel77", "QRLabel79"}};

@@ -38,7 +38,6 @@ namespace {
 
 // The special company tax identifier of the installation, compared with the company's NIT_EMPR
 // at creation.
-constexpr int32_t kInNitEspecial = 860002184;
 
 constexpr const char* kSubtituloDefinitiva = "Liquidación Final del Contrato de Trabajo";
 
@@ -136,10 +135,10 @@ void TFrmZudaver::FormCreate(rtl::TComponent* Sender) {
 
   gBoEmpresaNit = false;
   auto* valida = DtmZudaver->QryValidaEmpre;
-  DtmGnLibre->ReConsultar(
-      valida,
-      {rtl::Variant(static_cast<int16_t>(vcl::Application().Tag)), rtl::Variant(kInNitEspecial)},
-      true);
+  DtmGnLibre->ReConsultar(valida,
+                          {rtl::Variant(static_cast<int16_t>(vcl::Application().Tag)),
+                           rtl::Variant(DtmZudaver->Ajustes.NitEspecial)},
+                          true);
   if (!valida->IsEmpty()) gBoEmpresaNit = true;
 
   DtmZudaver->gStFiltQryEmpleado = qryEmpleado->Filter();
