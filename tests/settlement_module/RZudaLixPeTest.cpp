@@ -51,17 +51,66 @@ TEST_F(ReportePeru, EachEmployeePrintsItsBandsInOrderAndTheTaxPageWhenAsked) {
     EXPECT_TRUE(report::testing::TextsStarting(paginas_, ausente).empty()) << ausente;
 }
 
-TEST_F(ReportePeru, WithoutTheTaxBoxThereIsNoTaxPage) {
+// Which demo employees a page names (by any of the forms the bands print a name in).
+std::vector<std::string> EmpleadosDe(const std::vector<std::string>& pagina) {
+  std::vector<std::string> v;
+  for (const char* nombre : {"MIGUEL ANGEL", "ROSA ELENA"}) {
+    for (const auto& t : pagina)
+      if (t.find(nombre) != std::string::npos) {
+        v.emplace_back(nombre);
+        break;
+      }
+  }
+  return v;
+}
+
+TEST_F(ReportePeru, EachSettlementIsSignedOnSheetsOfItsOwn) {
   Cargar();
-  Correr(false);
-  ASSERT_EQ(previews_, 1);
-  // The next employee's header follows the previous footer on its page.
-  EXPECT_EQ(Paginas(), 3);
-  EXPECT_TRUE(report::testing::TextsStarting(paginas_, "CALCULO RENTA").empty());
-  const auto p1 = Pagina(1);
-  EXPECT_GE(Posicion(p1, "FLORES HUAMAN, MIGUEL ANGEL"), 0);
-  EXPECT_GT(Posicion(p1, "ROSA ELENA"), Posicion(p1, "FLORES HUAMAN, MIGUEL ANGEL"));
-  EXPECT_GE(Posicion(Pagina(2), "QUISPE MAMANI, ROSA ELENA"), 0);
+  struct Hoja {
+    const char* empleado;
+    const char* marca;    // a text only this sheet of the settlement prints
+    const char* caption;  // a figure of this employee on it ...
+    const char* valor;    // ... as the Peru tests above work it out
+  };
+  // Without the tax page: header and detail, then the signatures, per employee. Miguel's net is
+  // 8,773.34 income less 413.44 deductions; his contributions are 9 % and 0.75 % of his taxable
+  // 5,600.00; Rosa's net is 16,879.48 less 1,279.64, her contributions 6.75 % and 2.25 % of
+  // her taxable 12,273.33 (provider flag "S").
+  const Hoja sinRenta[] = {
+      {"MIGUEL ANGEL", "INGRESOS NO AFECTOS", "Neto a Pagar", "S/ 8,359.90"},
+      {"MIGUEL ANGEL", "APORTES Y CONTRIBUCIONES DEL EMPLEADOR", "SEGURO SOCIAL DE SALUD",
+       "504.00"},
+      {"ROSA ELENA", "INGRESOS NO AFECTOS", "Neto a Pagar", "S/ 15,599.84"},
+      {"ROSA ELENA", "APORTES Y CONTRIBUCIONES DEL EMPLEADOR", "SEGURO SOCIAL - COBERTURA EPS",
+       "828.45"},
+  };
+  // With it: each employee's income-tax page right after that employee's signatures.
+  const Hoja conRenta[] = {
+      sinRenta[0],
+      sinRenta[1],
+      {"MIGUEL ANGEL", "CALCULO RENTA 5TA CATEGORIA", "DIFERENCIA", "S/ 416.53"},
+      sinRenta[2],
+      sinRenta[3],
+      {"ROSA ELENA", "CALCULO RENTA 5TA CATEGORIA", "DIFERENCIA", "S/ 2,641.40"},
+  };
+  for (const bool renta : {false, true}) {
+    Correr(renta);
+    EXPECT_TRUE(Errores().empty());
+    const auto* hojas = renta ? conRenta : sinRenta;
+    const int n = renta ? 6 : 4;
+    ASSERT_EQ(Paginas(), n) << renta;
+    for (int p = 0; p < n; ++p) {
+      const auto pagina = Pagina(p);
+      EXPECT_EQ(EmpleadosDe(pagina), std::vector<std::string>{hojas[p].empleado})
+          << "renta " << renta << " p" << p;
+      EXPECT_GE(Posicion(pagina, hojas[p].marca), 0) << "renta " << renta << " p" << p;
+      EXPECT_EQ(Junto(hojas[p].caption, p), hojas[p].valor) << "renta " << renta << " p" << p;
+      // The receipt with its net in figures prints on the first sheet, under its own header.
+      const bool primera = std::string(hojas[p].marca) == "INGRESOS NO AFECTOS";
+      EXPECT_EQ(Posicion(pagina, "Conste por el presente documento") >= 0, primera) << p;
+    }
+    EXPECT_TRUE(report::testing::TextsStarting(paginas_, "CALCULO RENTA").empty() == !renta);
+  }
 }
 
 TEST_F(ReportePeru, EmployeeHeaderDetailAndReceiptAmounts) {
@@ -91,19 +140,19 @@ TEST_F(ReportePeru, EmployeeHeaderDetailAndReceiptAmounts) {
       {"Total Deducciones:", 0, "S/ -413.44"},
       {"Neto a Pagar", 0, "S/ 8,359.90"},
       // Rosa: two periods due, three fixed deductions, two other deductions of the run.
-      {"Tiempo de Servicios :", 1, "5 Años 7 Meses 27 Días"},
-      {"Asignación Familiar :", 1, "S/ 102.50"},
-      {"Devolución de Impuesto a la Renta", 1, "42.00"},
-      {"RENTA DE QUINTA CATEGORIA", 1, "-185.00"},
-      {"ADELANTO DE REMUNERACION", 1, "-500.00"},
-      {"Total Deducciones:", 1, "S/ -1,279.64"},
-      {"Neto a Pagar", 1, "S/ 15,599.84"},
+      {"Tiempo de Servicios :", 2, "5 Años 7 Meses 27 Días"},
+      {"Asignación Familiar :", 2, "S/ 102.50"},
+      {"Devolución de Impuesto a la Renta", 2, "42.00"},
+      {"RENTA DE QUINTA CATEGORIA", 2, "-185.00"},
+      {"ADELANTO DE REMUNERACION", 2, "-500.00"},
+      {"Total Deducciones:", 2, "S/ -1,279.64"},
+      {"Neto a Pagar", 2, "S/ 15,599.84"},
   };
   for (const auto& c : casos)
     EXPECT_EQ(Junto(c.caption, c.pagina), c.valor) << c.caption << " p" << c.pagina;
   EXPECT_EQ(Junto("AFP - AFP VICUNA", 0), "");  // the heading stands alone
   EXPECT_GE(Posicion(Pagina(0), "AFP - AFP VICUNA"), 0);
-  EXPECT_GE(Posicion(Pagina(1), "AFP - AFP CONDOR"), 0);
+  EXPECT_GE(Posicion(Pagina(2), "AFP - AFP CONDOR"), 0);
 
   // The last receipt: the net in figures after the fixed "S/. " and in words.
   EXPECT_EQ(RptZudaLixPe->Find<report::TReportMemo>("QRMemoLiteratura")->Text,
@@ -126,8 +175,8 @@ TEST_F(ReportePeru, FooterContributionsFollowTheHealthProviderFlag) {
   EXPECT_EQ(Junto("APORTE DE CAPACITACION", 1), "42.00");
   EXPECT_GE(Posicion(Pagina(1), "DNI: 41234567"), 0);
   // Rosa (flag "S"): "CCF" on 12,273.33.
-  EXPECT_EQ(Junto("SEGURO SOCIAL - COBERTURA EPS", 2), "828.45");
-  EXPECT_EQ(Junto("CREDITO POR EPS", 2), "276.15");
+  EXPECT_EQ(Junto("SEGURO SOCIAL - COBERTURA EPS", 3), "828.45");
+  EXPECT_EQ(Junto("CREDITO POR EPS", 3), "276.15");
 }
 
 TEST_F(ReportePeru, WithoutHealthRowOneContributionRowPrintsEmpty) {
@@ -136,7 +185,7 @@ TEST_F(ReportePeru, WithoutHealthRowOneContributionRowPrintsEmpty) {
   Ejecutar("UPDATE NM_BEPRO SET IND_PROV = 'I' WHERE COD_PROV = 2");
   Cargar();
   Correr(false);
-  EXPECT_EQ(Junto("SEGURO SOCIAL DE SALUD", 2), "1,104.60");  // 9 % of 12,273.33
+  EXPECT_EQ(Junto("SEGURO SOCIAL DE SALUD", 3), "1,104.60");  // 9 % of 12,273.33
   EXPECT_EQ(RptZudaLixPe->Find<report::TReportLabel>("QRLabel77")->Caption, "");
   EXPECT_EQ(RptZudaLixPe->Find<report::TReportLabel>("QRLabel79")->Caption, "");
 }
@@ -306,7 +355,7 @@ TEST_F(ReportePeru, PrintingSendsThePreparedPagesAndTheCopies) {
   Correr(false, "BitBtnImprimir");
   report::CurrentPrinter().Copies = 1;
   EXPECT_EQ(previews_, 0);
-  EXPECT_EQ(impreso.PageCount(), 3u);
+  EXPECT_EQ(impreso.PageCount(), 4u);
   EXPECT_EQ(opciones.Copies, 2);
   EXPECT_TRUE(Errores().empty());
 }
