@@ -20,7 +20,7 @@ TEST_F(ReportePeru, OtraEmpresaDeAportesCambiaLasLineasDeAportes) {
   // second line is empty.
   EXPECT_EQ(Junto("APORTE UNICO TRES", 1), "224.00");
   // Rosa ("CCF"): 5 % of 12,273.33 = 613.6665 -> 613.67.
-  EXPECT_EQ(Junto("APORTE EPS TRES", 2), "613.67");
+  EXPECT_EQ(Junto("APORTE EPS TRES", 3), "613.67");  // her signatures: the fourth sheet
   for (const char* otro :
        {"SEGURO SOCIAL DE SALUD", "APORTE DE CAPACITACION", "SEGURO SOCIAL - COBERTURA EPS",
         "CREDITO POR EPS", "APORTE RETIRADO TRES"})
