@@ -1,12 +1,72 @@
 // Worked days (the day-count rules, the February adjustment, absences through the application
 // server) and the vacation and bonus settlement bases.
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "platform/appserver/SqliteAppServer.h"
 #include "settlement_module/DZudaverLiquidacion.h"
 #include "tests/settlement_module/DZudaverLiquidacionTest.h"
 
 namespace liquidacion_test {
 namespace {
+
+// The module's application server over the test's database, recording the calendar of each
+// DiasTrabajados call and its answer. A refusing one answers 1 while leaving the counts of the
+// real server in the output array. Registered for its lifetime; then the default server again.
+class ServidorDeDias {
+ public:
+  explicit ServidorDeDias(bool rehusar = false) : estado_(std::make_shared<Estado>()) {
+    estado_->rehusar = rehusar;
+    auto estado = estado_;
+    appserver::ServerRegistry::Instance().Register(
+        appserver::kZudaverServerGuid, appserver::kZudaverServerName,
+        [estado] { return std::make_unique<Servidor>(estado); });
+  }
+  ~ServidorDeDias() {
+    appserver::ServerRegistry::Instance().Register(
+        appserver::kZudaverServerGuid, appserver::kZudaverServerName,
+        [] { return std::make_unique<appserver::SqliteAppServer>(appserver::DatabasePath()); });
+  }
+  ServidorDeDias(const ServidorDeDias&) = delete;
+  ServidorDeDias& operator=(const ServidorDeDias&) = delete;
+  const std::vector<std::string>& Calendarios() const { return estado_->calendarios; }
+  const std::vector<int>& Respuestas() const { return estado_->respuestas; }
+
+ private:
+  struct Estado {
+    bool rehusar = false;
+    std::vector<std::string> calendarios;
+    std::vector<int> respuestas;
+  };
+  class Servidor : public data::IAppServer {
+   public:
+    explicit Servidor(std::shared_ptr<Estado> e)
+        : estado_(std::move(e)), real_(appserver::DatabasePath()) {}
+    data::RowSet GetRecords(const std::string& proveedor, const std::string& texto,
+                            const std::vector<data::ParamValue>& params) override {
+      return real_.GetRecords(proveedor, texto, params);
+    }
+    int Call(const std::string& metodo, const rtl::Variant& entrada, rtl::Variant& salida,
+             std::string& error) override {
+      int r = real_.Call(metodo, entrada, salida, error);
+      if (metodo != "DiasTrabajados") return r;
+      estado_->calendarios.push_back(entrada[5].AsString());
+      if (estado_->rehusar) {
+        r = 1;
+        error = "rehusado";
+      }
+      estado_->respuestas.push_back(r);
+      return r;
+    }
+    std::string DriverName() const override { return real_.DriverName(); }
+
+   private:
+    std::shared_ptr<Estado> estado_;
+    appserver::SqliteAppServer real_;
+  };
+  std::shared_ptr<Estado> estado_;
+};
 
 class DiasTrabajados : public Liquidacion {
  protected:
@@ -92,24 +152,45 @@ TEST_F(DiasTrabajados, EmployeeRuleCountsToTheLeavingDateButAsksAboutTheSpanToPa
   EXPECT_EQ(d.Trabajado, 12);
 }
 
-TEST_F(DiasTrabajados, NoRuleSelectedOrServerRefusalLeavesNothingNotWorked) {
+TEST_F(DiasTrabajados, NoRuleSelectedAsksNothing) {
   Contrato({});
   Ausencia(F(2026, 6, 1), F(2026, 6, 5), "N");
+  ServidorDeDias servidor;
+  const TVDiasTRab d = Calcular("");
+  EXPECT_EQ(d.EnEmpresa, 0);
+  EXPECT_EQ(d.NoTrabaja, 0);
+  EXPECT_EQ(d.Trabajado, 0);
+  EXPECT_TRUE(servidor.Calendarios().empty());
+}
+
+// A refusal of the server leaves nothing not worked, even when its output array holds a count:
+// the answer is read only on success.
+TEST_F(DiasTrabajados, ServerRefusalLeavesNothingNotWorked) {
+  Contrato({});
+  Ausencia(F(2026, 6, 1), F(2026, 6, 5), "N");  // 5 days the server would count
   {
-    const TVDiasTRab d = Calcular("");
-    EXPECT_EQ(d.EnEmpresa, 0);
+    ServidorDeDias servidor(/*rehusar=*/true);
+    // 2026-03-01 to 2026-11-30 under 30/360: 8 x 30 + 30 = 270 days.
+    const TVDiasTRab d = Calcular("Comerciales");
+    EXPECT_EQ(servidor.Calendarios(), std::vector<std::string>{"C"});
+    EXPECT_EQ(d.EnEmpresa, 270);
     EXPECT_EQ(d.NoTrabaja, 0);
-    EXPECT_EQ(d.Trabajado, 0);
+    EXPECT_EQ(d.Trabajado, 270);
   }
+  // The same contract with a calendar code the server does not know ("X"): the count of days
+  // is 0, the server is asked with that code and refuses it.
   Reiniciar();
   TContrato k;
-  k.gpro = kCalOtro;  // a calendar code the server does not know: it answers 1
-  k.ingr = F(2026, 3, 1);
+  k.gpro = kCalOtro;
   Contrato(k);
   Ausencia(F(2026, 6, 1), F(2026, 6, 5), "N");
+  ServidorDeDias servidor;
   const TVDiasTRab d = Calcular("Empleado");
+  EXPECT_EQ(servidor.Calendarios(), std::vector<std::string>{"X"});
+  EXPECT_EQ(servidor.Respuestas(), std::vector<int>{1});
+  EXPECT_EQ(d.EnEmpresa, 0);
   EXPECT_EQ(d.NoTrabaja, 0);
-  EXPECT_EQ(d.Trabajado, d.EnEmpresa);
+  EXPECT_EQ(d.Trabajado, 0);
 }
 
 TEST_F(DiasTrabajados, EmployerSubstitutionCountsFromSeniorityInDefinitiveSettlementsOnly) {
@@ -317,9 +398,13 @@ TEST_F(BasesLibroPrimas, BookRowsOfTheThreeSettlementKinds) {
   EXPECT_DOUBLE_EQ(b.PrimaP, 2500000);
 }
 
+// The salary's stored bonus base (3,000,000) is the bonus base's salary part in a normal run;
+// a reliquidation run prints its whole bonus base as variable.
 TEST_F(Bases, ReliquidationReadsOnlyItsOwnHistoryRows) {
-  Padef("N");
+  Padef("S");
   Contrato({});
+  Movimiento(1001, "C-1", kSuel, 3000000);
+  Base(kSuel, "P", 3000000);
   Movimiento(1001, "C-1", kPri1, 800000);
   for (const auto& [obs, valor] :
        {std::pair<const char*, double>{"RELIQUIDACION DEFINITIVA 03", 1000000},
@@ -335,17 +420,22 @@ TEST_F(Bases, ReliquidationReadsOnlyItsOwnHistoryRows) {
   Cargar();
   Ubicar(1001, "C-1");
   AbrirMovimientos();
+  // Bonus base: the history rows' VAL_TOTA of the bonus concept (the run's bonus row has none);
+  // normal run both, 1,000,000 + 5,000,000. Salary part: 0 in a reliquidation, else 3,000,000.
   struct Caso {
     int16_t reli;
-    double primas;
-  } casos[] = {{3, 1000000}, {12, 5000000}, {-1, 6000000}, {3, 1000000}};
+    double primas, prima, primaV;
+  } casos[] = {{3, 1000000, 0, 1000000},
+               {12, 5000000, 0, 5000000},
+               {-1, 6000000, 3000000, 3000000},
+               {3, 1000000, 0, 1000000}};
   for (const auto& c : casos) {
     SCOPED_TRACE(c.reli);
     dm->gSmNroReli = c.reli;
     const TVBaseLide b = dm->ObtenerBaseslide();
     EXPECT_DOUBLE_EQ(b.Primas, c.primas);
-    EXPECT_DOUBLE_EQ(b.Prima, 0);
-    EXPECT_DOUBLE_EQ(b.PrimaV, c.primas);
+    EXPECT_DOUBLE_EQ(b.Prima, c.prima);
+    EXPECT_DOUBLE_EQ(b.PrimaV, c.primaV);
   }
 }
 
