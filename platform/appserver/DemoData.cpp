@@ -224,6 +224,15 @@ struct Builder {
                            {"FIR_DIGI", S("N")},
                            {"DIR_IMAG", S("")},
                            {"SEC_FIRM", S("N")}});
+    // The consigned severance report's text (section 3).
+    fx.Insert("GN_TEXPR", {{"COD_EMPR", I(e)},
+                           {"COD_PROG", S(demo::kProgram)},
+                           {"SEC_CUEN", I(3)},
+                           {"TEX_PROG", S("Las cesantias liquidadas se consignaron en el fondo de "
+                                          "cesantias elegido por el trabajador.")},
+                           {"FIR_DIGI", S("N")},
+                           {"DIR_IMAG", S("")},
+                           {"SEC_FIRM", S("N")}});
   }
 
   void Periods(int e, int pare, bool semimonthly) {
@@ -816,12 +825,30 @@ struct Builder {
                  .venc = D(2027, 1, 31),
                  .carg = "AUX04",
                  .mdej = "TC"};
+    // Still active: partial severance withdrawals in April and September 2026.
+    const Emp e7{.empr = e,
+                 .code = 1030567890,
+                 .nom = "DIANA PATRICIA",
+                 .ape = "SALAZAR RINCON",
+                 .cont = "C-007",
+                 .cenp = 1,
+                 .ccos = 30,
+                 .gpro = 1,
+                 .nive = 100,
+                 .salary = 3000000,
+                 .before = 2800000,
+                 .ingr = D(2023, 2, 1),
+                 .anti = D(2023, 2, 1),
+                 .carg = "ANA01",
+                 .acti = "A",
+                 .esca = "ACT"};
     Employee(e1);
     Employee(e2);
     Employee(e3old);
     Employee(e3, false);
     Employee(e4);
     Employee(e5);
+    Employee(e7);
     fx.Insert("NM_SUSPG", {{"COD_EMPR", I(e)},
                            {"COD_EMPL", F(e2.code)},
                            {"NRO_CONT", S("C-002")},
@@ -833,6 +860,22 @@ struct Builder {
     History(e, e3.code, "C-004", e3.salary, false, false);
     History(e, e4.code, "C-005", e4.salary, false, false);
     History(e, e5.code, "C-006", e5.salary, true, false);
+    History(e, e7.code, "C-007", e7.salary, false, false);
+    // C-007's partial withdrawals, paid by the severance payroll (TIP_NOMI 'C') on the dates of
+    // their register rows 12 and 13.
+    for (auto [fecha, hasta, valor] : {std::tuple{D(2026, 4, 15), D(2026, 3, 31), 300000.0},
+                                       std::tuple{D(2026, 9, 15), D(2026, 8, 31), 500000.0}})
+      Mov({.table = "NM_ACUMU",
+           .empr = e,
+           .empl = e7.code,
+           .cont = "C-007",
+           .conc = 30,
+           .nomi = "C",
+           .acum = fecha,
+           .inic = D(2026, 1, 1),
+           .fina = hasta,
+           .val = valor,
+           .base = e7.salary});
     History(e, e3.code, "C-003", e3old.salary, false, false, 1, 5, 2024);
     // The first half of November for the semimonthly calendar is already closed.
     for (auto [conc, val] : {std::pair{1, 875000.0}, {2, 100000.0}})
@@ -1103,36 +1146,80 @@ struct Builder {
       int enti;
       const char* reso;
       const char* autoNro;
+      double sueldo = 0;  // the salary the row was settled on; 0: the contract's salary
+      Variant fReso = D(2026, 7, 8), fAuto = D(2026, 7, 10);
     };
     const Ces rows[] = {
-        // C-001, 2025: 3,000,000 x 360 / 360, consigned to the fund by 14 February; interest
-        // 3,000,000 x 12% paid to the employee.
-        {1, &e1, "C", "C", D(2025, 1, 1), D(2025, 12, 31), D(2026, 2, 14), 360, 0, 3000000, 3000000,
-         360000, 3000000, 360000, 0, 0, 1, nullptr, nullptr},
+        // C-001, 2025, on the salary of 2025 (3,000,000): 3,000,000 x 360 / 360, consigned to the
+        // fund by 14 February; interest 3,000,000 x 12% paid to the employee.
+        {1,   &e1, "C",     "C",     D(2025, 1, 1), D(2025, 12, 31), D(2026, 2, 14),
+         360, 0,   3000000, 3000000, 360000,        3000000,         360000,
+         0,   0,   1,       nullptr, nullptr,       3000000},
         // C-001, first half of 2026 (174 days): 3,200,000 x 174 / 360 = 1,546,667, interest
         // 1,546,667 x 174 x 12% / 360 = 89,707; 400,000 withdrawn for housing.
         {2, &e1, "P", "C", D(2026, 1, 1), D(2026, 6, 30), D(2026, 7, 15), 174, 6, 3200000, 1546667,
          89707, 400000, 0, 1146667, 89707, 1, "R-0456", "MT-2026-77"},
         {3, &e1, "D", "C", D(2026, 1, 1), D(2026, 11, 30), D(2026, 11, 30), 324, 6, 3200000,
          2880000, 311040, 2480000, 311040, 0, 0, 1, nullptr, nullptr},
-        // C-002 (regime 'T'), a withdrawal in 2023 on 3,180 days x 1,360,000 / 360.
-        {4, &e2, "P", "T", D(2015, 2, 1), D(2023, 11, 30), D(2023, 12, 20), 3180, 0, 1360000,
-         12013333, 0, 1200000, 0, 10813333, 0, 2, "R-0112", "MT-2023-15"},
+        // C-002 (regime 'T'), a withdrawal in 2023 on 3,180 days x 1,360,000 / 360: the salary
+        // of 2023, 1,200,000, and its transport aid 160,000.
+        {4,
+         &e2,
+         "P",
+         "T",
+         D(2015, 2, 1),
+         D(2023, 11, 30),
+         D(2023, 12, 20),
+         3180,
+         0,
+         1360000,
+         12013333,
+         0,
+         1200000,
+         0,
+         10813333,
+         0,
+         2,
+         "R-0112",
+         "MT-2023-15",
+         1200000,
+         D(2023, 12, 5),
+         D(2023, 12, 7)},
         {5, &e2, "D", "T", D(2015, 2, 1), D(2026, 11, 30), D(2026, 11, 30), 4254, 6, 2008333,
          23731802, 195210, 22531802, 195210, 0, 0, 2, nullptr, nullptr},
-        {6, &e3, "D", "C", D(2024, 1, 1), D(2024, 6, 30), D(2024, 6, 30), 180, 0, 5200000, 2600000,
-         156000, 2600000, 156000, 0, 0, 1, nullptr, nullptr},
-        {7, &e3, "C", "C", D(2024, 7, 1), D(2024, 12, 31), D(2025, 2, 14), 180, 0, 5200000, 2600000,
-         156000, 2600000, 156000, 0, 0, 1, nullptr, nullptr},
-        {8, &e3, "C", "C", D(2025, 1, 1), D(2025, 12, 31), D(2026, 2, 14), 360, 0, 5200000, 5200000,
-         624000, 5200000, 624000, 0, 0, 1, nullptr, nullptr},
+        // C-003, then C-004 until the raise of 2026: on 5,200,000.
+        {6,   &e3, "D",     "C",     D(2024, 1, 1), D(2024, 6, 30), D(2024, 6, 30),
+         180, 0,   5200000, 2600000, 156000,        2600000,        156000,
+         0,   0,   1,       nullptr, nullptr,       5200000},
+        {7,   &e3, "C",     "C",     D(2024, 7, 1), D(2024, 12, 31), D(2025, 2, 14),
+         180, 0,   5200000, 2600000, 156000,        2600000,         156000,
+         0,   0,   1,       nullptr, nullptr,       5200000},
+        {8,   &e3, "C",     "C",     D(2025, 1, 1), D(2025, 12, 31), D(2026, 2, 14),
+         360, 0,   5200000, 5200000, 624000,        5200000,         624000,
+         0,   0,   1,       nullptr, nullptr,       5200000},
         {9, &e3, "D", "C", D(2026, 1, 1), D(2026, 11, 30), D(2026, 11, 30), 330, 0, 5800000,
          5316667, 584833, 5316667, 584833, 0, 0, 1, nullptr, nullptr},
         {10, &e5, "D", "C", D(2026, 1, 1), D(2026, 11, 30), D(2026, 11, 30), 330, 0, 1500000,
          1375000, 151250, 1375000, 151250, 0, 0, 2, nullptr, nullptr},
-        // the reliquidation of C-002, paid 2026-12-15: the new totals, and the differences paid
-        {11, &e2, "R", "T", D(2015, 2, 1), D(2026, 11, 30), D(2026, 12, 15), 4254, 6, 2058333,
-         24322635, 200070, 590833, 4860, 0, 0, 2, nullptr, nullptr},
+        // the reliquidation of C-002, paid 2026-12-15, on the new salary 1,800,000: the new
+        // totals, and the differences paid
+        {11,   &e2, "R",     "T",      D(2015, 2, 1), D(2026, 11, 30), D(2026, 12, 15),
+         4254, 6,   2058333, 24322635, 200070,        590833,          4860,
+         0,    0,   2,       nullptr,  nullptr,       1800000},
+        // C-007 (regime 'C', 3,000,000 a month), partial withdrawals of the severance of 2026:
+        // first quarter, 90 days: 3,000,000 x 90 / 360 = 750,000 caused, interest 750,000 x 90 x
+        // 12% / 360 = 22,500; 300,000 withdrawn, 450,000 left.
+        {12,           &e7,   "P",     "C",      D(2026, 1, 1), D(2026, 3, 31), D(2026, 4, 15),
+         90,           0,     3000000, 750000,   22500,         300000,         0,
+         450000,       22500, 1,       "R-0311", "MT-2026-31",  3000000,        D(2026, 4, 6),
+         D(2026, 4, 8)},
+        // January to August, 240 days: 3,000,000 x 240 / 360 = 2,000,000 caused, interest
+        // 2,000,000 x 240 x 12% / 360 = 160,000; 500,000 withdrawn; left 2,000,000 - the
+        // 300,000 of April - 500,000 = 1,200,000.
+        {13,           &e7,    "P",     "C",      D(2026, 1, 1), D(2026, 8, 31), D(2026, 9, 15),
+         240,          0,      3000000, 2000000,  160000,        500000,         0,
+         1200000,      160000, 1,       "R-0874", "MT-2026-88",  3000000,        D(2026, 9, 7),
+         D(2026, 9, 9)},
     };
     for (const Ces& c : rows) {
       FixtureRow r{{"cod_empr", I(e)},
@@ -1142,15 +1229,15 @@ struct Builder {
                    {"sec_empl", I(1)},
                    {"per_liqu", I(1)},
                    {"nro_reso", c.reso ? S(c.reso) : N()},
-                   {"fec_reso", c.reso ? D(2026, 7, 8) : N()},
+                   {"fec_reso", c.reso ? c.fReso : N()},
                    {"fec_desd", c.desd},
                    {"fec_hast", c.hast},
                    {"dia_trab", F(c.trab)},
                    {"dia_notr", F(c.notr)},
                    {"fec_cesa", c.cesa},
                    {"fec_inte", c.cesa},
-                   {"sue_basi", F(c.emp->salary)},
-                   {"sal_vari", F(c.base - c.emp->salary)},
+                   {"sue_basi", F(c.sueldo > 0 ? c.sueldo : c.emp->salary)},
+                   {"sal_vari", F(c.base - (c.sueldo > 0 ? c.sueldo : c.emp->salary))},
                    {"bas_liqu", F(c.base)},
                    {"val_cesa", F(c.cesaV)},
                    {"val_inte", F(c.inte)},
@@ -1166,7 +1253,7 @@ struct Builder {
                    {"tip_cesa", S(c.tip)},
                    {"tip_regi", S(c.regi)},
                    {"nro_auto", c.autoNro ? S(c.autoNro) : N()},
-                   {"fec_auto", c.autoNro ? D(2026, 7, 10) : N()},
+                   {"fec_auto", c.autoNro ? c.fAuto : N()},
                    {"cod_mces", S("R")},
                    {"cod_enti", I(c.enti)},
                    {"cod_sucu", I(0)},
@@ -1256,7 +1343,8 @@ struct Builder {
                          Acc{&e2, "AFC", 2, "HS-220045"}, Acc{&e2, "EPS", 1, "EPS-52345678"},
                          Acc{&e3, "AFC", 1, "FC-991203"}, Acc{&e3, "BAN", 2, "0012-998877-1"},
                          Acc{&e3old, "AFC", 1, "FC-450011"}, Acc{&e5, "AFC", 2, "HS-310777"},
-                         Acc{&e5, "BAN", 1, "4550-7788-12"}})
+                         Acc{&e5, "BAN", 1, "4550-7788-12"}, Acc{&e7, "AFC", 1, "FC-803344"},
+                         Acc{&e7, "BAN", 1, "4550-3030-17"}})
       fx.Insert("NM_CUENT", {{"COD_EMPR", I(e)},
                              {"COD_EMPL", F(a.emp->code)},
                              {"NRO_CONT", S(a.emp->cont)},

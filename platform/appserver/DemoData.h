@@ -21,7 +21,9 @@
 //                                 from an earlier closed definitive run (NM_ACUMU); an older
 //                                 contract "C-003" ended 2024-06-30
 //     1098765432 contract "C-006"  apprentice, name and surname longer than 25 characters
-//   Still active: 1023456789 contract "C-005" (regular payroll only).
+//   Still active: 1023456789 contract "C-005" (regular payroll only); 1030567890 contract "C-007"
+//                 (regime 'C'), partial severance withdrawals paid 2026-04-15 and 2026-09-15.
+//   Consigned severance ('C' register rows) of 1010123456 and 79876543 paid 2026-02-14.
 //   A reliquidation (observation "RELIQUIDACION DEFINITIVA 01") of 52345678 paid 2026-12-15.
 // Company 2 (Peru, PAI_EMPR 6), "DISTRIBUIDORA COSTA SERENA S.A.C.", RUC 20601234567: employees
 //   45678912 "P-001" and 41234567 "P-002" (entered 2024-02-29) leaving on 2026-11-30; AFP

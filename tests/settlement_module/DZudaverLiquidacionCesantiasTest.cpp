@@ -306,6 +306,58 @@ TEST_F(Cesantias, FrozenSeveranceBelongsToItsOwnContractAndNeverToADefinitiveSet
     EXPECT_EQ(*t, "");
 }
 
+// The advances of a partial or consigned run: the payments of the regime-'C' rows of the
+// payment year (FEC_DESD from 1 January to the payment date) whose accrued period ends by the
+// payment date; the payment date bounds both conditions, the period end (30 September) neither.
+TEST_F(Cesantias, PartialAdvancesAreThePaymentsOfTheYearEndedByThePaymentDate) {
+  Contrato({});
+  auto fila = [](int32_t rmt, rtl::TDateTime desd, rtl::TDateTime hast, rtl::TDateTime cesa,
+                 const char* tipo, double pces, double pint) {
+    TRegistro r;
+    r.rmt = rmt;
+    r.desd = desd;
+    r.hast = hast;
+    r.cesa = cesa;
+    r.tipo = tipo;
+    r.pces = pces;
+    r.pint = pint;
+    return r;
+  };
+  // counted: the withdrawal of April
+  Registro(fila(1, F(2026, 1, 1), F(2026, 3, 31), F(2026, 4, 15), "P", 300000, 10000));
+  // not counted: accrued in 2025
+  Registro(fila(2, F(2025, 1, 1), F(2025, 12, 31), F(2026, 2, 14), "C", 900000, 90000));
+  // not counted: its period ends on 30 September, after the payment date
+  Registro(fila(3, F(2026, 1, 1), F(2026, 9, 30), F(2026, 9, 30), "P", 70000, 7000));
+  // the row of the payment date, counted and then taken back out of the advances
+  Registro(fila(4, F(2026, 1, 1), F(2026, 8, 31), F(2026, 9, 15), "P", 500000, 0));
+  Cargar();
+  gDtFecCorte = F(2026, 9, 15);
+  gDtPerIni = F(2026, 9, 1);
+  gDtPerFin = F(2026, 9, 30);
+  for (int tipo : {1, 2}) {  // "&Parcial", "C&onsignadas"
+    SCOPED_TRACE(tipo);
+    TipoCesa(tipo);
+    const TVCesanLide c = Calcular();
+    // Sums 300,000 + 500,000 and 10,000 + 0, less the row's own 500,000 and 0.
+    EXPECT_EQ(c.VCAnticipC, "$ 300,000.00");
+    EXPECT_EQ(c.VIAnticipI, "$ 10,000.00");
+    EXPECT_EQ(c.VCCesaAPag, "$ 500,000.00");
+    EXPECT_EQ(c.VCCesanCau, "$ 800,000.00");
+    auto* q = dm->QrySumCesanParc;
+    ASSERT_TRUE(q->Active());
+    EXPECT_DOUBLE_EQ(q->FieldByName("sum_pces").AsFloat(), 800000);
+    // Both FECFINA parameters of the stream carry the payment date.
+    int fecfina = 0;
+    for (size_t i = 0; i < q->Params().Count(); ++i)
+      if (q->Params()[i].Name == "FECFINA") {
+        ++fecfina;
+        EXPECT_EQ(q->Params()[i].AsDateTime().Val, F(2026, 9, 15).Val);
+      }
+    EXPECT_EQ(fecfina, 2);
+  }
+}
+
 // ------------------------------------------------------------------ footer and header
 
 class Final : public Liquidacion {

@@ -1,0 +1,216 @@
+// The severance runs of the demo payroll (partial withdrawals and consignments to the fund),
+// prepared through the main form's runs: each figure worked out by hand from the demo's register
+// rows, fund accounts and program texts.
+#include <string>
+
+#include "platform/rtl/Format.h"
+#include "tests/settlement_module/DFrReportesFixture.h"
+
+namespace dfrreportes_test {
+namespace {
+
+class CesantiasDemo : public ReportesFr {
+ protected:
+  // A partial (1) or consigned (2) run on the date, "Comerciales" days, for the employees the
+  // host's condition selects.
+  void Correr(int tipo, const std::string& fecha, const std::string& condicion) {
+    VOpUnLoadDll();
+    Cargar(condicion);
+    FrmZudaver->EdtFecCesan->SetText(fecha);
+    FrmZudaver->RdoGrpDiasT->SetItemIndex(1);
+    CorrerCesantias(tipo);
+  }
+  static std::string Valor(const std::string& nombre) {
+    rtl::Variant v;
+    DtmFrReportes->frxRptCesantiasGetValue(nombre, v);
+    return v.AsString();
+  }
+};
+
+TEST_F(CesantiasDemo, PartialAndConsignedRunsWorkedOutFromTheRegister) {
+  struct Caso {
+    int tipo;
+    const char *fecha, *condicion, *cont;
+    int16_t enEmpresa;
+    const char *tipoCes, *sueldo, *variable, *base, *desde, *hasta, *dias;
+    const char *causadas, *anticipo, *total, *aPagar, *saldo;
+    const char *intCausados, *intTotal, *intAPagar, *intSaldo;
+    const char *fondo, *cuenta, *resol, *fechaResol, *neto, *texto;
+  } casos[] = {
+      // C-007, partial withdrawal of 15/09/2026 (register row 13): from FEC_INGR 2023-02-01 under
+      // 30/360, 3 x 360 + 7 x 30 + 15 = 1,305 days, no absences. Caused 3,000,000 x 240 / 360 =
+      // 2,000,000; the advances of the year are the rows of 2026 whose period ended by 15/09
+      // (rows 12 and 13: 300,000 + 500,000) less the row's own 500,000 = 300,000. Total 500,000
+      // paid + 1,200,000 left = 1,700,000. Interest 2,000,000 x 240 x 12% / 360 = 160,000, none
+      // paid. Net: 500,000 + 0.
+      {1,
+       "15/09/2026",
+       "SQLA.COD_EMPL = 1030567890)",
+       "C-007",
+       1305,
+       "Parcial",
+       "$ 3,000,000.00",
+       "$ 0.00",
+       "$ 3,000,000.00",
+       "01/01/2026",
+       "31/08/2026",
+       "240",
+       "$ 2,000,000.00",
+       "$ 300,000.00",
+       "$ 1,700,000.00",
+       "$ 500,000.00",
+       "$ 1,200,000.00",
+       "$ 160,000.00",
+       "$ 160,000.00",
+       "$ 0.00",
+       "$ 160,000.00",
+       "FONDO DE CESANTIAS CORDILLERA",
+       "FC-803344",
+       "R-0874",
+       "07/09/2026",
+       "$ 500,000.00",
+       "Recibi a satisfaccion."},
+      // C-007, the April withdrawal (row 12): 3 x 360 + 2 x 30 + 15 = 1,155 days. Row 13 starts
+      // in 2026 too, but its period ends after 15/04: the advance is 300,000 - 300,000 = 0.
+      // Caused 750,000 = 300,000 paid + 450,000 left; interest 22,500 left.
+      {1,
+       "15/04/2026",
+       "SQLA.COD_EMPL = 1030567890)",
+       "C-007",
+       1155,
+       "Parcial",
+       "$ 3,000,000.00",
+       "$ 0.00",
+       "$ 3,000,000.00",
+       "01/01/2026",
+       "31/03/2026",
+       "90",
+       "$ 750,000.00",
+       "$ 0.00",
+       "$ 750,000.00",
+       "$ 300,000.00",
+       "$ 450,000.00",
+       "$ 22,500.00",
+       "$ 22,500.00",
+       "$ 0.00",
+       "$ 22,500.00",
+       "FONDO DE CESANTIAS CORDILLERA",
+       "FC-803344",
+       "R-0311",
+       "06/04/2026",
+       "$ 300,000.00",
+       "Recibi a satisfaccion."},
+      // C-001, consignment of 2025 paid 14/02/2026 (row 1, type "C", which has no display
+      // name): 4 x 360 - 30 + 14 = 1,424 days from 2022-03-01. 3,000,000 x 360 / 360 caused and
+      // consigned, interest 360,000 paid. Rows 2 and 3 start in 2026 but end after 14/02: no
+      // advance. Net 3,000,000 + 360,000.
+      {2,
+       "14/02/2026",
+       "SQLA.COD_EMPL = 1010123456)",
+       "C-001",
+       1424,
+       "",
+       "$ 3,000,000.00",
+       "$ 0.00",
+       "$ 3,000,000.00",
+       "01/01/2025",
+       "31/12/2025",
+       "360",
+       "$ 3,000,000.00",
+       "$ 0.00",
+       "$ 3,000,000.00",
+       "$ 3,000,000.00",
+       "$ 0.00",
+       "$ 360,000.00",
+       "$ 360,000.00",
+       "$ 360,000.00",
+       "$ 0.00",
+       "FONDO DE CESANTIAS CORDILLERA",
+       "FC-778812",
+       "",
+       "",
+       "$ 3,360,000.00",
+       "Las cesantias liquidadas se consignaron en el fondo de cesantias elegido por el "
+       "trabajador."},
+      // C-004, consignment of 2025 (row 8) on 5,200,000: from 2024-07-01, 2 x 360 - 5 x 30 + 14
+      // = 584 days; 5,200,000 caused and consigned, interest 624,000. C-003 has no row that day.
+      {2,
+       "14/02/2026",
+       "SQLA.COD_EMPL = 79876543)",
+       "C-004",
+       584,
+       "",
+       "$ 5,200,000.00",
+       "$ 0.00",
+       "$ 5,200,000.00",
+       "01/01/2025",
+       "31/12/2025",
+       "360",
+       "$ 5,200,000.00",
+       "$ 0.00",
+       "$ 5,200,000.00",
+       "$ 5,200,000.00",
+       "$ 0.00",
+       "$ 624,000.00",
+       "$ 624,000.00",
+       "$ 624,000.00",
+       "$ 0.00",
+       "FONDO DE CESANTIAS CORDILLERA",
+       "FC-991203",
+       "",
+       "",
+       "$ 5,824,000.00",
+       "Las cesantias liquidadas se consignaron en el fondo de cesantias elegido por el "
+       "trabajador."},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(std::string(c.cont) + " " + c.fecha);
+    Correr(c.tipo, c.fecha, c.condicion);
+    EXPECT_EQ(Errores(), std::vector<std::string>{});
+    ASSERT_EQ(reporte_, "frxRptCesantias");
+    ASSERT_EQ(DtmZudaver->QryLocal->RecordCount(), 1);
+    EXPECT_EQ(DtmZudaver->QryLocal->FieldByName("NRO_CONT").AsString(), c.cont);
+    const TVDiasTRab& d = DtmFrReportes->DiasTRab();
+    EXPECT_EQ(d.EnEmpresa, c.enEmpresa);
+    EXPECT_DOUBLE_EQ(d.NoTrabaja, 0);
+    EXPECT_DOUBLE_EQ(d.Trabajado, c.enEmpresa);
+    const TVCesanLide& s = DtmFrReportes->CesanLide();
+    EXPECT_EQ(s.TipoCesant, c.tipoCes);
+    EXPECT_EQ(s.SueldoBPro, c.sueldo);
+    EXPECT_EQ(s.BaseVariab, c.variable);
+    EXPECT_EQ(s.BaseLiquid, c.base);
+    EXPECT_EQ(s.FecCausaIn, c.desde);
+    EXPECT_EQ(s.FecCausaFn, c.hasta);
+    EXPECT_EQ(s.DiasTRabaj, c.dias);
+    EXPECT_EQ(s.DiasNtraba, "0");
+    EXPECT_EQ(s.PorcenInte, "12 %");
+    EXPECT_EQ(s.VCCesanCau, c.causadas);
+    EXPECT_EQ(s.VCAnticipC, c.anticipo);
+    EXPECT_EQ(s.VCTotaCesa, c.total);
+    EXPECT_EQ(s.VCCesaAPag, c.aPagar);
+    EXPECT_EQ(s.VCSaldoCes, c.saldo);
+    EXPECT_EQ(s.VIInterCau, c.intCausados);
+    EXPECT_EQ(s.VIAnticipI, "$ 0.00");
+    EXPECT_EQ(s.VITotaInte, c.intTotal);
+    EXPECT_EQ(s.VIInteAPag, c.intAPagar);
+    EXPECT_EQ(s.VISaldoInt, c.intSaldo);
+    EXPECT_EQ(s.FondoCesan, c.fondo);
+    EXPECT_EQ(s.NumeroCuen, c.cuenta);
+    EXPECT_EQ(s.NomTercero, "FONDO DE CESANTIAS CORDILLERA");  // third party 860011153
+    EXPECT_EQ(s.ResolNumer, c.resol);
+    EXPECT_EQ(s.ResolFecha, c.fechaResol);
+    EXPECT_EQ(Valor("gStValNetoPagar"), c.neto);
+    EXPECT_EQ(Valor("gStLiteratura"), c.texto);
+    // The block prints these figures, and no amount is negative.
+    for (const char* t : {c.causadas, c.total, c.aPagar, c.intCausados, c.neto})
+      EXPECT_TRUE(Hay(t)) << t << "\n" << Todo();
+    for (const auto& f : Textos()) {
+      if (f.text.find('$') != std::string::npos) {
+        EXPECT_EQ(f.text.find_first_of("-("), std::string::npos) << f.text;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace dfrreportes_test
