@@ -212,5 +212,61 @@ TEST_F(CesantiasDemo, PartialAndConsignedRunsWorkedOutFromTheRegister) {
   }
 }
 
+// The reliquidation of C-002 paid 15/12/2026 (number 01): the raise to 1,800,000 backdated to
+// the start of the year.
+TEST_F(CesantiasDemo, ReliquidationRunPaysTheDifferencesOfTheRaise) {
+  VOpUnLoadDll();
+  Cargar("SQLA.COD_EMPL = 52345678)");
+  FrmZudaver->EdtFecCesan->SetText("15/12/2026");
+  FrmZudaver->EdtNroReli->SetText("1");
+  FrmZudaver->RdoGrpDiasT->SetItemIndex(1);
+  CorrerDefinitiva();
+  EXPECT_EQ(Errores(), std::vector<std::string>{});
+  ASSERT_EQ(reporte_, "frxReport");
+  ASSERT_EQ(DtmZudaver->QryLocal->RecordCount(), 1);
+  // Employer substitution: from FEC_ANTI 2015-02-01, 11 x 360 + 10 x 30 + 15 = 4,275 days; the
+  // suspension of 26 February to 3 March counts 8 under 30/360.
+  const TVDiasTRab& d = DtmFrReportes->DiasTRab();
+  EXPECT_EQ(d.EnEmpresa, 4275);
+  EXPECT_DOUBLE_EQ(d.NoTrabaja, 8);
+  EXPECT_DOUBLE_EQ(d.Trabajado, 4267);
+  // Vacation base from the book's reliquidation row: 1,800,000 + 58,333 variable. Bonus base
+  // the VAL_TOTA of the reliquidation's bonus row, 2,058,333, all of it variable in a
+  // reliquidation.
+  const TVBaseLide& b = DtmFrReportes->BasesLide();
+  EXPECT_DOUBLE_EQ(b.Vacaciones, 1858333);
+  EXPECT_DOUBLE_EQ(b.SueldoBasi, 1800000);
+  EXPECT_DOUBLE_EQ(b.SueldoVari, 58333);
+  EXPECT_DOUBLE_EQ(b.Primas, 2058333);
+  EXPECT_DOUBLE_EQ(b.Prima, 0);
+  EXPECT_DOUBLE_EQ(b.PrimaV, 2058333);
+  // Register row 11 (type "R", no display name), the one row of the day: 590,833 and 4,860
+  // paid. Advances: regime 'T' rows up to sequence 11 paid by the period end: 1,200,000 +
+  // 22,531,802 + 590,833 = 24,322,635, less the row's own = 23,731,802; interest 195,210 +
+  // 4,860 - 4,860 = 195,210. Caused: 590,833 + 23,731,802 = 24,322,635, the new total.
+  const TVCesanLide& s = DtmFrReportes->CesanLide();
+  EXPECT_EQ(s.TipoCesant, "");
+  EXPECT_EQ(s.SueldoBPro, "$ 1,800,000.00");
+  EXPECT_EQ(s.BaseVariab, "$ 258,333.00");
+  EXPECT_EQ(s.BaseLiquid, "$ 2,058,333.00");
+  EXPECT_EQ(s.VCCesanCau, "$ 24,322,635.00");
+  EXPECT_EQ(s.VCAnticipC, "$ 23,731,802.00");
+  EXPECT_EQ(s.VCTotaCesa, "$ 590,833.00");
+  EXPECT_EQ(s.VCCesaAPag, "$ 590,833.00");
+  EXPECT_EQ(s.VIInterCau, "$ 200,070.00");
+  EXPECT_EQ(s.VIAnticipI, "$ 195,210.00");
+  EXPECT_EQ(s.VITotaInte, "$ 4,860.00");
+  EXPECT_EQ(s.VIInteAPag, "$ 4,860.00");
+  // Accruals: the four differences 29,167 + 20,833 + 590,833 + 4,860; no deductions.
+  rtl::Variant neto;
+  DtmFrReportes->frxReportGetValue("NET_APAG", neto);
+  EXPECT_EQ(neto.AsString(), "$ 645,693.00");
+  bool impreso = false;
+  for (const auto& f : Textos())
+    if (f.text.rfind("Neto a Pagar : ", 0) == 0)
+      impreso = impreso || f.text.find("645,693.00") != std::string::npos;
+  EXPECT_TRUE(impreso) << Todo();
+}
+
 }  // namespace
 }  // namespace dfrreportes_test
