@@ -225,6 +225,7 @@ int EjecutarLote(const TOpciones& o, std::ostream& out, std::ostream& err) {
   vcl::ScopedBackend usar(ui);
   // A batch run never opens a preview window: previews become files.
   report::SetPreviewSinkDirectory(o.Vistas.empty() ? std::string(kVistasPorOmision) : o.Vistas);
+  report::SetPreviewSinkExports(o.Exportar);
   std::vector<std::string> archivos;
   const int rc = EjecutarModulo(o, out, err, [&](TModulo&, vcl::TCustomForm& forma) {
     try {

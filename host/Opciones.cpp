@@ -8,6 +8,7 @@
 #include <fstream>
 #include <map>
 
+#include "platform/report/Export.h"
 #include "platform/rtl/Exception.h"
 #include "platform/vcl/ScriptedBackend.h"
 
@@ -78,6 +79,29 @@ TModo TOpciones::ModoEfectivo() const {
   return Demo || !Pasos.empty() ? TModo::Lote : TModo::Ventana;
 }
 
+std::vector<std::string> FormatosDeExportacion(const std::string& lista,
+                                               const std::string& origen) {
+  const auto& conocidos = report::ExportExtensions();
+  std::vector<std::string> formatos;
+  size_t desde = 0;
+  while (desde <= lista.size()) {
+    const size_t coma = std::min(lista.find(',', desde), lista.size());
+    std::string f = Trim(lista.substr(desde, coma - desde));
+    desde = coma + 1;
+    for (char& c : f) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (f.empty()) continue;
+    if (std::find(conocidos.begin(), conocidos.end(), f) == conocidos.end()) {
+      std::string todos;
+      for (const auto& k : conocidos) todos += (todos.empty() ? "" : ", ") + k;
+      throw EOpcionInvalida(origen + ": formato de exportación desconocido '" + f +
+                            "' (formatos: " + todos + ")");
+    }
+    if (std::find(formatos.begin(), formatos.end(), f) == formatos.end()) formatos.push_back(f);
+  }
+  if (formatos.empty()) throw EOpcionInvalida(origen + " espera uno o más formatos (pdf,ods...)");
+  return formatos;
+}
+
 std::string LeerArchivoClave(const std::string& path) {
   std::ifstream in(path);
   if (!in) throw EOpcionInvalida("No se puede leer el archivo de clave " + path);
@@ -112,6 +136,8 @@ void LeerIni(const std::string& path, TOpciones& o) {
   tomar("Host", "Base", o.Base);
   tomar("Host", "Vistas", o.Vistas);
   tomar("Host", "Impresion", o.Impresion);
+  if (ini.HasValue("Host", "Exportar"))
+    o.Exportar = FormatosDeExportacion(ini.Get("Host", "Exportar", ""), path + " [Host] Exportar");
   if (ini.HasValue("Host", "CrearBase")) o.CrearBase = ini.GetBoolean("Host", "CrearBase", false);
   const std::string origen = path + " [Host] ";
   if (ini.HasValue("Host", "Modo")) o.Modo = Modo(ini.Get("Host", "Modo", ""), origen + "Modo");
@@ -246,9 +272,9 @@ TOpciones LeerOpciones(const std::vector<std::string>& args, const char* (*entor
           "La clave no se acepta como opción (otros usuarios la verían en la lista de "
           "procesos); use --password-file, la variable VESPRO_PASSWORD o Clave en [Sesion] del "
           "archivo INI");
-    static const char* const kConValor[] = {"--ini",    "--password-file", "--script",
-                                            "--set",    "--click",         "--answer",
-                                            "--expect", "--width",         "--height"};
+    static const char* const kConValor[] = {"--ini",    "--password-file", "--script", "--set",
+                                            "--click",  "--answer",        "--expect", "--width",
+                                            "--height", "--export"};
     const bool conocida =
         textos.count(a) != 0 ||
         std::find(std::begin(kConValor), std::end(kConValor), a) != std::end(kConValor);
@@ -267,6 +293,8 @@ TOpciones LeerOpciones(const std::vector<std::string>& args, const char* (*entor
       for (auto& p : LeerGuion(in, v)) o.Pasos.push_back(std::move(p));
     } else if (a == "--set" || a == "--expect" || a == "--click" || a == "--answer") {
       o.Pasos.push_back(PasoDeOpcion(a, v));
+    } else if (a == "--export") {
+      o.Exportar = FormatosDeExportacion(v, a);
     } else if (a == "--width") {
       o.Ancho = Entero(v, a);
     } else if (a == "--height") {
@@ -298,6 +326,9 @@ const char* TextoAyuda() {
          "  --set CONTROL=VALOR --click CONTROL --expect CONTROL=VALOR --answer \"RESPUESTA\"\n"
          "  --previews CARPETA       donde se escriben las vistas previas (PDF) en lote\n"
          "                           (por omisión ./vespro-vistas)\n"
+         "  --export F[,F...]        exporta además cada vista previa con los filtros del\n"
+         "                           reporte: pdf txt csv html png jpg bmp tif gif ods odt\n"
+         "                           xlsx xml rtf dbf\n"
          "  --print-to-file PDF      imprimir escribe este PDF en lugar de usar la impresora\n"
          "  --width N --height N     tamaño de la forma del módulo\n";
 }

@@ -28,6 +28,9 @@
 //   --expect CONTROL=VALUE  batch step: the run fails unless the control's value is VALUE
 //   --answer ANSWER         batch step: an answer line (below) for a coming dialog
 //   --previews DIR          [Host] Vistas: where batch previews are written (PDF)
+//   --export F[,F...]       [Host] Exportar: each batch preview is also exported through the
+//                           report's own filters to these formats (pdf, txt, csv, html, png,
+//                           jpg, bmp, tif, gif, ods, odt, xlsx, xml, rtf, dbf), beside its PDF
 //   --print-to-file PDF     [Host] Impresion: printing writes this PDF instead of using the
 //                           system printer
 //   --width N --height N    [Host] Ancho, Alto: size of the embedded form
@@ -84,6 +87,7 @@ struct TOpciones {
   std::string Base;
   std::string Vistas;
   std::string Impresion;
+  std::vector<std::string> Exportar;  // extensions, checked and in the order given
   bool Demo = false;
   bool CrearBase = false;
   std::optional<TModo> Modo;
@@ -110,6 +114,10 @@ void LeerIni(const std::string& path, TOpciones& o);
 std::vector<TPaso> LeerGuion(std::istream& in, const std::string& nombre);
 // One step given as an option: "--set", "--click" or "--answer" with its argument.
 TPaso PasoDeOpcion(const std::string& opcion, const std::string& valor);
+
+// The formats of --export ("pdf,ods"); raises EOpcionInvalida naming the known ones when one is
+// not known.
+std::vector<std::string> FormatosDeExportacion(const std::string& lista, const std::string& origen);
 
 // The first line of a password file, refused when others may read the file.
 std::string LeerArchivoClave(const std::string& path);

@@ -299,25 +299,38 @@ void TReportExportFilter::Export(const PreparedReport& r) {
   throw EReportError("Formato de exportación no disponible: " + FormatName);
 }
 
+void TReportExportFilter::SetFormatName(const std::string& name) {
+  std::string f = name;
+  for (char& c : f) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  FormatName = f;
+  if (f == "PDF")
+    Format = TExportFormat::PDF;
+  else if (f == "PNG" || f == "JPEG" || f == "JPG" || f == "BMP" || f == "TIFF" || f == "GIF")
+    Format = TExportFormat::Image;
+  else if (f == "TXT" || f == "TEXT")
+    Format = TExportFormat::Text;
+  else if (f == "HTML")
+    Format = TExportFormat::HTML;
+  else if (f == "CSV")
+    Format = TExportFormat::CSV;
+  else
+    Format = TExportFormat::Other;
+}
+
+void TReportExportFilter::AssignSettings(const TReportExportFilter& o) {
+  Format = o.Format;
+  FormatName = o.FormatName;
+  FileName = o.FileName;
+  UseFileCache = o.UseFileCache;
+  ShowProgress = o.ShowProgress;
+  OverwritePrompt = o.OverwritePrompt;
+  DataOnly = o.DataOnly;
+  Settings = o.Settings;
+}
+
 void TReportExportFilter::ReadProperties(rtl::StreamNode& props, rtl::StreamLoader& loader) {
   rtl::TComponent::ReadProperties(props, loader);
-  if (props.Has("Format")) {
-    std::string f = props.String("Format");
-    for (char& c : f) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    FormatName = f;
-    if (f == "PDF")
-      Format = TExportFormat::PDF;
-    else if (f == "PNG" || f == "JPEG" || f == "JPG" || f == "BMP" || f == "TIFF" || f == "GIF")
-      Format = TExportFormat::Image;
-    else if (f == "TXT" || f == "TEXT")
-      Format = TExportFormat::Text;
-    else if (f == "HTML")
-      Format = TExportFormat::HTML;
-    else if (f == "CSV")
-      Format = TExportFormat::CSV;
-    else
-      Format = TExportFormat::Other;
-  }
+  if (props.Has("Format")) SetFormatName(props.String("Format"));
   FileName = props.String("FileName", FileName);
   UseFileCache = props.Bool("UseFileCache", UseFileCache);
   ShowProgress = props.Bool("ShowProgress", ShowProgress);

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/report/Prepared.h"
 #include "platform/rtl/Component.h"
@@ -14,6 +15,8 @@ class StreamLoader;
 }  // namespace rtl
 
 namespace report {
+
+class TCustomReport;
 
 struct TextExportOptions {
   bool Frames = false;      // draw frames with - and |
@@ -61,6 +64,11 @@ class TReportExportFilter : public rtl::TComponent {
   bool UseFileCache = true, ShowProgress = true, OverwritePrompt = false, DataOnly = false;
   std::map<std::string, std::string> Settings;  // the format's own settings, as given
 
+  // The same format, file and settings (the component's name and owner stay).
+  void AssignSettings(const TReportExportFilter& other);
+  // Sets the format from its name as a stream gives it ("PDF", "jpeg", "Txt"...).
+  void SetFormatName(const std::string& name);
+
   TextExportOptions TextOptions() const;
   HtmlExportOptions HtmlOptions() const;
   CsvExportOptions CsvOptions() const;
@@ -70,6 +78,25 @@ class TReportExportFilter : public rtl::TComponent {
   void Export(const PreparedReport& r);
   void ReadProperties(rtl::StreamNode& props, rtl::StreamLoader& loader) override;
 };
+
+// The formats a batch run exports, named by their files' extension, in this order: pdf, txt,
+// csv, html, png, jpg, bmp, tif, gif, ods, odt, xlsx, xml, rtf, dbf.
+const std::vector<std::string>& ExportExtensions();
+// The extension of the files a filter writes ("jpg" for JPEG, "tif" for TIFF, "xlsx" for the
+// spreadsheet, "txt" for text); empty for a format that writes no file (the dot-matrix printer)
+// or that the engine does not know.
+std::string ExtensionOf(const TReportExportFilter& filter);
+// The export filters the report's owner holds (where a module declares what its previews offer),
+// in the order of its stream.
+std::vector<const TReportExportFilter*> ExportFiltersOf(const TCustomReport& report);
+// Writes the report's prepared pages to `path` through the owner's filter for `extension`, with
+// that filter's settings, or, when the owner has none, through a filter of that format with the
+// engine's own settings. Raises EReportError for an extension not in ExportExtensions().
+void ExportAs(const TCustomReport& report, const std::string& extension, const std::string& path);
+// The files an export to `path` writes: one, or one per page for the page images ("r.png",
+// "r_2.png"...).
+std::vector<std::string> ExportedFiles(const std::string& path, const std::string& extension,
+                                       size_t pages);
 
 // Writes `text` to `path` (binary), raising rtl::EInOutError "No se pudo escribir el archivo ...".
 void WriteFileBytes(const std::string& path, const std::string& text);

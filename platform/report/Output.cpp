@@ -22,6 +22,7 @@ struct Sink {
   std::function<void(TCustomReport&)> callback;
   int counter = 0;
   std::vector<std::string> files;
+  std::vector<std::string> exports;
 };
 
 Sink& PreviewSink() {
@@ -89,9 +90,14 @@ void SetPreviewSinkCallback(std::function<void(TCustomReport& report)> sink) {
   PreviewSink().callback = std::move(sink);
 }
 
+void SetPreviewSinkExports(std::vector<std::string> extensions) {
+  PreviewSink().exports = std::move(extensions);
+}
+
 void ClearPreviewSink() {
   PreviewSink().dir.clear();
   PreviewSink().callback = nullptr;
+  PreviewSink().exports.clear();
 }
 
 bool HasPreviewSink() {
@@ -120,9 +126,16 @@ void DeliverPreview(TCustomReport& report) {
             .string();
     report.Prepared().SaveToFile(base + ".vpr");
     sink.files.push_back(base + ".vpr");
-    if (Backend().WritePdf) {
+    const bool pdf =
+        std::find(sink.exports.begin(), sink.exports.end(), "pdf") != sink.exports.end();
+    if (Backend().WritePdf && !pdf) {
       Backend().WritePdf(report.Prepared(), base + ".pdf");
       sink.files.push_back(base + ".pdf");
+    }
+    for (const std::string& ext : sink.exports) {
+      ExportAs(report, ext, base + "." + ext);
+      for (auto& f : ExportedFiles(base + "." + ext, ext, report.Prepared().Pages.size()))
+        sink.files.push_back(std::move(f));
     }
     return;
   }

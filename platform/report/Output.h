@@ -35,14 +35,17 @@ struct ReportBackend {
   // Prints; answers false when the user cancelled; raises when there is no printer.
   std::function<bool(const PreparedReport& r, const PrintOptions& o)> Print;
   std::function<void(const PreparedReport& r, const std::string& path)> WritePdf;
-  // format: "PNG", "JPEG", "BMP", "TIFF", "GIF"; one file per page: path, then path with
-  // "_2", "_3"... before the extension.
+  // format: "PNG", "JPEG", "BMP", "TIFF", "GIF"; one file per page, named by PageImagePath.
   std::function<void(const PreparedReport& r, const std::string& path, const std::string& format,
                      double dpi)>
       WriteImages;
   // Re-encodes picture bytes (BMP, JPEG...) as PNG; empty when they cannot be decoded.
   std::function<std::string(const std::string& bytes)> EncodePng;
 };
+// The file of page `index` (from 0) of a page-image export to `path`: path itself, then path with
+// "_2", "_3"... before the extension.
+std::string PageImagePath(const std::string& path, size_t index);
+
 void SetReportBackend(ReportBackend backend);
 const ReportBackend& CurrentReportBackend();
 
@@ -51,6 +54,11 @@ const ReportBackend& CurrentReportBackend();
 // already in the folder). Each file is written under a temporary name and renamed when complete.
 // A callback sink receives the report instead. Clearing restores the window.
 void SetPreviewSinkDirectory(const std::string& dir);
+// The directory sink also exports each preview through the report's own filters (ExportAs) to
+// "<dir>/<NNN>-<report name>.<extension>" for every extension given (those of
+// ExportExtensions()); with "pdf" among them the PDF beside the ".vpr" is the PDF filter's.
+// Kept until ClearPreviewSink.
+void SetPreviewSinkExports(std::vector<std::string> extensions);
 void SetPreviewSinkCallback(std::function<void(TCustomReport& report)> sink);
 void ClearPreviewSink();
 bool HasPreviewSink();

@@ -125,7 +125,8 @@ rtl::TComponent* TCustomReport::FindObject(std::string_view name) const {
 bool TCustomReport::PrepareReport(bool ClearLastReport) {
   if (engine_) throw EReportError("El reporte " + Name() + " ya se está preparando");
   if (ClearLastReport) prepared_.Clear();
-  prepared_.Title = Title;
+  // What is prepared always has a title (PDF readers show it): the report's own, else its name.
+  prepared_.Title = Title.empty() ? Name() : Title;
   prepared_.Copies = Copies;
   const size_t before = prepared_.Pages.size();
   Engine engine(*this);

@@ -135,6 +135,25 @@ TEST_F(OpcionesTest, BatchStepsFromOptionsAndScriptInOrder) {
   EXPECT_EQ(o.Impresion, "/tmp/i.pdf");
 }
 
+// Formats are checked before the run: a typo stops it with the list of those there are.
+TEST_F(OpcionesTest, ExportFormatsAreCheckedAndListed) {
+  EXPECT_EQ(Leer({"--export", "PDF, ods,,pdf,xlsx"}).Exportar,
+            (std::vector<std::string>{"pdf", "ods", "xlsx"}));
+  const std::string ini = Archivo("x.ini", "[Host]\nExportar=rtf,dbf\n");
+  EXPECT_EQ(Leer({"--ini", ini}).Exportar, (std::vector<std::string>{"rtf", "dbf"}));
+  EXPECT_EQ(Leer({"--ini", ini, "--export", "gif"}).Exportar, (std::vector<std::string>{"gif"}));
+  EXPECT_EQ(Error({"--export", "pdf,xls"}),
+            "--export: formato de exportación desconocido 'xls' (formatos: pdf, txt, csv, html, "
+            "png, jpg, bmp, tif, gif, ods, odt, xlsx, xml, rtf, dbf)");
+  EXPECT_NE(Error({"--export", " , "}).find("--export espera uno o más formatos"),
+            std::string::npos);
+  const std::string malo = Archivo("malo.ini", "[Host]\nExportar=doc\n");
+  EXPECT_NE(Error({"--ini", malo})
+                .find(malo + " [Host] Exportar: formato de exportación "
+                             "desconocido 'doc'"),
+            std::string::npos);
+}
+
 TEST_F(OpcionesTest, PositionalArgumentsAreKeptForTheModule) {
   const auto o = Leer({"a", "--demo", "b", "c", "SQL AND A.COD_EMPL = 5"});
   EXPECT_TRUE(o.Demo);

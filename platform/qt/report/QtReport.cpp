@@ -245,16 +245,12 @@ void WriteImages(const report::PreparedReport& r, const std::string& path,
   const bool own = fmt == "tiff" || fmt == "gif";
   if (!own && !QImageWriter::supportedImageFormats().contains(fmt))
     throw report::EReportError("Formato de imagen no disponible: " + format);
-  const std::filesystem::path base(path);
   PictureCache pictures;
   // Every page under its temporary name first: a page that cannot be written leaves the earlier
   // files as they were, and no page of an export that is not whole.
   std::vector<std::unique_ptr<rtl::TAtomicFile>> pages;
   for (size_t i = 0; i < r.Pages.size(); ++i) {
-    std::filesystem::path out = base;
-    if (i > 0)
-      out = base.parent_path() /
-            (base.stem().string() + "_" + std::to_string(i + 1) + base.extension().string());
+    const std::filesystem::path out = report::PageImagePath(path, i);
     const QImage img = PageImage(r.Pages[i], dpi, pictures);
     auto file = std::make_unique<rtl::TAtomicFile>(out.string());
     if (fmt == "tiff") {

@@ -186,6 +186,58 @@ TEST_F(OutputTest, PreviewGoesToTheSinkInBatchRuns) {
   EXPECT_EQ(seen, "Rep");
 }
 
+// A batch run's extra formats go through the owner's filter of that format, with its settings,
+// and through the engine's own settings where the owner has none.
+TEST_F(OutputTest, SinkExportsEachPreviewThroughTheOwnersFilters) {
+  SetReportBackend({});
+  // A setting that differs from the engine's so that the owner's filter shows: with "|" the
+  // text holding ";" needs no quotes.
+  Get<TReportExportFilter>("frxExportCSV")->Settings["Separator"] = "|";
+  SetPreviewSinkDirectory(dir.string());
+  SetPreviewSinkExports({"csv", "rtf"});
+  rep->ShowReport();
+  std::vector<std::string> names;
+  for (const auto& f : PreviewSinkFiles()) names.push_back(fs::path(f).filename().string());
+  EXPECT_EQ(names, (std::vector<std::string>{"001-Rep.vpr", "001-Rep.csv", "001-Rep.rtf"}));
+  const std::string csv = ReadAll((dir / "001-Rep.csv").string());
+  EXPECT_NE(csv.find(Utf8ToAnsi("Peña; José|1.5\r\n")), std::string::npos) << csv;
+  // No RTF filter in the module: the engine's writer with its own settings.
+  EXPECT_EQ(ReadAll((dir / "001-Rep.rtf").string()).rfind("{\\rtf1", 0), 0u);
+  // The PDF among them needs the back-end that draws it.
+  SetPreviewSinkExports({"pdf"});
+  try {
+    rep->ShowReport();
+    ADD_FAILURE() << "no PDF back-end";
+  } catch (const EReportError& e) {
+    EXPECT_STREQ(e.what(), "La exportación a PDF no está disponible");
+  }
+  // Clearing the sink forgets the formats.
+  ClearPreviewSink();
+  SetPreviewSinkDirectory(dir.string());
+  rep->ShowReport();
+  EXPECT_EQ(PreviewSinkFiles().size(), 1u);
+  ClearPreviewSink();
+}
+
+TEST_F(OutputTest, FiltersAreFoundByTheExtensionOfTheirFiles) {
+  std::vector<std::string> own;
+  for (const auto* f : ExportFiltersOf(*rep)) own.push_back(f->Name() + "=" + ExtensionOf(*f));
+  EXPECT_EQ(own,
+            (std::vector<std::string>{"frxExportCSV=csv", "frxExportSimpleText=txt",
+                                      "frxExportHTML=html", "frxExportODS=ods", "frxExportPPT="}));
+  const std::pair<const char*, const char*> cases[] = {
+      {"JPEG", "jpg"}, {"TIFF", "tif"}, {"XLS", "xlsx"},  {"xlsx", "xlsx"},
+      {"Text", "txt"}, {"GIF", "gif"},  {"DotMatrix", ""}};
+  for (const auto& [format, ext] : cases) {
+    TReportExportFilter f;
+    f.SetFormatName(format);
+    EXPECT_EQ(ExtensionOf(f), ext) << format;
+  }
+  EXPECT_EQ(PageImagePath("/v/001-R.png", 0), "/v/001-R.png");
+  EXPECT_EQ(PageImagePath("/v/001-R.png", 2), "/v/001-R_3.png");
+  EXPECT_THROW(ExportAs(*rep, "doc", (dir / "r.doc").string()), EReportError);
+}
+
 // A later run into the same folder numbers after what is there, so its previews never share a
 // number with an earlier run's.
 TEST_F(OutputTest, PreviewsOfALaterRunNumberAfterTheEarlierOnes) {
