@@ -1,0 +1,103 @@
+#!/usr/bin/env bash
+# Exports the demo settlement to every format and opens each file with a reader that is not ours:
+# LibreOffice turns the office files into text or CSV, qpdf checks the PDF, pdfinfo shows its
+# document information, file(1) names the page images. The employees' identifications and net
+# amounts of the PDF's text must be found in every text the readers give back.
+# Usage: scripts/check-exports.sh [build-dir]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+build=${1:-build}
+vespro="$root/$build/host/vespro"
+work=$(mktemp -d /tmp/vespro-exports.XXXXXX)
+trap 'rm -rf "$work"' EXIT
+# The demo database and LibreOffice's profile live in the temporary folder, not in the user's.
+export XDG_DATA_HOME="$work/data" HOME="$work/home" QT_QPA_PLATFORM=offscreen
+mkdir -p "$HOME"
+cd "$work"
+
+fail() {
+  echo "check-exports: $*" >&2
+  exit 1
+}
+
+formats=pdf,txt,csv,html,png,jpg,bmp,tif,gif,ods,odt,xlsx,xml,rtf,dbf
+"$vespro" --demo --previews vistas --export "$formats" >run.log 2>&1 || {
+  cat run.log >&2
+  fail "the demo run failed"
+}
+base=vistas/001-frxReport
+for ext in ${formats//,/ }; do
+  [ -s "$base.$ext" ] || fail "$base.$ext is missing or empty"
+done
+
+# The PDF: a sound file, with the report's title and the PDF filter's author and subject.
+qpdf --check "$base.pdf" >qpdf.log || {
+  cat qpdf.log >&2
+  fail "qpdf --check refuses $base.pdf"
+}
+pdfinfo "$base.pdf" >pdfinfo.log
+for field in "Title: *frxReport" "Author: *Vespro" "Subject: *Exportación PDF de Vespro"; do
+  grep -q "^$field\$" pdfinfo.log || {
+    cat pdfinfo.log >&2
+    fail "pdfinfo does not show '$field'"
+  }
+done
+
+# What every export must hold: each employee's identification and net amount as the PDF has them.
+pdftotext -layout "$base.pdf" pdf.txt
+mapfile -t ids < <(grep -oP 'Identificación ?: \K[0-9]+' pdf.txt | sort -u)
+mapfile -t nets < <(grep -oP 'Neto a Pagar ?: \$ \K[0-9][0-9,]*\.[0-9]{2}' pdf.txt | sort -u)
+[ "${#ids[@]}" -ge 2 ] || fail "the PDF's text holds fewer than two identifications"
+[ "${#nets[@]}" -ge 2 ] || fail "the PDF's text holds fewer than two net amounts"
+echo "PDF: ${#ids[@]} identifications (${ids[*]}), net amounts ${nets[*]}"
+
+# LibreOffice reads each office file back. Spreadsheets become CSV (every sheet), texts become
+# plain text; each in a folder of its own, since outputs are named after their input.
+lo() { soffice --headless --norestore "$@" >>soffice.log 2>&1; }
+started=$(date +%s)
+lo --convert-to 'csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,-1' \
+  --outdir lo-ods "$base.ods"
+lo --convert-to 'csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,-1' \
+  --outdir lo-xlsx "$base.xlsx"
+lo --infilter="MS Excel 2003 XML" --convert-to csv --outdir lo-xml "$base.xml"
+lo --convert-to csv --outdir lo-dbf "$base.dbf"
+lo --convert-to txt:Text --outdir lo-odt "$base.odt"
+lo --convert-to txt:Text --outdir lo-rtf "$base.rtf"
+echo "LibreOffice read the six office files in $(($(date +%s) - started)) s"
+
+holds() {  # holds NAME FILES...: every identification and net amount is in FILES
+  local name=$1
+  shift
+  [ "$#" -gt 0 ] && [ -s "$1" ] || fail "$name: the reader gave nothing back (soffice.log: $(tail -3 soffice.log))"
+  for v in "${ids[@]}" "${nets[@]}"; do
+    grep -qF -- "$v" "$@" || fail "$name: '$v' is not in what the reader gave back"
+  done
+  echo "$name: every identification and net amount found"
+}
+holds ods lo-ods/*.csv
+holds xlsx lo-xlsx/*.csv
+holds xml lo-xml/*.csv
+holds dbf lo-dbf/*.csv
+holds odt lo-odt/*.txt
+holds rtf lo-rtf/*.txt
+# Our own text formats are read as they are (digits read the same in every code page).
+holds csv "$base.csv"
+holds txt "$base.txt"
+holds html "$base.html"
+
+# Page images: one file per page of the PDF, each the image kind its extension says.
+pages=$(grep -oP '^Pages: *\K[0-9]+' pdfinfo.log)
+declare -A kind=([png]="PNG image" [jpg]="JPEG image" [bmp]="PC bitmap" [tif]="TIFF image"
+  [gif]="GIF image")
+for ext in png jpg bmp tif gif; do
+  n=0
+  for f in "$base".$ext "$base"_*.$ext; do
+    [ -e "$f" ] || continue
+    file -b "$f" | grep -q "^${kind[$ext]}" || fail "$f is not a ${kind[$ext]}: $(file -b "$f")"
+    n=$((n + 1))
+  done
+  [ "$n" -eq "$pages" ] || fail "$ext: $n files for $pages pages"
+done
+echo "page images: $pages pages in each of png, jpg, bmp, tif, gif"
+echo "every export of the demo settlement opened"
