@@ -912,25 +912,50 @@ std::unique_ptr<TBoundFilter> TDataSet::BindFilter(const TFilterExpression& expr
       });
 }
 
-void TDataSet::ApplyFilter(std::unique_ptr<TBoundFilter> bound) {
+void TDataSet::ApplyFilter(std::unique_ptr<TBoundFilter> bound, std::vector<Record*>* reuse) {
   bound_filter_ = std::move(bound);
   filter_needs_calc_ = false;
   if (bound_filter_)
     for (int s : bound_filter_->Slots())
       if (fields_.items_[static_cast<size_t>(s)]->IsCalculated()) filter_needs_calc_ = true;
+  if (reuse && !filter_needs_calc_ && !OnFilterRecord) {
+    view_ = std::move(*reuse);
+    view_version_ = records_version_;
+    cur_ = 0;
+    return;
+  }
   RebuildView();
 }
 
 void TDataSet::SetFilter(const std::string& text) {
+  const bool narrowing = filtered_ && filter_expr_ && !filter_expr_->Empty();
+  if (narrowing && text == filter_text_) {
+    // The same filter again: the view already shows what it selects.
+    if (!Active()) return;
+    CheckBrowseMode();
+    if (ViewIsCurrent()) {
+      GoFirst(TDataEvent::deDataSetChange);
+      return;
+    }
+  }
   auto expr = std::make_unique<TFilterExpression>(text);
   std::unique_ptr<TBoundFilter> bound;
   if (Active() && !expr->Empty()) bound = BindFilter(*expr);
   if (Active()) CheckBrowseMode();
+  SavedView previous;
+  if (Active() && narrowing && ViewIsCurrent()) {
+    previous.Text = filter_text_;
+    previous.Version = view_version_;
+    previous.View = std::move(view_);
+  }
   filter_text_ = text;
   filter_expr_ = std::move(expr);
   if (!filter_expr_->Empty()) filtered_ = true;
   if (!Active()) return;
-  ApplyFilter(std::move(bound));
+  const bool reuse =
+      !filter_expr_->Empty() && saved_view_.Version == records_version_ && saved_view_.Text == text;
+  ApplyFilter(std::move(bound), reuse ? &saved_view_.View : nullptr);
+  saved_view_ = std::move(previous);
   GoFirst(TDataEvent::deDataSetChange);
 }
 
@@ -975,6 +1000,8 @@ bool TDataSet::AcceptRecord(Record& r) {
 
 void TDataSet::InvalidateIndexes() {
   indexes_.clear();
+  ++records_version_;
+  saved_view_ = SavedView{};
 }
 
 const TDataSet::FieldIndex& TDataSet::IndexFor(int slot, bool numeric) {
@@ -1001,6 +1028,8 @@ const TDataSet::FieldIndex& TDataSet::IndexFor(int slot, bool numeric) {
 void TDataSet::RebuildView() {
   view_.clear();
   const bool filtering = filtered_ && (bound_filter_ || OnFilterRecord);
+  view_version_ =
+      filtering && (OnFilterRecord || filter_needs_calc_) ? kNoVersion : records_version_;
   if (!filtering) {
     view_.reserve(records_.size());
     for (auto& r : records_) view_.push_back(r.get());

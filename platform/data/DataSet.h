@@ -299,7 +299,11 @@ class TDataSet : public rtl::TComponent {
   bool HasCalcFields() const;
   bool AcceptRecord(Record& r);
   void RebuildView();
-  void ApplyFilter(std::unique_ptr<TBoundFilter> bound);
+  // reuse: the view this filter had over the same records, taken instead of walking them.
+  void ApplyFilter(std::unique_ptr<TBoundFilter> bound, std::vector<Record*>* reuse = nullptr);
+  // Whether view_ is what the filter selects from the records as they are: nothing changed
+  // since it was built, and no handler or calculated field takes part in the choice.
+  bool ViewIsCurrent() const { return view_version_ == records_version_ && !OnFilterRecord; }
   std::unique_ptr<TBoundFilter> BindFilter(const TFilterExpression& expr) const;
   void NotifyDataChange(TDataEvent event, TField* field = nullptr);
   void NotifyStateChange();
@@ -350,6 +354,21 @@ class TDataSet : public rtl::TComponent {
   bool filter_needs_calc_ = false;
 
   std::unordered_map<int64_t, std::unique_ptr<FieldIndex>> indexes_;
+
+  // Every change of the records moves records_version_ on (InvalidateIndexes); view_version_
+  // is the version view_ was built for, or kNoVersion when the view may change without it.
+  static constexpr uint64_t kNoVersion = ~uint64_t{0};
+  uint64_t records_version_ = 0;
+  uint64_t view_version_ = kNoVersion;
+  // The view of the filter assigned before the current one, while the records stay as they are:
+  // a list narrowed to one key and set back to its broad filter, employee after employee, swaps
+  // the two views instead of walking the whole list each time.
+  struct SavedView {
+    std::string Text;
+    uint64_t Version = kNoVersion;
+    std::vector<Record*> View;
+  };
+  SavedView saved_view_;
 };
 
 using TDataChangeEvent = std::function<void(rtl::TComponent* Sender, TField* Field)>;

@@ -237,6 +237,39 @@ TEST_F(FilterTest, EditedRecordsAreSeenByTheNextFilter) {
   EXPECT_EQ(ds->RecordCount(), 21);
 }
 
+TEST_F(FilterTest, ABroadFilterSetBackAfterANarrowOneShowsTheRecordsAsTheyAreNow) {
+  // A run narrows its list to one employee and sets the broad filter back, employee after
+  // employee; what changed under the narrow filter must show under the broad one.
+  ds_->SetFilter("COD_EMPL > 0");
+  ds_->SetFilter("COD_EMPL = 1");
+  ds_->SetFilter("COD_EMPL > 0");
+  EXPECT_EQ(Ids(*ds_), (std::vector<std::string>{"1/1", "1/2", "2/1", "3/1", "10/1'x"}));
+
+  ds_->SetFilter("COD_EMPL = 1");
+  ds_->Append();
+  ds_->FieldByName("COD_EMPL").SetAsFloat(5);
+  ds_->FieldByName("NRO_CONT").SetAsString("1");
+  ds_->Post();  // hidden by the narrow filter
+  ds_->SetFilter("COD_EMPL > 0");
+  EXPECT_EQ(Ids(*ds_), (std::vector<std::string>{"1/1", "1/2", "2/1", "3/1", "10/1'x", "5/1"}));
+
+  ds_->SetFilter("COD_EMPL = 1");
+  ds_->Delete();  // 1/1
+  ds_->SetFilter("COD_EMPL > 0");
+  EXPECT_EQ(Ids(*ds_), (std::vector<std::string>{"1/2", "2/1", "3/1", "10/1'x", "5/1"}));
+
+  ds_->SetFilter("COD_EMPL = 2");
+  ds_->Edit();
+  ds_->FieldByName("COD_EMPL").SetAsFloat(0);
+  ds_->SetFilter("COD_EMPL > 0");  // posts the edit first
+  EXPECT_EQ(Ids(*ds_), (std::vector<std::string>{"1/2", "3/1", "10/1'x", "5/1"}));
+  ds_->SetFilter("COD_EMPL > 0");
+  EXPECT_EQ(Ids(*ds_), (std::vector<std::string>{"1/2", "3/1", "10/1'x", "5/1"}));
+  ds_->SetFiltered(false);
+  ds_->SetFilter("COD_EMPL > 0");
+  EXPECT_EQ(ds_->RecordCount(), 4);
+}
+
 TEST_F(FilterTest, FilterRecordEventAndCalculatedFieldsTakePart) {
   ds_->OnFilterRecord = [](data::TDataSet* d, bool& accept) {
     accept = d->FieldByName("VAL_ACUM").AsFloat() > 10;
@@ -265,6 +298,28 @@ TEST_F(FilterTest, FilterRecordEventAndCalculatedFieldsTakePart) {
   }
   ds->SetFilter("TWICE >= 6");
   EXPECT_EQ(datatest::Column(*ds, "A"), (std::vector<std::string>{"3", "4", "5"}));
+
+  // The same text again decides anew when a handler or a calculated field takes part: what
+  // they read may have changed.
+  int factor = 2;
+  ds->OnCalcFields = [&factor](data::TDataSet* d) {
+    d->FieldByName("TWICE").SetAsInteger(d->FieldByName("A").AsInteger() * factor);
+  };
+  ds->SetFilter("TWICE >= 6");
+  EXPECT_EQ(datatest::Column(*ds, "A"), (std::vector<std::string>{"3", "4", "5"}));
+  factor = 3;
+  ds->SetFilter("TWICE >= 6");
+  EXPECT_EQ(datatest::Column(*ds, "A"), (std::vector<std::string>{"2", "3", "4", "5"}));
+
+  int limite = 3;
+  ds->OnFilterRecord = [&limite](data::TDataSet* d, bool& accept) {
+    accept = d->FieldByName("A").AsInteger() <= limite;
+  };
+  ds->SetFilter("A > 1");
+  EXPECT_EQ(datatest::Column(*ds, "A"), (std::vector<std::string>{"2", "3"}));
+  limite = 4;
+  ds->SetFilter("A > 1");
+  EXPECT_EQ(datatest::Column(*ds, "A"), (std::vector<std::string>{"2", "3", "4"}));
 }
 
 TEST_F(FilterTest, QuotedTextsCannotChangeTheFilter) {
