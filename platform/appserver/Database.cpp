@@ -146,7 +146,7 @@ void Database::CreateOrCheckSchema() {
     try {
       if (ScalarInt(*this, "SELECT COUNT(*) FROM sqlite_master") == 0) {
         Exec(std::string(embedded::platform_appserver_schema_sql));
-        oracle::InstallEmptyAsNullTriggers(*this);
+        oracle::InstallOracleTriggers(*this);
         Statement ins(*this, "INSERT INTO VS_SCHEMA (VERSION, CREATED) VALUES (?1, ?2)");
         ins.Bind(1, rtl::Variant(static_cast<int32_t>(kSchemaVersion)));
         ins.Bind(2, rtl::Variant(std::string(DateTimeToIso(rtl::Now()))));
@@ -172,12 +172,12 @@ void Database::CreateOrCheckSchema() {
                               "; este servidor usa la versión " + std::to_string(kSchemaVersion) +
                               ". El archivo no se modificó.");
   // A file written before '' was stored as NULL gets the triggers, and loses its stored '', once.
-  if (!oracle::HasEmptyAsNullTriggers(*this)) {
+  if (!oracle::HasOracleTriggers(*this)) {
     Exec("BEGIN IMMEDIATE");
     try {
-      if (!oracle::HasEmptyAsNullTriggers(*this)) {
-        oracle::NullStoredEmptyTexts(*this);
-        oracle::InstallEmptyAsNullTriggers(*this);
+      if (!oracle::HasOracleTriggers(*this)) {
+        oracle::NormalizeStoredValues(*this);
+        oracle::InstallOracleTriggers(*this);
       }
       Exec("COMMIT");
     } catch (...) {
@@ -512,7 +512,7 @@ data::RowSet RunQuery(const Database& db, std::string_view text,
                       const std::vector<data::ParamValue>& params, bool readOnly,
                       const std::string& who) {
   TranslatedSql t = TranslateParameters(ResolveDialectMarkers(text, Dialect::Oracle));
-  t.Sql = oracle::EmptyLiteralsAsNull(t.Sql);
+  t.Sql = oracle::OracleText(t.Sql);
   Statement st(db, t.Sql, true);
   if (readOnly && !st.ReadOnly())
     throw rtl::EDatabaseError(who +
@@ -594,7 +594,7 @@ data::RowSet RunQuery(const Database& db, std::string_view text,
 int64_t RunCommand(const Database& db, std::string_view text,
                    const std::vector<data::ParamValue>& params) {
   TranslatedSql t = TranslateParameters(ResolveDialectMarkers(text, Dialect::Oracle));
-  t.Sql = oracle::EmptyLiteralsAsNull(t.Sql);
+  t.Sql = oracle::OracleText(t.Sql);
   Statement st(db, t.Sql);
   BindNamed(st, t, params, "La sentencia");
   while (st.Step()) {

@@ -19,10 +19,11 @@
 //   LAST_DAY(date)            the last day of its month, time kept
 //   GREATEST(...), LEAST(...) the largest / smallest argument; null when any is null
 //   CHR(n)                    the character of code n
-//   CONCAT(a, b)              a || b with null taken as empty
+//   CONCAT(a, b, ...)         a || b ... with null taken as empty; null when nothing is left
 //   MOD(a, b)                 a - b * trunc(a / b); a when b is 0
 //   SYSDATE()                 the server's clock (written with parentheses here)
-// Not emulated: Oracle's equality of '' and null, and null-tolerant "||" (use NVL or CONCAT).
+// OracleEmulation.h has the rest of what makes SQLite answer as Oracle ('' as null, "||" as
+// CONCAT, LIKE, the order of nulls).
 #include <sqlite3.h>
 
 #include <cctype>
@@ -480,6 +481,8 @@ void FnConcat(sqlite3_context* ctx, int n, sqlite3_value** a) {
   std::string s;
   for (int i = 0; i < n; ++i)
     if (!IsNull(a[i])) s += Text(a[i]);
+  // Nothing at all is NULL, as on Oracle.
+  if (s.empty()) return sqlite3_result_null(ctx);
   ResultText(ctx, s);
 }
 

@@ -125,15 +125,18 @@ TEST(OracleEmulationFile, AFileWithoutTheTriggersGetsThemAndLosesItsStoredEmptyT
   { Database db(path); }
   {
     RawDb raw(path);
-    ASSERT_EQ(raw.Exec("DROP TRIGGER NM_PRENO_EMPTY_NULL_INS"), SQLITE_OK);
+    ASSERT_EQ(raw.Exec("DROP TRIGGER NM_PRENO_ORACLE_INS"), SQLITE_OK);
     ASSERT_EQ(raw.Exec("INSERT INTO NM_PRENO (COD_EMPR, COD_EMPL, NRO_CONT, COD_CONC, TIP_NOMI, "
-                       "FEC_ACUM, IND_PRO8) VALUES (1, 10, 'C-1', 4, 'D', '2026-11-30', '')"),
+                       "FEC_ACUM, IND_PRO8) VALUES (1, 10, 'C-1', 4, 'D', '2026-11-30 00:00:00', "
+                       "'')"),
               SQLITE_OK);
   }
   {
     Database db(path);
-    EXPECT_TRUE(oracle::HasEmptyAsNullTriggers(db));
-    Statement st(db, "SELECT COUNT(*) FROM NM_PRENO WHERE IND_PRO8 IS NULL");
+    EXPECT_TRUE(oracle::HasOracleTriggers(db));
+    Statement st(db,
+                 "SELECT COUNT(*) FROM NM_PRENO WHERE IND_PRO8 IS NULL AND FEC_ACUM = "
+                 "'2026-11-30'");
     ASSERT_TRUE(st.Step());
     EXPECT_EQ(sqlite3_column_int(st.Handle(), 0), 1);
   }
@@ -145,6 +148,116 @@ TEST(OracleEmulationFile, AFileWithoutTheTriggersGetsThemAndLosesItsStoredEmptyT
   Statement st(db, "SELECT COUNT(*) FROM NM_PRENO WHERE IND_PRO8 IS NULL");
   ASSERT_TRUE(st.Step());
   EXPECT_EQ(sqlite3_column_int(st.Handle(), 0), 2);
+}
+
+TEST_F(OracleEmulationTest, NullsComeLastAscendingAndFirstDescending) {
+  Movement(1, "B", Variant::Null());
+  Movement(2, Variant::Null(), Variant::Null());
+  Movement(3, "A", Variant::Null());
+  auto order = [&](const std::string& by) {
+    data::RowSet rs =
+        server_->GetRecords("DtsPTemporal", "SELECT COD_CONC FROM NM_PRENO ORDER BY " + by, {});
+    std::vector<int> out;
+    for (const auto& row : rs.Rows) out.push_back(row[0].AsInteger());
+    return out;
+  };
+  EXPECT_EQ(order("IND_PRO8"), (std::vector<int>{3, 1, 2}));
+  EXPECT_EQ(order("IND_PRO8 ASC"), (std::vector<int>{3, 1, 2}));
+  EXPECT_EQ(order("IND_PRO8 DESC"), (std::vector<int>{2, 1, 3}));
+  EXPECT_EQ(order("IND_PRO8 NULLS FIRST"), (std::vector<int>{2, 3, 1}));
+
+  struct Caso {
+    const char* in;
+    const char* out;
+  } casos[] = {
+      {"SELECT A FROM T ORDER BY A, B DESC",
+       "SELECT A FROM T ORDER BY A NULLS LAST, B DESC NULLS FIRST"},
+      {"SELECT A FROM T ORDER BY 1, 3 DESC, NVL(B, 0)\n",
+       "SELECT A FROM T ORDER BY 1 NULLS LAST, 3 DESC NULLS FIRST, NVL(B, 0) NULLS LAST\n"},
+      {"SELECT (SELECT MAX(X) FROM U ORDER BY X) M FROM T ORDER BY M DESC LIMIT 1",
+       "SELECT (SELECT MAX(X) FROM U ORDER BY X NULLS LAST) M FROM T ORDER BY M DESC NULLS FIRST "
+       "LIMIT 1"},
+      {"SELECT 'ORDER BY A' FROM T -- ORDER BY B", "SELECT 'ORDER BY A' FROM T -- ORDER BY B"},
+      {"SELECT A FROM T ORDER BY A NULLS FIRST", "SELECT A FROM T ORDER BY A NULLS FIRST"},
+  };
+  for (const Caso& c : casos) EXPECT_EQ(oracle::NullsOrderedAsOracle(c.in), c.out) << c.in;
+}
+
+TEST_F(OracleEmulationTest, ConcatenationTakesNullAsNoCharacters) {
+  Movement(1, Variant::Null(), Variant::Null());
+  Movement(2, "S", "previo");
+  data::RowSet rs = server_->GetRecords(
+      "DtsPTemporal",
+      "SELECT OBS_ERVA || '-' || :P A, IND_PRO8 || OBS_ERVA B, IND_PRO8 || NULL C "
+      "FROM NM_PRENO ORDER BY COD_CONC",
+      {P("P", "x")});
+  ASSERT_EQ(rs.Rows.size(), 2u);
+  EXPECT_EQ(rs.Rows[0][0].AsString(), "-x");
+  EXPECT_TRUE(rs.Rows[0][1].IsNull());  // nothing at all is NULL
+  EXPECT_EQ(rs.Rows[1][1].AsString(), "Sprevio");
+  EXPECT_EQ(rs.Rows[1][2].AsString(), "S");
+  // The error log's append to a text that has none yet.
+  EXPECT_EQ(RunCommand(server_->Db(),
+                       "UPDATE NM_PRENO SET OBS_ERVA = OBS_ERVA || CHR(13)||CHR(10) || :T "
+                       "WHERE COD_CONC = 1",
+                       {P("T", "falla")}),
+            1);
+  EXPECT_EQ(Concepts("OBS_ERVA = :T", {P("T", "\r\nfalla")}), std::vector<int>{1});
+
+  struct Caso {
+    const char* in;
+    const char* out;
+  } casos[] = {
+      {"SELECT A.X || B.Y FROM T", "SELECT CONCAT(A.X, B.Y) FROM T"},
+      {"SELECT NVL(X, 'a') || ?1 || (Y || 'b') FROM T",
+       "SELECT CONCAT(NVL(X, 'a'), ?1, (CONCAT(Y, 'b'))) FROM T"},
+      {"SELECT CASE WHEN X = 1 THEN 'a' END || TRIM(Y) Z FROM T",
+       "SELECT CONCAT(CASE WHEN X = 1 THEN 'a' END, TRIM(Y)) Z FROM T"},
+      {"SELECT 'a||b', \"c||d\" FROM T -- x || y", "SELECT 'a||b', \"c||d\" FROM T -- x || y"},
+      {"SELECT X || FROM T", "SELECT X || FROM T"},  // not an operand: left as it is
+  };
+  for (const Caso& c : casos) EXPECT_EQ(oracle::ConcatenationAsOracle(c.in), c.out) << c.in;
+}
+
+TEST_F(OracleEmulationTest, TextFunctionsAnswerAsOracle) {
+  // Trimming everything leaves NULL, which NVL then replaces.
+  EXPECT_EQ(Scalar("NVL(TRIM('   '), 'N')").AsString(), "N");
+  EXPECT_EQ(Scalar("NVL(RTRIM('  '), 'N')").AsString(), "N");
+  EXPECT_EQ(Scalar("RTRIM('ab  ')").AsString(), "ab");
+  EXPECT_EQ(Scalar("LTRIM('xxaxx', 'x')").AsString(), "axx");
+  EXPECT_EQ(Scalar("TRIM('ñañ', 'ñ')").AsString(), "a");
+  EXPECT_TRUE(Scalar("CONCAT(NULL, NULL)").IsNull());
+  // Every letter changes case, not only the ASCII ones.
+  EXPECT_EQ(Scalar("UPPER('peña y canción')").AsString(), "PEÑA Y CANCIÓN");
+  EXPECT_EQ(Scalar("LOWER('ÑANDÚ')").AsString(), "ñandú");
+}
+
+TEST_F(OracleEmulationTest, DatesWrittenInAnotherFormAreStoredInTheCanonicalOne) {
+  {
+    RawDb raw(dir_.File("payroll.db"));
+    for (const char* fecha : {"2026-11-30 00:00:00", "2026-11-30T00:00:00.000",
+                              "2026-11-30T10:30:00", "2026-11-30 10:30:00.250", "30/11/2026"}) {
+      const std::string sql =
+          "INSERT INTO NM_PRENO (COD_EMPR, COD_EMPL, NRO_CONT, COD_CONC, TIP_NOMI, FEC_ACUM) "
+          "VALUES (1, 10, 'C-1', 1, 'D', '" +
+          std::string(fecha) + "')";
+      ASSERT_EQ(raw.Exec(sql), SQLITE_OK) << fecha;
+    }
+    ASSERT_EQ(raw.Exec("UPDATE NM_PRENO SET FEC_INIC = '2026-11-01 00:00' WHERE RMT_PREN = 1"),
+              SQLITE_OK);
+  }
+  data::RowSet rs = server_->GetRecords(
+      "DtsPTemporal", "SELECT CAST(FEC_ACUM AS TEXT) F FROM NM_PRENO ORDER BY RMT_PREN", {});
+  std::vector<std::string> stored;
+  for (const auto& row : rs.Rows) stored.push_back(row[0].AsString());
+  // A text that is no date is left for the reader to refuse.
+  EXPECT_EQ(stored, (std::vector<std::string>{"2026-11-30", "2026-11-30", "2026-11-30 10:30:00",
+                                              "2026-11-30 10:30:00.250", "30/11/2026"}));
+  // So a bound date finds the rows of that day at midnight, as on Oracle.
+  EXPECT_EQ(
+      Concepts("FEC_ACUM = :F", {P("F", rtl::EncodeDate(2026, 11, 30), TFieldType::ftDate)}).size(),
+      2u);
+  EXPECT_EQ(Concepts("FEC_INIC = '2026-11-01'").size(), 1u);
 }
 
 }  // namespace
