@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <functional>
+#include <iterator>
 
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Format.h"
@@ -79,6 +81,26 @@ std::shared_ptr<ExprNode> Clone(const ExprNode& n) {
     c->args.push_back(std::make_unique<ExprNode>(std::move(*sub)));
   }
   return c;
+}
+
+// Moves a printed primitive down the page by dy pixels.
+void ShiftDown(PItem& it, double dy) {
+  switch (it.kind()) {
+    case PItem::Kind::Text:
+      it.text().Top += dy;
+      for (auto& line : it.text().Lines) line.Baseline += dy;
+      break;
+    case PItem::Kind::Rect:
+      it.rect().Top += dy;
+      break;
+    case PItem::Kind::Rule:
+      it.rule().Y1 += dy;
+      it.rule().Y2 += dy;
+      break;
+    case PItem::Kind::Picture:
+      it.picture().Top += dy;
+      break;
+  }
 }
 
 }  // namespace
@@ -245,6 +267,14 @@ void Engine::Analyze(TReportPage* page) {
     children.insert(L.childrenAfter.begin(), L.childrenAfter.end());
     children.insert(L.childrenBefore.begin(), L.childrenBefore.end());
   }
+  // Headings: what a data band's rows print under, with the children they bring.
+  std::function<void(TReportBand*)> heading = [&](TReportBand* b) {
+    if (!headings_.insert(b).second) return;
+    for (TReportBand* c : links_[b].childrenBefore) heading(c);
+    for (TReportBand* c : links_[b].childrenAfter) heading(c);
+  };
+  for (TReportBand* b : bands)
+    if (b->Kind == TBandKind::Header || b->Kind == TBandKind::GroupHeader) heading(b);
   for (TReportBand* b : bands) {
     bool orphan = false;
     if (b->Kind == TBandKind::Child) orphan = !children.count(b);
@@ -355,6 +385,7 @@ bool Engine::Run() {
 
 void Engine::RunMainPage(TReportPage* page) {
   main_ = page;
+  keep_ = Keep{};
   PageInfo& info = pages_[page];
   if (!rep_.PrintIfEmpty && !info.top.empty()) {
     TReportDataSet* rds = nullptr;
@@ -424,7 +455,10 @@ void Engine::RunDataBand(TReportBand* band) {
   dataStack_.push_back(band);
   if (L.header) {
     PrintBandTree(L.header);
-    if (L.header->ReprintOnNewPage) reprint_.push_back(L.header);
+    if (L.header->ReprintOnNewPage) {
+      reprint_.push_back(L.header);
+      reprintX_[L.header] = xOffset_;
+    }
   }
   std::vector<rtl::Variant> groupValues(L.groups.size());
   std::vector<bool> groupOpen(L.groups.size(), false);
@@ -453,7 +487,10 @@ void Engine::RunDataBand(TReportBand* band) {
         groupValues[g] = now[g];
         groupOpen[g] = true;
         PrintBandTree(L.groups[g]);
-        if (L.groups[g]->ReprintOnNewPage) reprint_.push_back(L.groups[g]);
+        if (L.groups[g]->ReprintOnNewPage) {
+          reprint_.push_back(L.groups[g]);
+          reprintX_[L.groups[g]] = xOffset_;
+        }
       }
     }
     bool skip = false;
@@ -503,7 +540,7 @@ bool Engine::PrintBandTree(TReportBand* band) {
   const Links& L = links_[band];  // std::map: stays valid while others are added
   for (TReportBand* c : L.childrenBefore) PrintBandTree(c);
   const bool pageFirst = rep_.NewPageBeforeHandler();
-  if (band->StartNewPage && pageFirst && pageHasData_ && !inPageBand_) NewPage();
+  if (band->StartNewPage && pageFirst && pageHasData_ && !inPageBand_) NewPageKeepingHeadings();
   TReportBand* saved = rendering_;
   rendering_ = band;
   bool print = true;
@@ -512,7 +549,7 @@ bool Engine::PrintBandTree(TReportBand* band) {
     rendering_ = saved;
     return false;
   }
-  if (band->StartNewPage && !pageFirst && pageHasData_ && !inPageBand_) NewPage();
+  if (band->StartNewPage && !pageFirst && pageHasData_ && !inPageBand_) NewPageKeepingHeadings();
   RenderBand(band);
   if (band->OnAfterPrint) band->OnAfterPrint(band);
   if (band->Kind == TBandKind::Footer || band->Kind == TBandKind::GroupFooter ||
@@ -546,10 +583,50 @@ void Engine::NewPage() {
   if (info.pageHeader && (pageNo_ > 1 || info.pageHeader->PrintOnFirstPage))
     PrintBandTree(info.pageHeader);
   if (info.columnHeader) PrintBandTree(info.columnHeader);
+  // Repeated headers print where they first printed (a subreport's header at its left).
   const std::vector<TReportBand*> again = reprint_;
-  for (TReportBand* h : again) PrintBandTree(h);
+  for (TReportBand* h : again) {
+    xOffset_ = reprintX_[h];
+    PrintBandTree(h);
+  }
   inPageBand_ = was;
   xOffset_ = savedX;
+  bodyTop_ = y_;
+}
+
+bool Engine::KeepsHeadingsHere() const {
+  // Headings at the top of the body would gain nothing on a new page.
+  return keep_.active && keep_.page == cur_ && keep_.y > bodyTop_ + 0.01;
+}
+
+void Engine::NewPageKeepingHeadings() {
+  if (!KeepsHeadingsHere()) {
+    NewPage();
+    return;
+  }
+  Keep keep = std::move(keep_);
+  keep_ = Keep{};
+  auto& items = Cur().Items;
+  const auto from = items.begin() + static_cast<std::ptrdiff_t>(keep.item);
+  std::vector<PItem> moved(std::make_move_iterator(from), std::make_move_iterator(items.end()));
+  items.erase(from, items.end());
+  const double height = y_ - keep.y;
+  // The headings travel as printed: a repeated header among them is not printed twice.
+  const std::vector<TReportBand*> saved = reprint_;
+  for (TReportBand* b : keep.bands)
+    reprint_.erase(std::remove(reprint_.begin(), reprint_.end(), b), reprint_.end());
+  NewPage();
+  reprint_ = saved;
+  for (PItem& it : moved) ShiftDown(it, y_ - keep.y);
+  auto& out = Cur().Items;
+  keep.page = cur_;
+  keep.item = out.size();
+  keep.y = y_;
+  out.insert(out.end(), std::make_move_iterator(moved.begin()),
+             std::make_move_iterator(moved.end()));
+  keep_ = std::move(keep);  // still waiting for its first row
+  y_ += height;
+  pageHasData_ = true;
 }
 
 void Engine::FinishPage(bool last) {
@@ -739,6 +816,20 @@ void Engine::RenderBand(TReportBand* band) {
     }
   };
 
+  const bool heading = headings_.count(band) > 0;
+  if (!inPageBand_ && h > bottom_ - y_ + 0.01 && KeepsHeadingsHere()) {
+    // The headings above go to the next page with this band when what must print under them
+    // (the band, or the first piece of a band that splits) fits there and not here.
+    double first = h;
+    if (band->AllowSplit && !items.empty()) {
+      first = bottom_;
+      for (const Laid& L : items)
+        first = std::min(first, L.text && !L.lt.Lines.empty() ? L.top + L.lt.GapY + L.lt.LineHeight
+                                                              : L.top + L.height);
+    }
+    if (first > bottom_ - y_ + 0.01 && y_ - keep_.y + first <= bottom_ - bodyTop_ + 0.01)
+      NewPageKeepingHeadings();
+  }
   if (!inPageBand_ && h > bottom_ - y_ + 0.01) {
     if (band->AllowSplit) {
       for (int guard = 0; h > bottom_ - y_ + 0.01 && guard < 10000; ++guard) {
@@ -780,6 +871,7 @@ void Engine::RenderBand(TReportBand* band) {
           }
         }
         if (now.empty() && !pageHasData_) break;  // nothing fits even a fresh page
+        if (!heading && !now.empty()) keep_.active = false;
         emit(now, cut);
         y_ += cut;
         pageHasData_ = true;
@@ -790,6 +882,14 @@ void Engine::RenderBand(TReportBand* band) {
       }
     } else if (pageHasData_) {
       NewPage();
+    }
+  }
+  if (!inPageBand_) {
+    if (heading) {
+      if (!keep_.active || keep_.page != cur_) keep_ = Keep{true, cur_, Cur().Items.size(), y_, {}};
+      keep_.bands.push_back(band);
+    } else if (!items.empty()) {
+      keep_.active = false;  // the headings have their first row
     }
   }
   const double bandTop = y_;

@@ -56,6 +56,15 @@ class Engine : public ExprContext {
     std::vector<MemoPiece> pieces;
   };
   struct Laid;
+  // Headings (data-band headers, group headers and their children) printed on page `page`
+  // from item `item` and height `y` on, with no band of their rows after them yet: a heading
+  // never ends a page alone.
+  struct Keep {
+    bool active = false;
+    size_t page = 0, item = 0;
+    double y = 0;
+    std::vector<TReportBand*> bands;
+  };
 
   void Analyze(TReportPage* page);
   TReportBand* BandByName(TReportPage* page, const std::string& name) const;
@@ -68,6 +77,10 @@ class Engine : public ExprContext {
   bool PrintBandTree(TReportBand* band);
   void RenderBand(TReportBand* band);
   void NewPage();
+  // A page break that takes along the headings printed at the bottom of the page whose rows
+  // have printed nothing yet (see Keep).
+  void NewPageKeepingHeadings();
+  bool KeepsHeadingsHere() const;
   void FinishPage(bool last);
   void PrintPageBand(TReportBand* band);
 
@@ -96,6 +109,9 @@ class Engine : public ExprContext {
   std::map<rtl::TComponent*, std::shared_ptr<IReportCursor>> cursors_;
   std::map<const TReportPicture*, std::shared_ptr<const PictureData>> lastPicture_;
   std::vector<TReportBand*> reprint_;
+  std::map<TReportBand*, double> reprintX_;  // where each repeated header printed (subreports)
+  std::set<TReportBand*> headings_;
+  Keep keep_;
   std::vector<TReportBand*> dataStack_;
   TReportBand* rendering_ = nullptr;
 
@@ -103,8 +119,9 @@ class Engine : public ExprContext {
   size_t cur_ = 0;
   bool havePage_ = false;
   int pageNo_ = 0;
-  double y_ = 0;       // cursor from the printable top, pixels
-  double bottom_ = 0;  // where the page footer begins
+  double y_ = 0;        // cursor from the printable top, pixels
+  double bottom_ = 0;   // where the page footer begins
+  double bodyTop_ = 0;  // where the page's body begins, under its headers
   double xOffset_ = 0;
   bool pageHasData_ = false;
   bool inPageBand_ = false;

@@ -489,6 +489,182 @@ TEST_F(ReportTest, HeadersMarkedForReprintRepeatOnEveryPage) {
   EXPECT_EQ(CountOn(r, 2, "Fila"), 10);
 }
 
+// A filler band, then a subreport 30 px from the left whose header (title and a column title,
+// 22 high, repeated on new pages) heads rows of 20.
+const char* kHeadingReport = R"(
+components:
+  - {class: TReportDataSet, name: fDtsDet, UserName: DET, DataSet: TblDet}
+  - class: TfrxReport
+    name: Rep
+    DataSets: [fDtsDet]
+    pages:
+      - class: TReportPage
+        name: Pg01
+        components:
+          - {class: TReportBand, name: PH, Kind: PageHeader, Height: 40}
+          - {class: TReportBand, name: PF, Kind: PageFooter, Height: 20}
+          - class: TReportBand
+            name: Relleno
+            Kind: MasterData
+            RowCount: 1
+            Height: 100
+            components:
+              - {class: TReportMemo, name: MRelleno, Width: 300, Height: 20, Text: Relleno}
+          - class: TReportBand
+            name: B1
+            Kind: MasterData
+            RowCount: 1
+            Height: 20
+            components:
+              - {class: TReportSubreport, name: S1, Left: 30, Width: 300, Height: 20, Page: PgDet}
+      - class: TReportPage
+        name: PgDet
+        components:
+          - class: TReportBand
+            name: HdDet
+            Kind: Header
+            Height: 22
+            ReprintOnNewPage: true
+            components:
+              - {class: TReportMemo, name: MTit, Width: 100, Height: 18, Text: TITULO}
+              - {class: TReportMemo, name: MCol, Left: 150, Width: 100, Height: 18, Text: Valor}
+          - class: TReportBand
+            name: MD
+            Kind: MasterData
+            DataSet: DET
+            Height: 20
+            components:
+              - {class: TReportMemo, name: M, Width: 300, Height: 20, Text: '[DET."V"]'}
+)";
+
+TEST_F(ReportTest, AHeadingNeverEndsAPageAloneAndRepeatsOverItsContinuedRows) {
+  // The body runs from 40 (under the page header) to 960.41 (980.41 printable less the footer).
+  // The heading prints at 40 + the filler's height.
+  struct Caso {
+    const char* nombre;
+    double relleno;
+    bool partida;           // one row of 60 lines that splits, instead of 30 rows of a line
+    int tituloEnPrimera;    // TITULO texts on page 0
+    int primeraFilaPagina;  // the page of the first row's first line
+  };
+  const Caso casos[] = {
+      // Heading at 930..952: no row of 20 fits under it; it goes along with the first row.
+      {"heading would end the page", 890, false, 0, 1},
+      // Heading at 910..932 and one row; the second row starts page 1 under the repeated one.
+      {"heading with one row", 870, false, 1, 0},
+      // A splitting row needs its first line (1 + 12) under the heading: 8.41 px left.
+      {"split row without room for a line", 890, true, 0, 1},
+      // 28.41 px left: two lines print under the heading, the rest continues.
+      {"split row with room for lines", 870, true, 1, 0},
+  };
+  auto* det = Table("TblDet", {"V"});
+  Load(kHeadingReport);
+  auto* rep = Get<TfrxReport>("Rep");
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    det->Rows.clear();
+    if (c.partida) {
+      std::string texto;
+      for (int i = 1; i <= 60; ++i) texto += (i > 1 ? "\n" : "") + ("Línea " + std::to_string(i));
+      det->AddRow({texto});
+    } else {
+      for (int i = 1; i <= 30; ++i) det->AddRow({"Línea " + std::to_string(i)});
+    }
+    rep->FindBand("Relleno")->Height = c.relleno;
+    rep->FindBand("MD")->AllowSplit = c.partida;
+    rep->Find<TReportMemo>("M")->Stretch = c.partida;
+    ASSERT_TRUE(rep->PrepareReport());
+    const auto& r = rep->Prepared();
+    ASSERT_EQ(r.PageCount(), 2u);
+    EXPECT_EQ(CountOn(r, 0, "TITULO"), c.tituloEnPrimera);
+    EXPECT_EQ(CountOn(r, 1, "TITULO"), 1);  // moved or repeated, never twice
+    EXPECT_EQ(CountOn(r, 1, "Valor"), 1);
+    const auto first = TextsStarting(r, "Línea 1");
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(first[0].page, c.primeraFilaPagina);
+    // On page 1 the heading stands at the top of the body, at the subreport's left, and rows
+    // follow right under it.
+    for (const auto& t : TextsStarting(r, "TITULO")) {
+      if (t.page != 1) continue;
+      EXPECT_NEAR(t.top, kTop + 40, 0.01);
+      EXPECT_NEAR(t.left, 10 * kMm + 30, 0.01);
+    }
+    double below = 0;
+    for (const auto& t : TextsStarting(r, "Línea"))
+      if (t.page == 1 && (below == 0 || t.top < below)) below = t.top;
+    EXPECT_NEAR(below, kTop + 40 + 22, 0.01);
+    // Every row once.
+    if (!c.partida) {
+      EXPECT_EQ(CountOn(r, 0, "Línea") + CountOn(r, 1, "Línea"), 30);
+    } else {
+      const std::string all = r.AllText();
+      for (int i : {1, 2, 3, 59, 60})
+        EXPECT_NE(all.find("Línea " + std::to_string(i) + "\n"), std::string::npos) << i;
+    }
+  }
+}
+
+TEST_F(ReportTest, AGroupHeadingGoesToTheNextPageWithItsFirstRow) {
+  auto* t = Table("TblRows", {"G", "V"});
+  for (int i = 1; i <= 42; ++i) t->AddRow({"A", i});
+  t->AddRow({"B", 43});
+  t->AddRow({"B", 44});
+  Load(R"(
+components:
+  - {class: TReportDataSet, name: fDtsRows, UserName: ROWS, DataSet: TblRows}
+  - class: TfrxReport
+    name: Rep
+    DataSets: [fDtsRows]
+    pages:
+      - class: TReportPage
+        name: Page1
+        components:
+          - {class: TReportBand, name: PH, Kind: PageHeader, Height: 40}
+          - {class: TReportBand, name: PF, Kind: PageFooter, Height: 20}
+          - class: TReportBand
+            name: Cols
+            Kind: Header
+            ReprintOnNewPage: true
+            Height: 20
+            components:
+              - {class: TReportMemo, name: MC, Width: 300, Height: 20, Text: Columnas}
+          - class: TReportBand
+            name: GH
+            Kind: GroupHeader
+            Condition: ROWS."G"
+            Height: 30
+            components:
+              - {class: TReportMemo, name: M1, Width: 300, Height: 20, Text: 'Grupo [ROWS."G"]'}
+          - class: TReportBand
+            name: MD
+            Kind: MasterData
+            DataSet: ROWS
+            Height: 20
+            components:
+              - {class: TReportMemo, name: M2, Width: 300, Height: 20, Text: 'Valor [ROWS."V"]'}
+)");
+  auto* rep = Get<TfrxReport>("Rep");
+  ASSERT_TRUE(rep->PrepareReport());
+  const auto& r = rep->Prepared();
+  ASSERT_EQ(r.PageCount(), 2u);
+  // 40 + 20 (columns) + 30 (group A) + 42 rows of 20 = 930: group B's heading fits to 960, its
+  // first row does not (960.41 is the body's end). The heading moves under the repeated columns.
+  const auto texts = Texts(r);
+  std::string last0;
+  for (const auto& f : texts)
+    if (f.page == 0) last0 = f.text;
+  EXPECT_EQ(last0, "Valor 42");
+  const auto b = TextsStarting(r, "Grupo B");
+  ASSERT_EQ(b.size(), 1u);
+  EXPECT_EQ(b[0].page, 1);
+  EXPECT_NEAR(b[0].top, kTop + 40 + 20, 0.01);
+  const auto v43 = TextsStarting(r, "Valor 43");
+  ASSERT_EQ(v43.size(), 1u);
+  EXPECT_NEAR(v43[0].top, kTop + 40 + 20 + 30, 0.01);
+  EXPECT_EQ(CountOn(r, 0, "Columnas"), 1);
+  EXPECT_EQ(CountOn(r, 1, "Columnas"), 1);
+}
+
 TEST_F(ReportTest, SubreportLongerThanAPageContinuesAndTheNextBandFollowsIt) {
   auto* det = Table("TblDet", {"V"});
   for (int i = 1; i <= 60; ++i) det->AddRow({i});
