@@ -13,7 +13,7 @@
 //   DtmZudaver->ReConsultarQryPreno();                  // movement list and register text
 //   if (!DtmZudaver->FiltQryEmpleado()) ...;            // definitive runs only
 //   DtmZudaver->CopiarEmpleadosTemporal();              // print list QryLocal
-//   DtmZudaver->ValorDeConcepto(codEmpl, nroCont, codConc);   // leaves gStNomConc, gDtFecAcum..
+//   TValorConcepto v = DtmZudaver->ValorDeConcepto(codEmpl, nroCont, codConc);  // v.Valor, ...
 //   DtmZudaver->Buscar("SELECT X FROM T WHERE A = :A", {valor});
 // Company and payroll-period values are read from the shared application object's tag (the
 // company) and the run context globals below.
@@ -36,6 +36,16 @@ class TqsProcesoLocal;
 namespace hostpkg {
 class TFrmFormaProcesos;
 }
+
+// What ValorDeConcepto reads of a concept: the value, and beside it the concept's trimmed name
+// and the accumulation date and quantity of the row it was read from (an empty date and 0 when
+// neither run has the concept).
+struct TValorConcepto {
+  long double Valor = 0;
+  std::string Nombre;
+  rtl::TDateTime FecAcum;
+  long double Cantidad = 0;
+};
 
 class TDtmZudaver : public vcl::TDataModule {
  public:
@@ -180,9 +190,9 @@ class TDtmZudaver : public vcl::TDataModule {
                              int32_t pSmCodConc);
   // Splits a day count into years of 360 and months of 30 days.
   static void AnoMesDia(long double TotDias, int32_t& Anos, int32_t& Meses, int32_t& Dias);
-  // First row of the definitive run plus first row of history; leaves gStNomConc, gDtFecAcum
-  // and gExCanAcum.
-  long double ValorDeConcepto(long double CodEmpl, const std::string& NroCont, int32_t CodConc);
+  // First row of the definitive run plus first row of history, with the side values beside it;
+  // also leaves them in gStNomConc, gDtFecAcum and gExCanAcum, where the next call replaces them.
+  TValorConcepto ValorDeConcepto(long double CodEmpl, const std::string& NroCont, int32_t CodConc);
   // Sum of NM_ACUMU plus NM_PRENO over the period, payroll types other than 'D'.
   long double ValConcepto(int32_t InCodConc, long double ExCodEmpl, const std::string& StNroCont,
                           rtl::TDateTime DtFecInic, rtl::TDateTime DtFecFina);

@@ -100,31 +100,31 @@ void TDtmZudaver::AnoMesDia(long double TotDias, int32_t& Anos, int32_t& Meses, 
 
 // ------------------------------------------------------------------ concept values
 
-long double TDtmZudaver::ValorDeConcepto(long double CodEmpl, const std::string& NroCont,
-                                         int32_t CodConc) {
+TValorConcepto TDtmZudaver::ValorDeConcepto(long double CodEmpl, const std::string& NroCont,
+                                            int32_t CodConc) {
   const std::vector<Variant> valores = {Variant(CodEmpresa()),
                                         Variant(static_cast<double>(CodEmpl)), Variant(NroCont),
                                         Variant(CodConc)};
+  TValorConcepto r;
   DtmGnLibre->ReConsultar(QryNmPreno, valores, true);
-  long double resultado = PrimerValor(QryNmPreno, "VAL_ACUM");
+  r.Valor = PrimerValor(QryNmPreno, "VAL_ACUM");
   DtmGnLibre->ReConsultar(QryNmAcumu, valores, true);
-  resultado += PrimerValor(QryNmAcumu, "VAL_ACUM");
+  r.Valor += PrimerValor(QryNmAcumu, "VAL_ACUM");
 
   DtmGnLibre->ReConsultar(QryNmConce, {Variant(CodEmpresa()), Variant(CodConc)}, true);
-  gStNomConc =
-      QryNmConce->IsEmpty() ? "" : rtl::Trim(QryNmConce->FieldByName("NOM_CONC").AsString());
+  if (!QryNmConce->IsEmpty()) r.Nombre = rtl::Trim(QryNmConce->FieldByName("NOM_CONC").AsString());
 
+  // Neither run has the concept: the values of an empty row.
   data::TDataSet* fuente = QryNmPreno->IsEmpty() ? QryNmAcumu : QryNmPreno;
   if (!fuente->IsEmpty()) {
     fuente->First();
-    gDtFecAcum = fuente->FieldByName("FEC_ACUM").AsDateTime();
-    gExCanAcum = fuente->FieldByName("CAN_ACUM").AsFloat();
-  } else {
-    // Neither run has the concept: the values of an empty row.
-    gDtFecAcum = rtl::TDateTime();
-    gExCanAcum = 0;
+    r.FecAcum = fuente->FieldByName("FEC_ACUM").AsDateTime();
+    r.Cantidad = fuente->FieldByName("CAN_ACUM").AsFloat();
   }
-  return resultado;
+  gStNomConc = r.Nombre;
+  gDtFecAcum = r.FecAcum;
+  gExCanAcum = r.Cantidad;
+  return r;
 }
 
 long double TDtmZudaver::ValConcepto(int32_t InCodConc, long double ExCodEmpl,

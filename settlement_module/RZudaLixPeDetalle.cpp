@@ -50,9 +50,9 @@ void TRptZudaLixPe::DetailBand1BeforePrint(report::TReportBand*, bool&) {
   // Severance ("Compensación por Tiempo de Servicios").
   Lbl("QRLabel27")->Caption.clear();
   Lbl("QRLabel2")->Caption = "0";
-  valor(concepto("COD_CESD"));  // for gDtFecAcum only
+  const TValorConcepto cesd = valor(concepto("COD_CESD"));  // for its accumulation date only
   DtmGnLibre->ReConsultar(dm->QryNmCesan, {vEmpresa, vEmpl, vCont, rtl::Variant("D")}, true);
-  if (gDtFecAcum > 0) {
+  if (cesd.FecAcum > 0) {
     const auto* cesan = dm->QryNmCesan;
     const rtl::TDateTime desde = cesan->FieldByName("FEC_DESD").AsDateTime();
     const rtl::TDateTime hasta = cesan->FieldByName("FEC_HAST").AsDateTime();
@@ -82,16 +82,17 @@ void TRptZudaLixPe::DetailBand1BeforePrint(report::TReportBand*, bool&) {
   if (parametro->Active()) {
     parametro->First();
     if (!parametro->Eof()) {
-      const long double v = valor(parametro->FieldByName("COD_CONC").AsInteger());
-      if (gDtFecAcum > 0) {
-        const int y = rtl::YearOf(gDtFecAcum);
-        const rtl::TDateTime acum = rtl::DateOf(gDtFecAcum);
+      const TValorConcepto grati = valor(parametro->FieldByName("COD_CONC").AsInteger());
+      const long double v = grati.Valor;
+      if (grati.FecAcum > 0) {
+        const int y = rtl::YearOf(grati.FecAcum);
+        const rtl::TDateTime acum = rtl::DateOf(grati.FecAcum);
         const bool primerSemestre =
             acum >= rtl::EncodeDate(y, 1, 1) && acum <= rtl::EncodeDate(y, 6, 30);
         const rtl::TDateTime inicio = rtl::EncodeDate(y, primerSemestre ? 1 : 7, 1);
-        const long double t = TDtmGnLibre::DiasEntre(inicio, gDtFecAcum, "C");
+        const long double t = TDtmGnLibre::DiasEntre(inicio, grati.FecAcum, "C");
         Lbl("QRLabel35")->Caption = std::string(primerSemestre ? "Enero - " : "Julio - ") +
-                                    rtl::FormatDateTime("mmmm yyyy", gDtFecAcum) +
+                                    rtl::FormatDateTime("mmmm yyyy", grati.FecAcum) +
                                     TextoFraccion(t, " sextos y ");
         Lbl("QRLabel33")->Caption = Cifra(v);
         gExTotIngNoAfec += v;
@@ -101,8 +102,9 @@ void TRptZudaLixPe::DetailBand1BeforePrint(report::TReportBand*, bool&) {
     }
     if (!parametro->Eof()) {
       const std::string nombre = parametro->FieldByName("NOM_CONC").AsString();
-      const long double v = valor(parametro->FieldByName("COD_CONC").AsInteger());
-      if (gDtFecAcum > 0) {
+      const TValorConcepto segunda = valor(parametro->FieldByName("COD_CONC").AsInteger());
+      const long double v = segunda.Valor;
+      if (segunda.FecAcum > 0) {
         Lbl("QRLabel141")->Caption = nombre;
         Lbl("QRLabel139")->Caption = Cifra(v);
         gExTotIngNoAfec += v;
@@ -116,7 +118,7 @@ void TRptZudaLixPe::DetailBand1BeforePrint(report::TReportBand*, bool&) {
   DtmGnLibre->ReConsultar(
       dm->QryNmConce, {vEmpresa, rtl::Variant(static_cast<int16_t>(concepto("COD_RETE")))}, true);
   if (!dm->QryNmConce->IsEmpty() && !dm->QryNmConce->FieldByName("DIA_CONT").IsNull()) {
-    const long double v = valor(dm->QryNmConce->FieldByName("DIA_CONT").AsInteger());
+    const long double v = valor(dm->QryNmConce->FieldByName("DIA_CONT").AsInteger()).Valor;
     Lbl("QRLabel23")->Caption = Cifra(v);
     gExTotIngNoAfec += v;
   }
@@ -126,10 +128,10 @@ void TRptZudaLixPe::DetailBand1BeforePrint(report::TReportBand*, bool&) {
   for (const char* n : {"QRLabel51", "QRLabel36", "QRLabel37", "QRLabel78", "QRLabel30",
                         "QRLabel32", "QRLabel142", "QRLabel143", "QRLabel144"})
     Lbl(n)->Caption.clear();
-  valor(concepto("COD_VACR"));  // for gDtFecAcum only
-  if (gDtFecAcum > 0) {
+  const TValorConcepto vacr = valor(concepto("COD_VACR"));  // for its accumulation date only
+  if (vacr.FecAcum > 0) {
     auto* vacac = dm->QryNmVacac;
-    DtmGnLibre->ReConsultar(vacac, {vEmpresa, vEmpl, vCont, rtl::Variant(gDtFecAcum)});
+    DtmGnLibre->ReConsultar(vacac, {vEmpresa, vEmpl, vCont, rtl::Variant(vacr.FecAcum)});
     const char* filas[3][3] = {{"QRLabel78", "QRLabel30", "QRLabel32"},
                                {"QRLabel51", "QRLabel36", "QRLabel37"},
                                {"QRLabel142", "QRLabel143", "QRLabel144"}};
@@ -138,7 +140,7 @@ void TRptZudaLixPe::DetailBand1BeforePrint(report::TReportBand*, bool&) {
       const rtl::TDateTime cau1 = vacac->FieldByName("FEC_CAU1").AsDateTime();
       const rtl::TDateTime cau2 = vacac->FieldByName("FEC_CAU2").AsDateTime();
       const long double diaAcum = vacac->FieldByName("DIA_ACUM").AsFloat();
-      const bool vencidas = cau2 < gDtFecAcum;
+      const bool vencidas = cau2 < vacr.FecAcum;
       std::string texto = "Período " + rtl::FormatDateTime("yyyy", cau1) + " - " +
                           rtl::FormatDateTime("yyyy", cau2);
       if (vencidas)
@@ -168,10 +170,12 @@ void TRptZudaLixPe::DetailBand1BeforePrint(report::TReportBand*, bool&) {
         "AFP - " + rtl::AnsiUpperCase(cuent->FieldByName("NOM_ENTI").AsString());
     const int32_t pens = concepto("COD_PENS");
     excluidos.push_back(pens);
-    long double v = valor(pens);
+    const TValorConcepto pension = valor(pens);
+    long double v = pension.Valor;
     if (v > 0) {
-      Lbl("QRLabel41")->Caption = gStNomConc;
-      Lbl("QRLabel67")->Caption = rtl::FormatFloat("#0.00 %", static_cast<double>(gExCanAcum));
+      Lbl("QRLabel41")->Caption = pension.Nombre;
+      Lbl("QRLabel67")->Caption =
+          rtl::FormatFloat("#0.00 %", static_cast<double>(pension.Cantidad));
       Lbl("QRLabel42")->Caption = Cifra(-v);
       gExTotDeduc += v;
       auto* afp = dm->QryNmConceAfp;
@@ -183,7 +187,7 @@ void TRptZudaLixPe::DetailBand1BeforePrint(report::TReportBand*, bool&) {
         const int32_t cod = afp->FieldByName("COD_CONC").AsInteger();
         const std::string nombre = afp->FieldByName("NOM_CONC").AsString();
         excluidos.push_back(cod);
-        const long double w = valor(cod);
+        const long double w = valor(cod).Valor;
         if (rtl::Pos("SEGURO", rtl::AnsiUpperCase(nombre)) > 0) {
           Lbl(filas[i][0])->Caption =
               nombre + "(Tope S/. " + Cifra(cuent->FieldByName("VAL_TOPR").AsFloat()) + ")";
@@ -201,10 +205,11 @@ void TRptZudaLixPe::DetailBand1BeforePrint(report::TReportBand*, bool&) {
     } else {
       const int32_t salud = concepto("COD_SALU");
       excluidos.push_back(salud);
-      v = valor(salud);
+      const TValorConcepto aporte = valor(salud);
+      v = aporte.Valor;
       if (v > 0) {
-        Lbl("QRLabel41")->Caption = gStNomConc;
-        Lbl("QRLabel67")->Caption = rtl::FloatToStr(static_cast<double>(gExCanAcum));
+        Lbl("QRLabel41")->Caption = aporte.Nombre;
+        Lbl("QRLabel67")->Caption = rtl::FloatToStr(static_cast<double>(aporte.Cantidad));
         Lbl("QRLabel42")->Caption = Cifra(-v);
         gExTotDeduc += v;
       }

@@ -82,20 +82,31 @@ TEST(AnoMesDia, AnosDe360YMesesDe30) {
 
 TEST_F(DZudaverConsultasTest, ValorDeConceptoSumaLaPrimeraFilaDeCadaNomina) {
   // Current run only: salary of the first employee.
-  const long double sueldo = dm->ValorDeConcepto(kEmpl1, "C-001", 1);
-  EXPECT_GT(sueldo, 0);
-  EXPECT_EQ(gStNomConc, rtl::Trim(dm->QryNmConce->FieldByName("NOM_CONC").AsString()));
-  EXPECT_FALSE(gStNomConc.empty());
-  EXPECT_EQ(gDtFecAcum.Val, EncodeDate(2026, 11, 30).Val);
+  const TValorConcepto sueldo = dm->ValorDeConcepto(kEmpl1, "C-001", 1);
+  EXPECT_GT(sueldo.Valor, 0);
+  EXPECT_EQ(sueldo.Nombre, rtl::Trim(dm->QryNmConce->FieldByName("NOM_CONC").AsString()));
+  EXPECT_FALSE(sueldo.Nombre.empty());
+  EXPECT_EQ(sueldo.FecAcum.Val, EncodeDate(2026, 11, 30).Val);
+  EXPECT_EQ(static_cast<double>(sueldo.Cantidad), 30.0);
+  // The unit's globals hold the same, until the next lookup.
+  EXPECT_EQ(gStNomConc, sueldo.Nombre);
+  EXPECT_EQ(gDtFecAcum.Val, sueldo.FecAcum.Val);
   EXPECT_EQ(static_cast<double>(gExCanAcum), 30.0);
 
   // History only: the indemnity of an earlier definitive run; date and quantity from history.
-  EXPECT_DOUBLE_EQ(static_cast<double>(dm->ValorDeConcepto(kEmpl3, "C-004", 33)), 5800000.0);
-  EXPECT_EQ(static_cast<double>(gExCanAcum), 30.0);
+  const TValorConcepto indemnizacion = dm->ValorDeConcepto(kEmpl3, "C-004", 33);
+  EXPECT_DOUBLE_EQ(static_cast<double>(indemnizacion.Valor), 5800000.0);
+  EXPECT_EQ(static_cast<double>(indemnizacion.Cantidad), 30.0);
 
-  // Neither: 0 and an empty name for an unknown concept.
-  EXPECT_EQ(dm->ValorDeConcepto(kEmpl3, "C-004", 777), 0);
+  // Neither: 0, an empty name and an empty row's date and quantity; the earlier result keeps
+  // its own values.
+  const TValorConcepto ninguno = dm->ValorDeConcepto(kEmpl3, "C-004", 777);
+  EXPECT_EQ(ninguno.Valor, 0);
+  EXPECT_EQ(ninguno.Nombre, "");
+  EXPECT_EQ(ninguno.FecAcum.Val, 0);
+  EXPECT_EQ(ninguno.Cantidad, 0);
   EXPECT_EQ(gStNomConc, "");
+  EXPECT_EQ(sueldo.FecAcum.Val, EncodeDate(2026, 11, 30).Val);
 }
 
 TEST_F(DZudaverConsultasTest, ValConceptoYBaseEspecial) {
