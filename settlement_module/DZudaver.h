@@ -232,6 +232,7 @@ class TDtmZudaver : public vcl::TDataModule {
   // Days in the company, not worked and worked; re-queries QryFondos. Raises "Empleado: ... No
   // tiene registrado un calendario valido." under "Empleado" without a calendar.
   TVDiasTRab ObtenerDiasTrab();
+  TVDiasTRab ObtenerDiasTrab(const TOpcionesLiquidacion& opciones);
   // The start date the worked days of the current employee-contract need and lack (in a
   // definitive settlement or not), as the error text that names the employee, the contract and
   // the date; empty when the date is there.
@@ -240,16 +241,20 @@ class TDtmZudaver : public vcl::TDataModule {
   rtl::TDateTime FechaDejacion() const;
   // Vacation and bonus bases; leaves QryPrenoIngYEgr filtered to the employee-contract.
   TVBaseLide ObtenerBaseslide();
+  TVBaseLide ObtenerBaseslide(const TOpcionesLiquidacion& opciones);
   // Severance and interest texts from QryRegLiqu; sets gBoVisible, gBoParcoCodCscg and
   // gExValCesCong; leaves QryPrenoIngYEgr on "cod_empl > 0".
   TVCesanLide ObtenerCesanlide();
+  TVCesanLide ObtenerCesanlide(const TOpcionesLiquidacion& opciones);
   // Rebuild and open QryDeven / QryDeduc; true when rows came and gBoVisible is set.
   bool ObtenerDevenlide();
   bool ObtenerDeduclide();
   // Net, legal text, approval and cheque lines; may show the missing-bank-account warning.
   TVFinallide ObtenerFinallide();
+  TVFinallide ObtenerFinallide(const TOpcionesLiquidacion& opciones);
   // "Nro. Bus: ..." and "Centro de Trabajo: ..." when "Datos Adicionales" is ticked.
   TVEncaLide ObtenerEncablide();
+  TVEncaLide ObtenerEncablide(const TOpcionesLiquidacion& opciones);
   // ---- end of the settlement computations
 
  protected:
@@ -275,3 +280,7 @@ extern long double gExCanAcum;
 extern std::string gStNomConc;
 // A prototype code of the income-tax page.
 extern int16_t gSmCodProt;
+// Globals of the main form's unit (UZudaver.h) that the computations read without the form.
+extern char gChTipoCesa;     // 'D' definitive, 'P' partial, 'C' consigned
+extern int16_t gSmPaisEmpr;  // country code of the selected company; 6 is Peru
+extern bool gBoEmpresaNit;   // the company at creation has the special tax identifier

@@ -12,8 +12,9 @@
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Strings.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/StdCtrls.h"
 #include "settlement_module/DZudaver.h"
-#include "settlement_module/UZudaver.h"
 
 // ------------------------------------------------------------------ texts of the records
 
@@ -38,22 +39,11 @@ std::string LineaCheque() {
 
 namespace detalle {
 
-TFrmZudaver& Forma() {
-  if (FrmZudaver == nullptr)
-    throw rtl::Exception(
-        "La forma principal FrmZudaver no existe: no hay liquidación que calcular");
-  return *FrmZudaver;
-}
-
 std::string ItemSeleccionado(const vcl::TRadioGroup* grupo) {
   if (grupo == nullptr) return {};
   const int i = grupo->ItemIndex();
   if (i < 0 || static_cast<size_t>(i) >= grupo->Items().size()) return {};
   return grupo->Items()[static_cast<size_t>(i)];
-}
-
-bool GrupoEnDefinitiva() {
-  return ItemSeleccionado(Forma().RdGrpTipCesa) == "&Definitiva";
 }
 
 bool Marcada(const vcl::TCheckBox* chk) {
@@ -82,10 +72,6 @@ std::string TextoFecha(const data::TField& f) {
 
 }  // namespace detalle
 }  // namespace zudaver
-
-using zudaver::detalle::Forma;
-using zudaver::detalle::ItemSeleccionado;
-using zudaver::detalle::Marcada;
 
 namespace {
 
@@ -180,14 +166,17 @@ std::string TDtmZudaver::FechaFaltante(bool pBoDefinitiva) {
 }
 
 TVDiasTRab TDtmZudaver::ObtenerDiasTrab() {
+  return ObtenerDiasTrab(zudaver::OpcionesDeLaForma());
+}
+
+TVDiasTRab TDtmZudaver::ObtenerDiasTrab(const TOpcionesLiquidacion& opciones) {
   TVDiasTRab r;
-  TFrmZudaver& forma = Forma();
   const int16_t empresa = CodEmpresa();
   const double codEmpl = QryEmpleado->FieldByName("COD_EMPL").AsFloat();
   const std::string nroCont = QryEmpleado->FieldByName("NRO_CONT").AsString();
 
   // A missing start date would count from the calendar's day zero.
-  const bool definitiva = zudaver::detalle::GrupoEnDefinitiva();
+  const bool definitiva = opciones.Definitiva;
   if (const std::string falta = FechaFaltante(definitiva); !falta.empty())
     throw rtl::Exception(falta);
   const rtl::TDateTime inicio =
@@ -195,7 +184,7 @@ TVDiasTRab TDtmZudaver::ObtenerDiasTrab() {
 
   DtmGnLibre->ReConsultar(QryFondos, {rtl::Variant(empresa), rtl::Variant(codEmpl)});
 
-  const std::string regla = ItemSeleccionado(forma.RdoGrpDiasT);
+  const std::string& regla = opciones.ReglaDias;
   const std::string diaToma = QryEmpleado->FieldByName("DIA_TOMA").AsString();
   int16_t dias = 0;
   std::string calendario;
@@ -234,7 +223,10 @@ TVDiasTRab TDtmZudaver::ObtenerDiasTrab() {
       rtl::VarArrayOf({rtl::Variant(static_cast<int32_t>(empresa)), rtl::Variant(codEmpl),
                        rtl::Variant(nroCont), rtl::Variant(inicio), rtl::Variant(gDtFecCorte),
                        rtl::Variant(calendario), rtl::Variant("N"), rtl::Variant("S")});
-  if (forma.DCOMCnction->AppServer().Call("DiasTrabajados", entrada, salida, error) == 0)
+  if (opciones.Conexion == nullptr)
+    throw rtl::Exception(
+        "No hay conexión con el servidor de aplicaciones para los días trabajados");
+  if (opciones.Conexion->AppServer().Call("DiasTrabajados", entrada, salida, error) == 0)
     r.NoTrabaja = salida[1].AsDouble();
 
   r.EnEmpresa = static_cast<int16_t>(dias + ajuste);
@@ -245,8 +237,11 @@ TVDiasTRab TDtmZudaver::ObtenerDiasTrab() {
 // ------------------------------------------------------------------ settlement bases
 
 TVBaseLide TDtmZudaver::ObtenerBaseslide() {
+  return ObtenerBaseslide(zudaver::OpcionesDeLaForma());
+}
+
+TVBaseLide TDtmZudaver::ObtenerBaseslide(const TOpcionesLiquidacion& opciones) {
   TVBaseLide r;
-  TFrmZudaver& forma = Forma();
   const int16_t empresa = CodEmpresa();
   const double codEmpl = QryEmpleado->FieldByName("COD_EMPL").AsFloat();
   const std::string nroCont = QryEmpleado->FieldByName("NRO_CONT").AsString();
@@ -308,12 +303,13 @@ TVBaseLide TDtmZudaver::ObtenerBaseslide() {
     r.MostrSBasi = r.MostrATran = r.MostrSVari = r.MostrSProm = false;
   }
 
-  if (!Marcada(forma.Chkbases)) {
+  if (!opciones.ImprimeBases) {
     r.MostrBases = false;
     return r;
   }
 
-  const int32_t codVaca = Marcada(forma.ChkBvacD) ? concepto("COD_VACR") : concepto("COD_VACD");
+  const int32_t codVaca =
+      opciones.VacacionesDefinitivas ? concepto("COD_VACR") : concepto("COD_VACD");
   bool hayVacaciones = false, hayPrima = false;
   rtl::TDateTime fecVaca, fecPrima;
   mov->SetFilter(filtro);

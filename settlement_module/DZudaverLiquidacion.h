@@ -11,6 +11,10 @@
 //   TVBaseLide bases = DtmZudaver->ObtenerBaseslide();   // definitive settlements only
 //   TVEncaLide enc = DtmZudaver->ObtenerEncablide();     // header texts (no caller in the module)
 //
+// Each reads the main form's options where it starts (zudaver::OpcionesDeLaForma()); the same
+// operations taking a TOpcionesLiquidacion compute from the datasets and those options alone,
+// without the main form (a test, another caller).
+//
 // The money texts of the records are built with the helpers below, by the current regional
 // settings (rtl::CurrentFormatSettings()).
 #pragma once
@@ -22,10 +26,27 @@ class TFrmZudaver;
 namespace data {
 class TField;
 }
+namespace hostpkg {
+class SDCOMConnection;
+}
 namespace vcl {
 class TCheckBox;
 class TRadioGroup;
 }  // namespace vcl
+
+// The main form's options that the settlement computations read, as a value taken where a
+// computation starts (the run lets window messages through between employees, so the user may
+// change them meanwhile), and the connection the worked days are asked through.
+struct TOpcionesLiquidacion {
+  bool Definitiva = false;             // "Tipo" stands on "&Definitiva" (RdGrpTipCesa)
+  std::string ReglaDias;               // caption of the day-count rule chosen (RdoGrpDiasT)
+  bool ImprimeBases = false;           // "Imprime bases" (Chkbases)
+  bool VacacionesDefinitivas = false;  // "Utilizar Concepto de Vacaciones Definitivas" (ChkBvacD)
+  bool TextoExtingue = false;          // "Insertar Texto Fecha Extingue Contrato" (ChkExtCont)
+  bool Consignacion = false;           // "Consignación" (ChkConsignacion)
+  bool DatosAdicionales = false;       // "Datos Adicionales" (ChkDatAdic)
+  hostpkg::SDCOMConnection* Conexion = nullptr;
+};
 
 // Days in the company, days not worked and days worked.
 struct TVDiasTRab {
@@ -124,14 +145,15 @@ std::string TextoAgrupado(long double pExValor);
 // captions with the blanks where the cheque number, bank and C.P. number are written by hand).
 std::string LineaCheque();
 
+// The main form's options now; raises when the main form does not exist.
+TOpcionesLiquidacion OpcionesDeLaForma();
+
 // Shared by the settlement computations (DZudaverLiquidacion*.cpp).
 namespace detalle {
 // The main form; raises when it does not exist.
 TFrmZudaver& Forma();
 // The caption of the selected item, "" when none.
 std::string ItemSeleccionado(const vcl::TRadioGroup* grupo);
-// The main form's settlement-type group stands on "&Definitiva".
-bool GrupoEnDefinitiva();
 bool Marcada(const vcl::TCheckBox* chk);
 // A number as the local filters read it (a period for decimals).
 std::string NumeroFiltro(long double pExValor);

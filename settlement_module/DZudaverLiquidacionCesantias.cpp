@@ -8,7 +8,6 @@
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Strings.h"
 #include "settlement_module/DZudaver.h"
-#include "settlement_module/UZudaver.h"
 
 using zudaver::TextoAgrupado;
 using zudaver::TextoMoneda;
@@ -17,15 +16,18 @@ using zudaver::detalle::TextoFecha;
 using zudaver::detalle::TextoNumero;
 
 TVCesanLide TDtmZudaver::ObtenerCesanlide() {
+  return ObtenerCesanlide(zudaver::OpcionesDeLaForma());
+}
+
+TVCesanLide TDtmZudaver::ObtenerCesanlide(const TOpcionesLiquidacion& opciones) {
   TVCesanLide r;
-  TFrmZudaver& forma = zudaver::detalle::Forma();
   const int16_t empresa = CodEmpresa();
   const double codEmpl = QryEmpleado->FieldByName("COD_EMPL").AsFloat();
   const std::string nroCont = QryEmpleado->FieldByName("NRO_CONT").AsString();
-  const bool grupoDefinitiva = zudaver::detalle::GrupoEnDefinitiva();
+  const bool grupoDefinitiva = opciones.Definitiva;
   const bool definitivaTipo0 = grupoDefinitiva && gSmTipoReporte == 0;
 
-  gBoVisible = forma.TipoCesa() == 'D';
+  gBoVisible = gChTipoCesa == 'D';
   // The frozen severance is the employee-contract's own: nothing of the previous one remains
   // (a definitive settlement has none; the net of a partial one adds it).
   gBoParcoCodCscg = false;

@@ -8,10 +8,6 @@
 #include "platform/rtl/Format.h"
 #include "platform/vcl/Forms.h"
 #include "settlement_module/DZudaver.h"
-#include "settlement_module/UZudaver.h"
-
-using zudaver::detalle::Forma;
-using zudaver::detalle::Marcada;
 
 namespace {
 
@@ -87,7 +83,7 @@ std::string TextoLista(bool deducciones, const std::string& driver) {
 // Rebuilds and opens the accrual or deduction list of the employee-contract.
 bool AbrirLista(TDtmZudaver& dm, hostpkg::SClientDataSet* q, bool deducciones) {
   q->Close();
-  q->SetCommandText(TextoLista(deducciones, Forma().Driver()));
+  q->SetCommandText(TextoLista(deducciones, TDtmZudaver::Driver()));
   auto& p = q->Params();
   p.ParamByName("PCODEMPR").SetAsSmallInt(TDtmZudaver::CodEmpresa());
   p.ParamByName("PFECINIC").SetAsDateTime(gDtPerIni);
@@ -118,8 +114,11 @@ bool TDtmZudaver::ObtenerDeduclide() {
 }
 
 TVFinallide TDtmZudaver::ObtenerFinallide() {
+  return ObtenerFinallide(zudaver::OpcionesDeLaForma());
+}
+
+TVFinallide TDtmZudaver::ObtenerFinallide(const TOpcionesLiquidacion& opciones) {
   TVFinallide r;
-  TFrmZudaver& forma = Forma();
   const rtl::Variant empresa(CodEmpresa());
   auto textoPrograma = [&]() {
     DtmGnLibre->ReConsultar(
@@ -136,7 +135,7 @@ TVFinallide TDtmZudaver::ObtenerFinallide() {
     const long double deducciones = SumaLista(QryDeduc);
     r.NetoAPag = zudaver::TextoMoneda(devengos - deducciones);
     std::string clausula;
-    if (Marcada(forma.ChkExtCont)) {
+    if (opciones.TextoExtingue) {
       const data::TField& deja = QryEmpleado->FieldByName("FEC_DEJA");
       clausula = " del Contrato de Trabajo que al " +
                  (deja.IsNull() ? rtl::DateToStr(gDtFecCorte) : deja.AsString()) +
@@ -156,7 +155,7 @@ TVFinallide TDtmZudaver::ObtenerFinallide() {
                  (hayRegistro ? zudaver::detalle::TextoFecha(registro("fec_auto")) : std::string());
 
   r.LineCheq = zudaver::LineaCheque();
-  if (Marcada(forma.ChkConsignacion)) {
+  if (opciones.Consignacion) {
     if (VerificConsignac()) {
       r.LineCheq = "Suma consignada en su cuenta " +
                    QryNmCuent->FieldByName("NRO_CUEN").AsString() + " de Ahorros  del Banco " +
@@ -174,10 +173,17 @@ TVFinallide TDtmZudaver::ObtenerFinallide() {
 }
 
 TVEncaLide TDtmZudaver::ObtenerEncablide() {
+  return ObtenerEncablide(zudaver::OpcionesDeLaForma());
+}
+
+TVEncaLide TDtmZudaver::ObtenerEncablide(const TOpcionesLiquidacion& opciones) {
   TVEncaLide r;
-  TFrmZudaver& forma = Forma();
-  if (!Marcada(forma.ChkDatAdic)) return r;
-  hostpkg::SClientDataSet* q = forma.QryConsulta;
+  if (!opciones.DatosAdicionales) return r;
+  hostpkg::TFrmFormaProcesos* forma = FormaPrincipal();
+  if (forma == nullptr || forma->QryConsulta == nullptr)
+    throw rtl::Exception(
+        "La forma principal FrmZudaver no existe: no hay liquidación que calcular");
+  hostpkg::SClientDataSet* q = forma->QryConsulta;
   q->Close();
   q->SetCommandText(
       "SELECT A.OBS_ERV2, B.NOM_CENP FROM NM_CONTR A, NM_CENTP B\n"

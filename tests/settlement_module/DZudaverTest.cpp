@@ -512,5 +512,44 @@ TEST_F(DZudaverTest, UnFalloDeLaCopiaLlevaSuPrefijo) {
   EXPECT_GT(m.size(), std::string("Error al Inicializar Datos.\r").size());
 }
 
+// ------------------------------------------------------------------ computations without the form
+
+// One employee's worked days and severance from the data module's datasets, the options as a
+// value and the connection: behind the data module stands the host's base form, not the
+// module's main form.
+TEST_F(DZudaverTest, LaCesantiaDeUnEmpleadoSeCalculaConSusDatosSinLaFormaPrincipal) {
+  ASSERT_EQ(FrmZudaver, nullptr);
+  gSmTipoReporte = 0;
+  AbrirEmpleados();
+  ASSERT_TRUE(dm->QryEmpleado->Locate("COD_EMPL;NRO_CONT", rtl::VarArrayOf({kEmpl3, "C-004"})));
+  TOpcionesLiquidacion opciones;
+  opciones.Definitiva = true;
+  opciones.ReglaDias = "Comerciales";
+  opciones.Conexion = forma->DCOMCnction;
+
+  // C-004 from 2024-07-01 to the payment date 2026-11-30 under 30/360: 2 x 360 + 4 x 30 + 30
+  // = 870 days, none missed.
+  const TVDiasTRab dias = dm->ObtenerDiasTrab(opciones);
+  EXPECT_EQ(dias.EnEmpresa, 870);
+  EXPECT_DOUBLE_EQ(static_cast<double>(dias.NoTrabaja), 0.0);
+
+  // The demo's register row 9 (D, 2026-01-01 to 2026-11-30, 330 days on 5,800,000): severance
+  // 5,800,000 x 330 / 360 = 5,316,667, the year's only row, so no advance and all of it to pay;
+  // interest 5,316,667 x 330 x 12% / 360 = 584,833.
+  const TVCesanLide ces = dm->ObtenerCesanlide(opciones);
+  EXPECT_EQ(ces.BaseLiquid, "$ 5,800,000.00");
+  EXPECT_EQ(ces.DiasTRabaj, "330");
+  EXPECT_EQ(ces.VCCesanCau, "$ 5,316,667.00");
+  EXPECT_EQ(ces.VCAnticipC, "$ 0.00");
+  EXPECT_EQ(ces.VCCesaAPag, "$ 5,316,667.00");
+  EXPECT_EQ(ces.VIInterCau, "$ 584,833.00");
+  EXPECT_EQ(ces.VIInteAPag, "$ 584,833.00");
+  EXPECT_TRUE(dm->gBoVisible);  // a definitive settlement shows its accruals
+
+  // Reading the options from the main form needs the main form.
+  EXPECT_EQ(MensajeDe([&] { dm->ObtenerCesanlide(); }),
+            "La forma principal FrmZudaver no existe: no hay liquidación que calcular");
+}
+
 }  // namespace
 }  // namespace dzudaver_test
