@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <unordered_map>
 
 #include "platform/data/DataInternal.h"
@@ -942,20 +943,26 @@ void TDataSet::SetFilter(const std::string& text) {
   std::unique_ptr<TBoundFilter> bound;
   if (Active() && !expr->Empty()) bound = BindFilter(*expr);
   if (Active()) CheckBrowseMode();
-  SavedView previous;
-  if (Active() && narrowing && ViewIsCurrent()) {
-    previous.Text = filter_text_;
-    previous.Version = view_version_;
-    previous.View = std::move(view_);
-  }
+  std::optional<SavedView> previous;
+  if (Active() && narrowing && ViewIsCurrent())
+    previous = SavedView{filter_text_, std::move(view_)};
   filter_text_ = text;
   filter_expr_ = std::move(expr);
   if (!filter_expr_->Empty()) filtered_ = true;
   if (!Active()) return;
-  const bool reuse =
-      !filter_expr_->Empty() && saved_view_.Version == records_version_ && saved_view_.Text == text;
-  ApplyFilter(std::move(bound), reuse ? &saved_view_.View : nullptr);
-  saved_view_ = std::move(previous);
+  // saved_views_ only holds views of the records as they are (InvalidateIndexes empties it).
+  auto saved = std::find_if(saved_views_.begin(), saved_views_.end(),
+                            [&](const SavedView& v) { return v.Text == text; });
+  if (!filter_expr_->Empty() && saved != saved_views_.end()) {
+    ApplyFilter(std::move(bound), &saved->View);
+    saved_views_.erase(saved);
+  } else {
+    ApplyFilter(std::move(bound));
+  }
+  if (previous) {
+    saved_views_.insert(saved_views_.begin(), std::move(*previous));
+    if (saved_views_.size() > kSavedViews) saved_views_.pop_back();
+  }
   GoFirst(TDataEvent::deDataSetChange);
 }
 
@@ -1001,7 +1008,7 @@ bool TDataSet::AcceptRecord(Record& r) {
 void TDataSet::InvalidateIndexes() {
   indexes_.clear();
   ++records_version_;
-  saved_view_ = SavedView{};
+  saved_views_.clear();
 }
 
 const TDataSet::FieldIndex& TDataSet::IndexFor(int slot, bool numeric) {

@@ -360,15 +360,16 @@ class TDataSet : public rtl::TComponent {
   static constexpr uint64_t kNoVersion = ~uint64_t{0};
   uint64_t records_version_ = 0;
   uint64_t view_version_ = kNoVersion;
-  // The view of the filter assigned before the current one, while the records stay as they are:
-  // a list narrowed to one key and set back to its broad filter, employee after employee, swaps
-  // the two views instead of walking the whole list each time.
+  // The views of the last few filters assigned before the current one, while the records stay as
+  // they are, most recent first: a list narrowed to one key or another and set back to its broad
+  // filter, employee after employee, takes the broad view back instead of walking the whole list
+  // each time.
   struct SavedView {
     std::string Text;
-    uint64_t Version = kNoVersion;
     std::vector<Record*> View;
   };
-  SavedView saved_view_;
+  static constexpr size_t kSavedViews = 4;
+  std::vector<SavedView> saved_views_;
 };
 
 using TDataChangeEvent = std::function<void(rtl::TComponent* Sender, TField* Field)>;

@@ -268,6 +268,22 @@ TEST_F(FilterTest, ABroadFilterSetBackAfterANarrowOneShowsTheRecordsAsTheyAreNow
   ds_->SetFiltered(false);
   ds_->SetFilter("COD_EMPL > 0");
   EXPECT_EQ(ds_->RecordCount(), 4);
+
+  // Two narrow filters in turn before the broad one comes back.
+  for (const char* otro : {"COD_EMPL = 3", "COD_EMPL = 10"}) {
+    ds_->SetFilter("COD_EMPL = 1");
+    ds_->SetFilter(otro);
+    ds_->SetFilter("COD_EMPL > 0");
+    EXPECT_EQ(Ids(*ds_), (std::vector<std::string>{"1/2", "3/1", "10/1'x", "5/1"}));
+  }
+  ds_->SetFilter("COD_EMPL = 1");
+  ds_->SetFilter("COD_EMPL = 3");
+  ds_->Edit();
+  ds_->FieldByName("NRO_CONT").SetAsString("7");
+  ds_->Post();
+  ds_->SetFilter("COD_EMPL = 1");
+  ds_->SetFilter("COD_EMPL > 0");
+  EXPECT_EQ(Ids(*ds_), (std::vector<std::string>{"1/2", "3/7", "10/1'x", "5/1"}));
 }
 
 TEST_F(FilterTest, FilterRecordEventAndCalculatedFieldsTakePart) {
