@@ -21,12 +21,17 @@
 
 TDtmZudaver* DtmZudaver = nullptr;
 
-bool gBoImprConcFijo = false;
-int16_t gSmTipoReporte = 0;
-rtl::TDateTime gDtFecCorte{};
-rtl::TDateTime gDtPerIni{};
-rtl::TDateTime gDtPerFin{};
-bool gBoFiltroHost = false;
+TContextoCorrida& TDtmZudaver::Contexto() {
+  static TContextoCorrida contexto;
+  return contexto;
+}
+
+bool& gBoImprConcFijo = TDtmZudaver::Contexto().ImprConcFijo;
+int16_t& gSmTipoReporte = TDtmZudaver::Contexto().TipoReporte;
+rtl::TDateTime& gDtFecCorte = TDtmZudaver::Contexto().FecCorte;
+rtl::TDateTime& gDtPerIni = TDtmZudaver::Contexto().PerIni;
+rtl::TDateTime& gDtPerFin = TDtmZudaver::Contexto().PerFin;
+bool& gBoFiltroHost = TDtmZudaver::Contexto().FiltroHost;
 int16_t gSmCodRang = 0;
 rtl::TDateTime gDtFecAcum{};
 long double gExCanAcum = 0;
@@ -67,6 +72,7 @@ std::vector<std::string> TiposNomina(const std::string& lista) {
 }  // namespace
 
 TDtmZudaver::TDtmZudaver(rtl::TComponent* AOwner) : vcl::TDataModule(AOwner) {
+  gSmNroReli = -1;  // each data module starts on a normal settlement
   using DsEvent = void(data::TDataSet*);
   using GetText = void(data::TField*, std::string&, bool);
   RegisterMethod<void(rtl::TComponent*)>("DtmZudalixCreate",

@@ -47,6 +47,25 @@ struct TValorConcepto {
   long double Cantidad = 0;
 };
 
+// The run's context as one value: what the main form's run fills (the payment date and its
+// payroll period, the kinds of settlement and of report, the company's country, the payroll
+// types, the reliquidation number, the flags) and the computations read. The unit globals below
+// (and the data module's gSmNroReli) are names for its members, so the code reads as before
+// while a caller can take or set the whole context at once (TDtmZudaver::Contexto()).
+struct TContextoCorrida {
+  rtl::TDateTime FecCorte;  // payment date
+  rtl::TDateTime PerIni;    // payroll period containing the payment date
+  rtl::TDateTime PerFin;
+  char TipoCesa = 'D';        // 'D' definitive, 'P' partial, 'C' consigned
+  int16_t TipoReporte = 0;    // 0 definitive settlement, 1 returnable implements
+  int16_t PaisEmpr = 0;       // country code of the selected company; 6 is Peru
+  int16_t NroReli = -1;       // reliquidation number, -1 for a normal settlement
+  std::string TipoNomi;       // payroll-type list of the movement query: "'D'" or "'C'"
+  bool ImprConcFijo = false;  // print the employee's fixed concepts
+  bool EmpresaNit = false;    // the company at creation has the special tax identifier
+  bool FiltroHost = false;    // the host's employee filter waits for the list's first opening
+};
+
 class TDtmZudaver : public vcl::TDataModule {
  public:
   explicit TDtmZudaver(rtl::TComponent* AOwner);
@@ -58,8 +77,10 @@ class TDtmZudaver : public vcl::TDataModule {
   zudaver::TAjustesLiquidacion Ajustes;
 
   // ---- the module's fields
+  // The run's context (one for the module); a new data module starts a normal settlement.
+  static TContextoCorrida& Contexto();
   // Reliquidation number of the run, -1 for a normal settlement.
-  int16_t gSmNroReli = -1;
+  int16_t& gSmNroReli = Contexto().NroReli;
   // The employee list's designed filter.
   std::string gStFiltQryEmpleado;
   // "Utiliza Cargo Relacionado".
@@ -267,12 +288,13 @@ class TDtmZudaver : public vcl::TDataModule {
 extern TDtmZudaver* DtmZudaver;
 
 // Run context of the unit.
-extern bool gBoImprConcFijo;        // print the employee's fixed concepts
-extern int16_t gSmTipoReporte;      // 0 definitive settlement, 1 returnable implements
-extern rtl::TDateTime gDtFecCorte;  // payment date
-extern rtl::TDateTime gDtPerIni;    // payroll period containing the payment date
-extern rtl::TDateTime gDtPerFin;
-extern bool gBoFiltroHost;  // the host's employee filter waits for the list's first opening
+// Run context of the unit: names for the members of TDtmZudaver::Contexto().
+extern bool& gBoImprConcFijo;
+extern int16_t& gSmTipoReporte;
+extern rtl::TDateTime& gDtFecCorte;
+extern rtl::TDateTime& gDtPerIni;
+extern rtl::TDateTime& gDtPerFin;
+extern bool& gBoFiltroHost;
 extern int16_t gSmCodRang;  // bracket code of the company's withholding concept
 // Concept last read by ValorDeConcepto: accumulation date, quantity and trimmed name.
 extern rtl::TDateTime gDtFecAcum;
@@ -280,7 +302,8 @@ extern long double gExCanAcum;
 extern std::string gStNomConc;
 // A prototype code of the income-tax page.
 extern int16_t gSmCodProt;
-// Globals of the main form's unit (UZudaver.h) that the computations read without the form.
-extern char gChTipoCesa;     // 'D' definitive, 'P' partial, 'C' consigned
-extern int16_t gSmPaisEmpr;  // country code of the selected company; 6 is Peru
-extern bool gBoEmpresaNit;   // the company at creation has the special tax identifier
+// The main form's unit's names for members of the run context (UZudaver.h declares them too).
+extern std::string& gStTipoNomi;
+extern char& gChTipoCesa;
+extern int16_t& gSmPaisEmpr;
+extern bool& gBoEmpresaNit;

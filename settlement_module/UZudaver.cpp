@@ -26,10 +26,10 @@
 
 TFrmZudaver* FrmZudaver = nullptr;
 
-std::string gStTipoNomi;
-char gChTipoCesa = 'D';
-int16_t gSmPaisEmpr = 0;
-bool gBoEmpresaNit = false;
+std::string& gStTipoNomi = TDtmZudaver::Contexto().TipoNomi;
+char& gChTipoCesa = TDtmZudaver::Contexto().TipoCesa;
+int16_t& gSmPaisEmpr = TDtmZudaver::Contexto().PaisEmpr;
+bool& gBoEmpresaNit = TDtmZudaver::Contexto().EmpresaNit;
 std::string gStSQLEmpleado;
 std::string gStFechaDesde;
 std::string gStFechaHasta;

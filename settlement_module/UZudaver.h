@@ -134,10 +134,11 @@ class TFrmZudaver : public hostpkg::TFrmFormaProcesos {
 extern TFrmZudaver* FrmZudaver;
 
 // Run context of the unit.
-extern std::string gStTipoNomi;     // payroll-type list of the movement query: "'D'" or "'C'"
-extern char gChTipoCesa;            // 'D' definitive, 'P' partial, 'C' consigned
-extern int16_t gSmPaisEmpr;         // country code of the selected company; 6 is Peru
-extern bool gBoEmpresaNit;          // the company at creation has the special tax identifier
+// (the first four are names for members of the run context, TDtmZudaver::Contexto())
+extern std::string& gStTipoNomi;    // payroll-type list of the movement query: "'D'" or "'C'"
+extern char& gChTipoCesa;           // 'D' definitive, 'P' partial, 'C' consigned
+extern int16_t& gSmPaisEmpr;        // country code of the selected company; 6 is Peru
+extern bool& gBoEmpresaNit;         // the company at creation has the special tax identifier
 extern std::string gStSQLEmpleado;  // the employee query's designed SQL text
 extern std::string gStFechaDesde;   // accrual period of the current accrual row
 extern std::string gStFechaHasta;

@@ -18,6 +18,30 @@ namespace {
 
 namespace fs = std::filesystem;
 
+TEST(ContextoCorrida, TheUnitGlobalsAreNamesForTheRunsContext) {
+  TContextoCorrida& c = TDtmZudaver::Contexto();
+  const TContextoCorrida antes = c;
+  c.FecCorte = rtl::EncodeDate(2026, 11, 30);
+  c.TipoCesa = 'P';
+  c.PaisEmpr = 6;
+  EXPECT_EQ(gDtFecCorte.Val, rtl::EncodeDate(2026, 11, 30).Val);
+  EXPECT_EQ(gChTipoCesa, 'P');
+  EXPECT_EQ(gSmPaisEmpr, 6);
+  gSmTipoReporte = 1;
+  gStTipoNomi = "'C'";
+  EXPECT_EQ(c.TipoReporte, 1);
+  EXPECT_EQ(c.TipoNomi, "'C'");
+  {
+    TDtmZudaver dm(nullptr);  // a new data module starts on a normal settlement
+    EXPECT_EQ(dm.gSmNroReli, -1);
+    dm.gSmNroReli = 2;
+    EXPECT_EQ(c.NroReli, 2);
+  }
+  c = antes;  // the whole context at once
+  EXPECT_EQ(gChTipoCesa, antes.TipoCesa);
+  EXPECT_EQ(gSmTipoReporte, antes.TipoReporte);
+}
+
 TEST(CrearFormas, EachGlobalReferenceNamesItsObjectUntilTheUnload) {
   const fs::path dir = fs::temp_directory_path() / ("czudaver-g-" + std::to_string(::getpid()));
   fs::create_directories(dir);
