@@ -88,6 +88,16 @@ sqlite3_stmt* Database::TakeCached(const std::string& sql) const {
   return stmt;
 }
 
+const TranslatedSql& Database::Translated(std::string_view text) const {
+  constexpr size_t kMaxTranslated = 256;
+  auto it = translated_.find(std::string(text));
+  if (it != translated_.end()) return it->second;
+  TranslatedSql t = TranslateParameters(ResolveDialectMarkers(text, Dialect::Oracle));
+  t.Sql = oracle::OracleText(t.Sql);
+  if (translated_.size() >= kMaxTranslated) translated_.clear();  // texts built per run
+  return translated_.emplace(std::string(text), std::move(t)).first->second;
+}
+
 void Database::ReturnCached(const std::string& sql, sqlite3_stmt* stmt) const {
   constexpr size_t kMaxCached = 64;
   sqlite3_reset(stmt);
@@ -511,8 +521,7 @@ void BindNamed(Statement& st, const TranslatedSql& t, const std::vector<data::Pa
 data::RowSet RunQuery(const Database& db, std::string_view text,
                       const std::vector<data::ParamValue>& params, bool readOnly,
                       const std::string& who) {
-  TranslatedSql t = TranslateParameters(ResolveDialectMarkers(text, Dialect::Oracle));
-  t.Sql = oracle::OracleText(t.Sql);
+  const TranslatedSql& t = db.Translated(text);
   Statement st(db, t.Sql, true);
   if (readOnly && !st.ReadOnly())
     throw rtl::EDatabaseError(who +
@@ -593,8 +602,7 @@ data::RowSet RunQuery(const Database& db, std::string_view text,
 
 int64_t RunCommand(const Database& db, std::string_view text,
                    const std::vector<data::ParamValue>& params) {
-  TranslatedSql t = TranslateParameters(ResolveDialectMarkers(text, Dialect::Oracle));
-  t.Sql = oracle::OracleText(t.Sql);
+  const TranslatedSql& t = db.Translated(text);
   Statement st(db, t.Sql);
   BindNamed(st, t, params, "La sentencia");
   while (st.Step()) {

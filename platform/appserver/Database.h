@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/appserver/SqlText.h"
 #include "platform/data/RemoteServer.h"
 
 struct sqlite3;
@@ -59,11 +60,18 @@ class Database {
   // Whether the column is declared NOT NULL.
   bool ColumnIsRequired(std::string_view table, std::string_view column) const;
 
+  // A received text in the form SQLite runs (dialect resolved, parameters numbered, Oracle's
+  // rules applied), worked out once per text: a provider's text comes again for every employee.
+  // The reference holds until the next call.
+  const TranslatedSql& Translated(std::string_view text) const;
+
   // The message of a failure of this connection, prefixed for the user.
   [[noreturn]] void Fail(const std::string& what, int rc) const;
 
  private:
   friend class Statement;
+  mutable std::unordered_map<std::string, TranslatedSql> translated_;
+
   // Prepared statements kept for reuse, by text: a provider's text is usually run many times.
   sqlite3_stmt* TakeCached(const std::string& sql) const;
   void ReturnCached(const std::string& sql, sqlite3_stmt* stmt) const;
