@@ -49,9 +49,17 @@ std::string TComponent::Key(std::string_view name) {
 
 TComponent* TComponent::FindComponent(std::string_view name) const {
   if (name.empty()) return nullptr;
-  const std::string key = Key(name);
+  // Compared in place: reports look objects up by name many times per record.
+  auto same = [name](const std::string& other) {
+    if (other.size() != name.size()) return false;
+    for (size_t i = 0; i < name.size(); ++i)
+      if (std::tolower(static_cast<unsigned char>(other[i])) !=
+          std::tolower(static_cast<unsigned char>(name[i])))
+        return false;
+    return true;
+  };
   for (TComponent* c : components_)
-    if (Key(c->name_) == key) return c;
+    if (same(c->name_)) return c;
   return nullptr;
 }
 
