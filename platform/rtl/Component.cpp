@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "platform/rtl/Stream.h"
+#include "platform/rtl/Strings.h"
 
 namespace rtl {
 
@@ -50,16 +51,8 @@ std::string TComponent::Key(std::string_view name) {
 TComponent* TComponent::FindComponent(std::string_view name) const {
   if (name.empty()) return nullptr;
   // Compared in place: reports look objects up by name many times per record.
-  auto same = [name](const std::string& other) {
-    if (other.size() != name.size()) return false;
-    for (size_t i = 0; i < name.size(); ++i)
-      if (std::tolower(static_cast<unsigned char>(other[i])) !=
-          std::tolower(static_cast<unsigned char>(name[i])))
-        return false;
-    return true;
-  };
   for (TComponent* c : components_)
-    if (same(c->name_)) return c;
+    if (c->name_.size() == name.size() && SameText(c->name_, name)) return c;
   return nullptr;
 }
 
