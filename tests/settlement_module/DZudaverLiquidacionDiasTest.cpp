@@ -329,6 +329,31 @@ TEST_F(Bases, WithoutStoredBasesOnlyTheVacationAndBonusLinesShow) {
   EXPECT_DOUBLE_EQ(b.PrimaV, 3900000);
 }
 
+// The bonus base sums the rows of both bonus concepts: an accrual adds its VAL_TOTA, a concept of
+// any other type (a deduction, a provision) subtracts it.
+TEST_F(Bases, BonusBaseRowsOfAnotherTypeSubtract) {
+  struct Caso {
+    const char* tipoPri2;
+    double primas;
+  } casos[] = {
+      {"I", 4500000},  // 3,900,000 + 600,000
+      {"E", 3300000},  // 3,900,000 - 600,000
+      {"P", 3300000},  // not "I": subtracted as well
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.tipoPri2);
+    Reiniciar();
+    Liquidacion1001("N");
+    Movimiento(1001, "C-1", kPri2, 100000, F(2026, 11, 30), 600000);
+    db_->Exec(std::string("UPDATE NM_CONCE SET TIP_CONC = '") + c.tipoPri2 +
+              "' WHERE COD_CONC = " + std::to_string(kPri2));
+    const TVBaseLide b = Calcular();
+    EXPECT_DOUBLE_EQ(b.Primas, c.primas);
+    EXPECT_DOUBLE_EQ(b.PrimaV, c.primas);  // no stored bases: all of it variable
+    EXPECT_DOUBLE_EQ(b.Vacaciones, 4200000);
+  }
+}
+
 TEST_F(Bases, PrintOptionsDecideTheBlock) {
   Liquidacion1001();
   TFrmZudaver& f = Cargar();
