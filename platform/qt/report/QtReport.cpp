@@ -224,6 +224,18 @@ void WritePdf(const report::PreparedReport& r, const std::string& path) {
   WriteBytes(path, PdfBytes(r, 1, r.Title));
 }
 
+std::string EncodePng(const std::string& bytes) {
+  QImage img;
+  if (!img.loadFromData(reinterpret_cast<const uchar*>(bytes.data()),
+                        static_cast<int>(bytes.size())))
+    return {};
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  if (!img.save(&buffer, "PNG")) return {};
+  return png.toStdString();
+}
+
 QImage PageImage(const report::PreparedPage& page, double dpi, PictureCache& pictures) {
   const double k = dpi / 96.0;
   QImage img(static_cast<int>(std::lround(page.WidthPx() * k)),
@@ -313,6 +325,7 @@ void InstallReportBackend() {
   b.Print = PrintReport;
   b.WritePdf = WritePdf;
   b.WriteImages = WriteImages;
+  b.EncodePng = EncodePng;
   b.ShowPreview = [](report::TCustomReport& rep) {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
       throw report::EReportError("No hay ventana de vista previa disponible");

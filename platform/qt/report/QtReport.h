@@ -50,6 +50,9 @@ void RenderPage(QPainter& painter, const report::PreparedPage& page, double scal
 void WritePdf(const report::PreparedReport& r, const std::string& path);
 void WriteImages(const report::PreparedReport& r, const std::string& path,
                  const std::string& format, double dpi);
+// Picture bytes in any format Qt reads (BMP, JPEG, GIF...) as PNG; empty when they cannot be
+// decoded. The office exporters take pictures as PNG only.
+std::string EncodePng(const std::string& bytes);
 // One page as an image at `dpi`, white background.
 QImage PageImage(const report::PreparedPage& page, double dpi, PictureCache& pictures);
 

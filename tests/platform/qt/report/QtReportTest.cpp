@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QBuffer>
 #include <QImage>
 #include <array>
 #include <cstdio>
@@ -12,6 +13,7 @@
 
 #include "platform/qt/report/PreviewWindow.h"
 #include "platform/qt/report/QtReport.h"
+#include "platform/report/Writers.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/Stream.h"
 #include "tests/platform/rtl/ExpectError.h"
@@ -377,6 +379,48 @@ TEST_F(QtReportTest, PdfFilterWritesItsInformationAndPermissions) {
     EXPECT_NE(Shell("pdftotext '" + pdf.FileName + "' -").find("Total Neto: 2,288,415.00"),
               std::string::npos);
   }
+}
+
+// The office exporters take PNG only: the back-end turns other pictures into PNG, so that a
+// company logo stored as BMP or JPEG still reaches the RTF (and the OpenDocument and workbook)
+// files; bytes that are no picture are left out.
+TEST_F(QtReportTest, PicturesOfOtherFormatsReachTheOfficeFilesAsPng) {
+  QImage logo(6, 4, QImage::Format_RGB32);
+  logo.fill(QColor(200, 30, 40));
+  const auto bytesOf = [&](const char* format) {
+    QByteArray b;
+    QBuffer buf(&b);
+    buf.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(logo.save(&buf, format)) << format;
+    return b.toStdString();
+  };
+  for (const char* format : {"BMP", "JPEG"}) {
+    const std::string png = report::CurrentReportBackend().EncodePng(bytesOf(format));
+    ASSERT_EQ(png.rfind("\x89PNG", 0), 0u) << format;
+    QImage back;
+    ASSERT_TRUE(back.loadFromData(reinterpret_cast<const uchar*>(png.data()),
+                                  static_cast<int>(png.size())));
+    EXPECT_EQ(back.size(), logo.size()) << format;
+    EXPECT_EQ(QColor(back.pixel(2, 2)).red() / 10, 20) << format;  // JPEG rounds a little
+  }
+  EXPECT_EQ(report::CurrentReportBackend().EncodePng("no es una imagen"), "");
+
+  report::PreparedReport r;
+  report::PreparedPage page;
+  for (const std::string& bytes : {bytesOf("BMP"), std::string("no es una imagen")}) {
+    report::PPicture p;
+    p.Width = 6;
+    p.Height = 4;
+    p.Data = std::make_shared<report::PictureData>(report::PictureData{bytes});
+    page.Items.emplace_back(p);
+  }
+  r.Pages.push_back(page);
+  const std::string rtf = report::ExportRtf(r);
+  size_t blips = 0;
+  for (size_t at = rtf.find("\\pngblip"); at != std::string::npos;
+       at = rtf.find("\\pngblip", at + 1))
+    ++blips;
+  EXPECT_EQ(blips, 1u) << "the BMP as PNG; the bytes that are no picture left out";
 }
 
 TEST_F(QtReportTest, BatchPreviewSinkWritesPreparedFileAndPdf) {
