@@ -183,6 +183,88 @@ TEST_F(Definitiva, LaterEmployeesSignWithTheFileOfTheirLevel) {
   EXPECT_FALSE(Hay("Preparo"));
 }
 
+TEST_F(Definitiva, ALongListKeepsItsHeadingWithItsFirstRowAndRepeatsItsColumnTitles) {
+  // Luz Marina (C-002) with more concepts in the payment date's run, each a row of its own
+  // list: concept base + k, named "<name> k", of 1,000.00 x k, for k = 1..rows.
+  auto conceptos = [&](int base, int filas, const std::string& nombre, const std::string& tipo) {
+    const std::string n =
+        "WITH RECURSIVE n(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM n WHERE k < " +
+        std::to_string(filas) + ") ";
+    const std::string cod = std::to_string(base) + " + k";
+    Ejecutar(n + "INSERT INTO NM_CONCE (COD_EMPR, COD_CONC, NOM_CONC, TIP_CONC) SELECT 1, " + cod +
+             ", '" + nombre + " ' || k, '" + tipo + "' FROM n");
+    Ejecutar(n +
+             "INSERT INTO NM_PRENO (COD_EMPR, COD_EMPL, NRO_CONT, COD_CONC, TIP_NOMI, FEC_ACUM, "
+             "FEC_INIC, FEC_FINA, CAN_ACUM, VAL_ACUM, VAL_TOTA, NUM_DIAS, IND_PRO8, COD_CCOS) "
+             "SELECT COD_EMPR, COD_EMPL, NRO_CONT, " +
+             cod +
+             ", TIP_NOMI, FEC_ACUM, FEC_INIC, FEC_FINA, 1, 1000 * k, 1000 * k, 0, IND_PRO8, "
+             "COD_CCOS FROM NM_PRENO, n WHERE COD_EMPL = 52345678 AND COD_CONC = 41");
+  };
+  conceptos(2000, 50, "PRESTAMO", "E");
+  TFrmZudaver& f = Cargar("SQLA.COD_EMPL = 52345678)");
+  f.chkBaseSeguridad->SetChecked(true);  // the IBC column
+  CorrerDefinitiva(0);
+  ASSERT_EQ(reporte_, "frxReport");
+  // Page geometry: 10.00125 mm margins on 279.00047917 mm, a page header of 136 and a footer of
+  // 20 px; headings and rows print their texts 2 and 1 px below their band's top.
+  constexpr double kMm = 96.0 / 25.4;
+  const double cuerpo = 10.00125 * kMm + 136;
+  const double fondo = (279.00047917 - 10.00125) * kMm - 20;
+  const auto deduc = report::testing::TextsStarting(paginas_, "DEDUCCIONES");
+  ASSERT_FALSE(deduc.empty());
+  ASSERT_EQ(deduc[0].page, 0);
+  // As many accrual rows of 18 px as bring the DEDUCCIONES heading (22 high) down to where it
+  // still fits on the first page but its first row (18) does not.
+  const int mas = static_cast<int>(std::floor((fondo - 22 - (deduc[0].top - 2)) / 18));
+  ASSERT_GT(mas, 0);
+  conceptos(3000, mas, "BONIFICACION", "I");
+  CorrerDefinitiva(0);
+  EXPECT_EQ(Errores(), std::vector<std::string>{});
+  ASSERT_EQ(reporte_, "frxReport");
+
+  // The first page ends with the accruals' total and room for the heading alone.
+  EXPECT_FALSE(Hay("DEDUCCIONES", 0));
+  const auto total = report::testing::TextsStarting(paginas_, "Total Devengado:");
+  ASSERT_EQ(total.size(), 1u);
+  EXPECT_EQ(total[0].page, 0);
+  const double libre = fondo - (total[0].top - 2 + 22);
+  EXPECT_GE(libre, 22);
+  EXPECT_LT(libre, 22 + 18);
+  for (const auto& t : Textos()) {
+    if (t.page == 0 && t.top < fondo) {
+      EXPECT_LE(t.top, total[0].top + 0.01) << t.text;
+    }
+  }
+
+  // The heading opens the second page with its column titles and the first row under it; the
+  // rows that do not fit go on to the third page under the heading and column titles again.
+  for (int p : {1, 2}) {
+    for (const char* titulo : {"DEDUCCIONES", "Cantidad", "Valor", "IBC"}) {
+      double arriba = -1;
+      for (const auto& t : Textos())
+        if (t.page == p && t.text == titulo) arriba = t.top;
+      EXPECT_NEAR(arriba, cuerpo + (std::string(titulo) == "DEDUCCIONES" ? 2 : 4), 0.01)
+          << titulo << " p" << p;
+    }
+    double primera = 0;
+    for (const auto& t : Textos())
+      if (t.page == p && (t.text.rfind("APORTE", 0) == 0 || t.text.rfind("PRESTAMO", 0) == 0) &&
+          (primera == 0 || t.top < primera))
+        primera = t.top;
+    EXPECT_NEAR(primera, cuerpo + 22 + 1, 0.01) << p;
+  }
+  EXPECT_FALSE(Hay("DEVENGADOS", 1));  // its rows all printed on the first page
+  // Every deduction once: the two of the demo and the 50 added; the total is 37,333.00 twice
+  // plus 1,000.00 x (1 + ... + 50) = 74,666.00 + 1,275,000.00.
+  EXPECT_EQ(report::testing::TextsStarting(paginas_, "PRESTAMO ").size(), 50u);
+  for (int k : {1, 2, 49, 50}) EXPECT_EQ(Veces("PRESTAMO " + std::to_string(k)), 1) << k;
+  EXPECT_EQ(Veces("APORTE SALUD - EPS SALUD ANDINA"), 1);
+  const int p = PaginaDe("Total Deducciones:");
+  EXPECT_EQ(p, 2);
+  EXPECT_EQ(Junto("Total Deducciones:", p), "$ 1,349,666.00");
+}
+
 TEST_F(Definitiva, BasicSalaryOfPayrollTypesFiveAndSixIsADailyWage) {
   struct Caso {
     int tnom;
