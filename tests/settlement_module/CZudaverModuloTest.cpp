@@ -334,20 +334,29 @@ TEST_F(ModuloCZudaver, IdentityComesFromTheSettingsFileBesideTheModule) {
   EXPECT_EQ(hostpkg::gStServerGUID, appserver::kZudaverServerGuid);
 }
 
+// Each case loads its own copy of the module: the settings are read once per load.
 TEST_F(ModuloCZudaver, AMalformedSettingStopsTheLoadBeforeAnythingIsCreated) {
-  const fs::path copia = dir_ / "modulo" / "CZudaver.ovxl";
-  fs::create_directories(copia.parent_path());
-  fs::copy_file(kModulo, copia);
-  std::ofstream(copia.parent_path() / "CZudaver.ini") << "[Servidor]\nPublicKeyToken=XYZ\n";
-  Abrir(copia.string());
-  try {
-    Cargar();
-    ADD_FAILURE() << "loaded with a malformed token";
-  } catch (const rtl::EConvertError& e) {
-    EXPECT_NE(std::string(e.what()).find("PublicKeyToken"), std::string::npos) << e.what();
+  struct Caso {
+    const char* carpeta;
+    const char* ini;
+    const char* clave;
+  } casos[] = {{"modulo", "[Servidor]\nPublicKeyToken=XYZ\n", "PublicKeyToken"},
+               {"modulo2", "[Liquidacion]\nEmpresaAportes=dos\n", "EmpresaAportes"}};
+  for (const Caso& c : casos) {
+    const fs::path copia = dir_ / c.carpeta / "CZudaver.ovxl";
+    fs::create_directories(copia.parent_path());
+    fs::copy_file(kModulo, copia);
+    std::ofstream(copia.parent_path() / "CZudaver.ini") << c.ini;
+    Abrir(copia.string());
+    try {
+      Cargar();
+      ADD_FAILURE() << "loaded with a malformed " << c.clave;
+    } catch (const rtl::EConvertError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.clave), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(vcl::Application().ComponentCount(), antes_);
+    x_.VOpUnLoadDll();
   }
-  EXPECT_EQ(vcl::Application().ComponentCount(), antes_);
-  x_.VOpUnLoadDll();
 }
 
 TEST_F(ModuloCZudaver, UnloadFreesEachObjectOnceInOrder) {
