@@ -9,6 +9,7 @@
 #include "platform/data/SClientDataSet.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Stream.h"
+#include "platform/vcl/ExtCtrls.h"
 
 namespace hostpkg {
 
@@ -173,9 +174,14 @@ void BindTyped(data::TParam& p, const rtl::Variant& v, data::TFieldType t) {
     p.SetAsString(v.AsString());
 }
 
-// The dialog: one labelled edit per field.
+// The dialog: one labelled edit per field, in a scrolling area above the buttons, so that a
+// dataset of many fields still leaves Aceptar and Cancelar on the screen.
 class TFrmVSDBQbe : public vcl::TForm {
  public:
+  // Fields shown at once; the rest are reached by scrolling.
+  static constexpr int kVisibleFields = 16;
+  static constexpr int kRow = 26;
+
   TFrmVSDBQbe(const std::string& caption, const std::vector<data::TField*>& fields,
               const std::map<std::string, std::string>& previous)
       : vcl::TForm(nullptr) {
@@ -183,36 +189,49 @@ class TFrmVSDBQbe : public vcl::TForm {
     SetCaption(caption);
     BorderStyle = vcl::TFormBorderStyle::bsDialog;
     Position = vcl::TPosition::poScreenCenter;
+    auto* botones = new vcl::TPanel(this);
+    botones->SetName("PnlBotones");
+    botones->BevelOuter = vcl::TBevelCut::bvNone;
+    botones->SetCaption("");
+    botones->SetParent(this);
+    botones->SetAlign(vcl::TAlign::alBottom);
+    botones->SetHeight(41);
+    auto* campos = new vcl::TScrollBox(this);
+    campos->SetName("ScbCampos");
+    campos->SetParent(this);
+    campos->SetAlign(vcl::TAlign::alClient);
     int y = 8;
     for (data::TField* f : fields) {
       auto* lbl = new vcl::TLabel(this);
       lbl->SetName("Lbl" + f->FieldName);
       lbl->SetCaption(f->DisplayLabel());
-      lbl->SetParent(this);
+      lbl->SetParent(campos);
       lbl->SetBounds(8, y + 3, 150, 13);
       auto* edt = new vcl::TEdit(this);
       edt->SetName("Edt" + f->FieldName);
-      edt->SetParent(this);
+      edt->SetParent(campos);
       edt->SetBounds(164, y, 220, 21);
       auto it = previous.find(Upper(f->FieldName));
       if (it != previous.end()) edt->SetText(it->second);
       edits.emplace_back(f->FieldName, edt);
-      y += 26;
+      y += kRow;
     }
     auto* ok = new vcl::TBitBtn(this);
     ok->SetName("BtnAceptar");
     ok->SetCaption("&Aceptar");
     ok->SetKind(vcl::TBitBtnKind::bkOK);
-    ok->SetParent(this);
-    ok->SetBounds(224, y + 8, 75, 25);
+    ok->SetParent(botones);
+    ok->SetBounds(224, 8, 75, 25);
     auto* cancel = new vcl::TBitBtn(this);
     cancel->SetName("BtnCancelar");
     cancel->SetCaption("&Cancelar");
     cancel->SetKind(vcl::TBitBtnKind::bkCancel);
-    cancel->SetParent(this);
-    cancel->SetBounds(309, y + 8, 75, 25);
-    SetClientWidth(392);
-    SetClientHeight(y + 41);
+    cancel->SetParent(botones);
+    cancel->SetBounds(309, 8, 75, 25);
+    // Room on the right for the scroll bar when the fields do not all fit.
+    const bool scrolls = static_cast<int>(fields.size()) > kVisibleFields;
+    SetClientWidth(392 + (scrolls ? 20 : 0));
+    SetClientHeight(std::min(y, 8 + kVisibleFields * kRow) + 4 + botones->Height());
   }
   std::vector<std::pair<std::string, vcl::TEdit*>> edits;
 };

@@ -17,8 +17,9 @@
 // Numbers, dates and Booleans are read with the regional settings; a value that does not fit
 // the field raises rtl::EConvertError "'x' no es un valor válido para el campo Label (NAME)".
 //
-// The dialog is the form "FrmVSDBQbe": edits "Edt" + field name, buttons "BtnAceptar" and
-// "BtnCancelar"; batch runs answer it like any modal dialog:
+// The dialog is the form "FrmVSDBQbe": edits "Edt" + field name in the scroll box "ScbCampos"
+// (sixteen rows show at once), buttons "BtnAceptar" and "BtnCancelar" in the panel "PnlBotones"
+// below it; batch runs answer it like any modal dialog:
 //   modal FrmVSDBQbe: set EdtNOM_EMPL "GAR*"; click BtnAceptar
 #pragma once
 

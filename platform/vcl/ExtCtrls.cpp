@@ -32,6 +32,26 @@ void TPanel::ReadProperties(rtl::StreamNode& props, rtl::StreamLoader& loader) {
                             {"taCenter", TAlignment::taCenter}});
 }
 
+// ---------------------------------------------------------------- TScrollBox
+
+TScrollBox::TScrollBox(TComponent* owner) : TWinControl(owner) {
+  SetBounds(0, 0, 185, 41);
+}
+
+int TScrollBox::ContentWidth() const {
+  int w = 0;
+  for (const TControl* c : ControlList())
+    if (c->Visible()) w = std::max(w, c->Left() + c->Width());
+  return w;
+}
+
+int TScrollBox::ContentHeight() const {
+  int h = 0;
+  for (const TControl* c : ControlList())
+    if (c->Visible()) h = std::max(h, c->Top() + c->Height());
+  return h;
+}
+
 // ---------------------------------------------------------------- TTabSheet
 
 TTabSheet::TTabSheet(TComponent* owner) : TWinControl(owner) {}

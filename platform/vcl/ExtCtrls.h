@@ -1,4 +1,4 @@
-// Containers and extras: panel, page control with tab sheets, gauge, status bar, timer.
+// Containers and extras: panel, scroll box, page control with tab sheets, gauge, status bar, timer.
 #pragma once
 
 #include <string>
@@ -18,6 +18,17 @@ class TPanel : public TWinControl {
   TBevelCut BevelInner = TBevelCut::bvNone;
   TAlignment Alignment = TAlignment::taCenter;
   void ReadProperties(rtl::StreamNode& props, rtl::StreamLoader& loader) override;
+};
+
+// A container whose children may reach past its bounds: the window shows them in a scrolling
+// area, so that a long list of fields keeps the rest of its form on the screen.
+class TScrollBox : public TWinControl {
+ public:
+  explicit TScrollBox(TComponent* owner = nullptr);
+  std::string ClassName() const override { return "TScrollBox"; }
+  // The extent of the children: the largest right and bottom edge of the visible ones.
+  int ContentWidth() const;
+  int ContentHeight() const;
 };
 
 class TPageControl;

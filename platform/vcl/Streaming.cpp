@@ -17,6 +17,7 @@ void RegisterStreamClasses() {
   StreamLoader::RegisterClass<TRadioGroup>("TRadioGroup");
   StreamLoader::RegisterClass<TMemo>("TMemo");
   StreamLoader::RegisterClass<TPanel>("TPanel");
+  StreamLoader::RegisterClass<TScrollBox>("TScrollBox");
   StreamLoader::RegisterClass<TPageControl>("TPageControl");
   StreamLoader::RegisterClass<TTabSheet>("TTabSheet");
   StreamLoader::RegisterClass<TGauge>("TGauge");

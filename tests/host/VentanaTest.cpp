@@ -5,13 +5,26 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QGroupBox>
 #include <QGuiApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
 #include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
+#include <QTableView>
 #include <QTimer>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "host/Demo.h"
@@ -74,6 +87,115 @@ QAction* Accion(const QString& texto) {
   return nullptr;
 }
 
+// What a user would find wrong in a window on this screen: the window reaching past the
+// screen's free area, a control cut by its container, a caption wider or taller than its
+// control, a grid's column narrower than its title. One line per fault.
+std::vector<std::string> Desajustes(QWidget* ventana) {
+  std::vector<std::string> out;
+  auto falta = [&](QWidget* w, const QString& que, int necesita, int tiene) {
+    const QString nombre =
+        w->objectName().isEmpty() ? w->metaObject()->className() : w->objectName();
+    out.push_back((ventana->objectName() + "/" + nombre + ": " + que + " necesita " +
+                   QString::number(necesita) + " y tiene " + QString::number(tiene))
+                      .toStdString());
+  };
+  const QRect libre = ventana->screen()->availableGeometry();
+  const QRect marco = ventana->frameGeometry();
+  if (!libre.contains(marco))
+    out.push_back(ventana->objectName().toStdString() + ": la ventana de " +
+                  std::to_string(marco.width()) + " x " + std::to_string(marco.height()) +
+                  " no cabe en la pantalla");
+  auto ancho = [](QWidget* w, QString texto) {
+    texto.remove(QRegularExpression("&(?!&)"));
+    return w->fontMetrics().horizontalAdvance(texto);
+  };
+  for (QWidget* w : ventana->findChildren<QWidget*>()) {
+    if (!w->isVisibleTo(ventana) || w->objectName().startsWith("qt_")) continue;
+    QStyle* st = w->style();
+    const int alto = w->fontMetrics().height();
+    // A button's caption with what its kind draws beside it: the indicator of a radio or check
+    // box, the margins of a push button.
+    auto boton = [&](QAbstractButton* b, int extra) {
+      const int n = extra + ancho(b, b->text());
+      if (n > b->width()) falta(b, "el texto '" + b->text() + "'", n, b->width());
+      if (alto > b->height()) falta(b, "la altura", alto, b->height());
+    };
+    if (auto* r = qobject_cast<QRadioButton*>(w)) {
+      boton(r, st->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, r) +
+                   st->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, r));
+    } else if (auto* c = qobject_cast<QCheckBox*>(w)) {
+      boton(c, st->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, c) +
+                   st->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, c));
+    } else if (auto* p = qobject_cast<QPushButton*>(w)) {
+      boton(p, 2 * st->pixelMetric(QStyle::PM_ButtonMargin, nullptr, p));
+    } else if (auto* l = qobject_cast<QLabel*>(w)) {
+      if (!l->wordWrap() && !l->text().isEmpty() && ancho(l, l->text()) > l->contentsRect().width())
+        falta(l, "el texto '" + l->text() + "'", ancho(l, l->text()), l->contentsRect().width());
+      if (!l->text().isEmpty() && alto > l->contentsRect().height())
+        falta(l, "la altura", alto, l->contentsRect().height());
+    } else if (auto* g = qobject_cast<QGroupBox*>(w)) {
+      const int n = ancho(g, g->title()) + 16;
+      if (!g->title().isEmpty() && n > g->width())
+        falta(g, "el título '" + g->title() + "'", n, g->width());
+      // Nothing inside the box covers its title.
+      for (QWidget* k : g->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (k->isVisibleTo(g) && k->y() < alto) falta(k, "el espacio bajo el título", alto, k->y());
+    } else if (auto* t = qobject_cast<QTableView*>(w)) {
+      QHeaderView* h = t->horizontalHeader();
+      for (int i = 0; i < h->count(); ++i) {
+        const QString titulo = t->model()->headerData(i, Qt::Horizontal).toString();
+        const int n = h->fontMetrics().horizontalAdvance(titulo);
+        if (n > h->sectionSize(i)) falta(t, "la columna '" + titulo + "'", n, h->sectionSize(i));
+      }
+    }
+    // Inside its container (a scroll area's contents may reach past it: they scroll).
+    QWidget* padre = w->parentWidget();
+    if (padre && padre != ventana && !w->isWindow() &&
+        !qobject_cast<QScrollArea*>(padre->parentWidget()) &&
+        !padre->rect().contains(w->geometry()))
+      falta(w, "el lugar en su contenedor (" + padre->objectName() + ")",
+            std::max(w->geometry().right(), w->geometry().bottom()) + 1,
+            std::min(padre->width(), padre->height()));
+  }
+  return out;
+}
+
+QString Lista(const std::vector<std::string>& v) {
+  QString out;
+  for (const auto& s : v) out += QString::fromStdString(s) + "\n";
+  return out;
+}
+
+QWidget* Visible(const QString& nombre) {
+  for (QWidget* w : QApplication::allWidgets())
+    if (w->objectName() == nombre && w->isVisible()) return w;
+  return nullptr;
+}
+
+// Clicks a button of a window and checks the modal window it opens while it runs; `cerrar`
+// names the button that closes it (empty: the window is rejected like a dialog).
+void RevisarDialogo(const QString& boton, const QString& dialogo, const QString& cerrar,
+                    std::vector<std::string>& desajustes,
+                    const std::function<void(QWidget*)>& ademas = {}) {
+  auto* b = qobject_cast<QPushButton*>(Visible(boton));
+  ASSERT_NE(b, nullptr) << boton.toStdString();
+  bool visto = false;
+  QTimer::singleShot(0, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal) return;
+    visto = modal->objectName() == dialogo;
+    EXPECT_EQ(modal->objectName(), dialogo);
+    for (const auto& d : Desajustes(modal)) desajustes.push_back(d);
+    if (ademas) ademas(modal);
+    if (auto* c = qobject_cast<QPushButton*>(cerrar.isEmpty() ? nullptr : Visible(cerrar)))
+      c->click();
+    else if (auto* d = qobject_cast<QDialog*>(modal))
+      d->reject();
+  });
+  b->click();
+  EXPECT_TRUE(visto) << dialogo.toStdString();
+}
+
 // "Archivo > Salir" ends the host like closing its window: the event loop returns and the
 // module is unloaded.
 TEST_F(VentanaTest, SalirClosesTheHostAndUnloadsTheModule) {
@@ -111,6 +233,47 @@ TEST_F(VentanaTest, ThePreviewFitsALaptopScreen) {
   for (QPushButton* b : vista.findChildren<QPushButton*>())
     EXPECT_LE(b->fontMetrics().horizontalAdvance(b->text()), b->contentsRect().width())
         << b->text().toStdString();
+}
+
+// The host window with the module's main form: runs `revisar` once it shows, then Salir.
+void ConVentana(TOpciones o, const std::function<void(QMainWindow*)>& revisar) {
+  bool revisado = false;
+  QTimer::singleShot(0, [&] {
+    QMainWindow* host = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* m = qobject_cast<QMainWindow*>(w); m && m->isVisible()) host = m;
+    if (host) {
+      host->setObjectName("Vespro");
+      revisar(host);
+      revisado = true;
+    }
+    Accion("Salir")->trigger();
+  });
+  QTimer guardia;
+  guardia.setSingleShot(true);
+  QObject::connect(&guardia, &QTimer::timeout, [] { QApplication::exit(99); });
+  guardia.start(60000);
+  std::ostringstream out, err;
+  EXPECT_EQ(EjecutarVentana(o, out, err), 0) << err.str();
+  EXPECT_TRUE(revisado);
+}
+
+// The query-by-example dialog over the demo's employees (some forty fields) fits the screen
+// with Aceptar and Cancelar in view; its fields scroll.
+TEST_F(VentanaTest, TheQueryByExampleDialogFitsALaptopScreen) {
+  std::vector<std::string> desajustes;
+  ConVentana(o_, [&](QMainWindow*) {
+    RevisarDialogo("VSDBQbe1", "FrmVSDBQbe", "BtnCancelar", desajustes, [](QWidget* dlg) {
+      auto* campos = dlg->findChild<QScrollArea*>("ScbCampos");
+      ASSERT_NE(campos, nullptr);
+      EXPECT_GT(campos->widget()->height(), campos->viewport()->height());
+      QWidget* ultimo = campos->widget()->findChildren<QLineEdit*>().last();
+      campos->ensureWidgetVisible(ultimo);
+      EXPECT_TRUE(
+          campos->viewport()->rect().contains(ultimo->mapTo(campos->viewport(), QPoint(0, 0))));
+    });
+  });
+  EXPECT_TRUE(desajustes.empty()) << Lista(desajustes).toStdString();
 }
 
 }  // namespace

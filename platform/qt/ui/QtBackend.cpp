@@ -29,6 +29,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTableView>
@@ -147,6 +149,16 @@ vcl::TButton* KeyButton(vcl::TWinControl& container, bool enter) {
   return nullptr;
 }
 
+// Rows a grid measures to size its columns: enough for a settlement run's employees, few
+// enough that showing a large list stays quick.
+constexpr int kGridRowsMeasured = 500;
+
+// Where a container's children live: a scroll area's inner widget, else the container itself.
+QWidget* ChildArea(QWidget* w) {
+  if (auto* area = qobject_cast<QScrollArea*>(w)) return area->widget();
+  return w;
+}
+
 struct BlockUpdates {
   explicit BlockUpdates(bool& flag) : f(flag), old(flag) { f = true; }
   ~BlockUpdates() { f = old; }
@@ -216,6 +228,12 @@ class Peer : public QObject, public vcl::IControlPeer {
         if (auto* wc = dynamic_cast<vcl::TWinControl*>(c_)) be_->Realign(*wc);
       } else if (e->type() == QEvent::FocusIn) {
         FocusIn();
+        // A field reached with the keyboard scrolls into view.
+        for (QWidget* p = w_->parentWidget(); p; p = p->parentWidget())
+          if (auto* area = qobject_cast<QScrollArea*>(p)) {
+            area->ensureWidgetVisible(w_);
+            break;
+          }
       }
     }
     return false;
@@ -441,7 +459,7 @@ void Peer::Apply(TProp p) {
       break;
     case TProp::Children:
     case TProp::Parent:
-      if (auto* wc = dynamic_cast<vcl::TWinControl*>(c)) be_->BuildChildren(*wc, w);
+      if (auto* wc = dynamic_cast<vcl::TWinControl*>(c)) be_->BuildChildren(*wc, ChildArea(w));
       if (form) be_->RebuildMenu(*form);
       if (auto* pc = dynamic_cast<vcl::TPageControl*>(c)) {
         (void)pc;
@@ -503,9 +521,7 @@ void Peer::BuildRadios() {
 void Peer::ApplyGrid() {
   auto* t = qobject_cast<QTableView*>(w_);
   if (!grid_model || !t) return;
-  grid_model->Refresh();
-  const auto& cols = grid_model->Columns();
-  for (size_t i = 0; i < cols.size(); ++i) t->setColumnWidth(static_cast<int>(i), cols[i].Width);
+  grid_model->Refresh();  // the view sizes its columns when the rows are shown anew
 }
 
 // ---------------------------------------------------------------- the back-end
@@ -746,6 +762,12 @@ void TQtBackend::BuildControl(vcl::TControl& control, QWidget* parentWidget) {
           QFrame::Panel |
           (pnl->BevelOuter == vcl::TBevelCut::bvRaised ? QFrame::Raised : QFrame::Sunken));
     w = f;
+  } else if (dynamic_cast<vcl::TScrollBox*>(c)) {
+    auto* area = new QScrollArea(parentWidget);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(false);  // Realign sizes the inner widget to the children's extent
+    area->setWidget(new QWidget());
+    w = area;
   } else if (auto* pc = dynamic_cast<vcl::TPageControl*>(c)) {
     auto* tabs = new QTabWidget(parentWidget);
     w = tabs;
@@ -770,6 +792,24 @@ void TQtBackend::BuildControl(vcl::TControl& control, QWidget* parentWidget) {
     t->verticalHeader()->setDefaultSectionSize(18);
     auto* model = new GridModel(grid, t);
     t->setModel(model);
+    // Columns as wide as their title and the widest of the first rows' values (the header's
+    // precision bounds the rows measured); a grid wider than its window scrolls sideways.
+    t->horizontalHeader()->setResizeContentsPrecision(kGridRowsMeasured);
+    t->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    t->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    t->resizeColumnsToContents();
+    QObject::connect(model, &QAbstractItemModel::modelReset, t,
+                     [t] { t->resizeColumnsToContents(); });
+    // A record that changed widens its columns when its values no longer fit (never narrows).
+    QObject::connect(model, &QAbstractItemModel::dataChanged, t,
+                     [t](const QModelIndex& from, const QModelIndex& to) {
+                       for (int row = from.row(); row <= to.row(); ++row)
+                         for (int col = from.column(); col <= to.column(); ++col) {
+                           const int need =
+                               t->sizeHintForIndex(t->model()->index(row, col)).width();
+                           if (need > t->columnWidth(col)) t->setColumnWidth(col, need);
+                         }
+                     });
     w = t;
     peer = new Peer(this, c, w);
     peer->grid_model = model;
@@ -800,7 +840,7 @@ void TQtBackend::BuildControl(vcl::TControl& control, QWidget* parentWidget) {
       dynamic_cast<vcl::TEdit*>(c) || dynamic_cast<vcl::TComboBox*>(c))
     w->setFocusPolicy(Qt::StrongFocus);
   peer->ApplyAll();
-  if (auto* wc = dynamic_cast<vcl::TWinControl*>(c)) BuildChildren(*wc, w);
+  if (auto* wc = dynamic_cast<vcl::TWinControl*>(c)) BuildChildren(*wc, ChildArea(w));
   if (auto* pc = dynamic_cast<vcl::TPageControl*>(c)) {
     (void)pc;
     peer->PropertyChanged(TProp::TabVisible);
@@ -812,6 +852,17 @@ void TQtBackend::BuildControl(vcl::TControl& control, QWidget* parentWidget) {
 void TQtBackend::Realign(vcl::TWinControl& container) {
   QWidget* cw = WidgetOf(container);
   if (!cw) return;
+  if (auto* area = qobject_cast<QScrollArea*>(cw)) {
+    // The inner widget spans the children and at least the visible part.
+    auto* box = static_cast<vcl::TScrollBox*>(&container);
+    const QSize view = area->maximumViewportSize();
+    const QSize content(box->ContentWidth() + 8, box->ContentHeight() + 8);
+    const bool vertical = content.height() > view.height();
+    const int barW = vertical ? area->verticalScrollBar()->sizeHint().width() : 0;
+    area->widget()->resize(std::max(content.width(), view.width() - barW),
+                           std::max(content.height(), view.height()));
+    cw = area->widget();
+  }
   QRect r = cw->contentsRect();
   if (auto* g = qobject_cast<QGroupBox*>(cw)) r.setTop(r.top() + g->fontMetrics().height());
   std::vector<std::pair<vcl::TControl*, QWidget*>> kids;

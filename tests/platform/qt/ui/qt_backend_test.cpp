@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +16,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -326,7 +328,6 @@ TEST_F(QtBackendTest, GridShowsTheDatasetFollowsItsChangesAndMovesItsCursor) {
   ASSERT_EQ(m->rowCount(), 2);
   EXPECT_EQ(m->headerData(0, Qt::Horizontal).toString(), "Código");
   EXPECT_EQ(m->headerData(1, Qt::Horizontal).toString(), "NOM_EMPL");
-  EXPECT_EQ(table->columnWidth(1), 120);
   EXPECT_EQ(Cell(table, 1, 1), "LUIS");
   EXPECT_EQ(table->currentIndex().row(), 1);  // the cursor is on the last record appended
   // The grid hears of the change at once: no look on a timer.
@@ -354,6 +355,34 @@ TEST_F(QtBackendTest, GridShowsTheDatasetFollowsItsChangesAndMovesItsCursor) {
   EXPECT_EQ(Cell(table, 0, 1), "LUIS");
   ds->Close();
   EXPECT_EQ(m->rowCount(), 0);
+}
+
+// Each column is as wide as its title and its widest value, whatever width the design gave it,
+// and a grid narrower than its columns scrolls sideways.
+TEST_F(QtBackendTest, GridColumnsFitTheirTitlesAndValues) {
+  data::TClientDataSet* ds = nullptr;
+  const std::string largo = "LUZ MARINA MERCEDES";  // the field holds 25 characters
+  TDBGrid* grid = AddGrid(form, ds, {"ANA", largo});
+  grid->SetColumns({{"COD_EMPL", "Código del empleado", 20, true}, {"NOM_EMPL", "", 30, true}});
+  auto* table = W_<QTableView>("DBGrdEmpleados");
+  const QFontMetrics cells(table->font());
+  const QFontMetrics titles(table->horizontalHeader()->font());
+  EXPECT_GE(table->columnWidth(0), titles.horizontalAdvance("Código del empleado"));
+  EXPECT_GE(table->columnWidth(1), cells.horizontalAdvance(QString::fromStdString(largo)));
+  // A longer value appended widens its column.
+  const std::string masLargo = "MARIA DEL CARMEN ALVAREZ";
+  ds->Append();
+  ds->FieldByName("COD_EMPL").SetAsFloat(1234567890);
+  ds->FieldByName("NOM_EMPL").SetAsString(masLargo);
+  ds->Post();
+  EXPECT_GE(table->columnWidth(1), cells.horizontalAdvance(QString::fromStdString(masLargo)));
+  EXPECT_GE(table->columnWidth(0), cells.horizontalAdvance("1234567890"));
+  form->SetVisible(true);
+  grid->SetAlign(TAlign::alNone);
+  grid->SetBounds(0, 0, 120, 100);
+  QCoreApplication::processEvents();
+  EXPECT_GT(table->horizontalScrollBar()->maximum(), 0);
+  form->SetVisible(false);
 }
 
 TEST_F(QtBackendTest, RedrawingAGridOf100RowsMakesNoServerRoundTripAndFiresNoScrollEvent) {
