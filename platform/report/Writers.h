@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/report/PdfOptions.h"
 #include "platform/report/Prepared.h"
 
 namespace report {
@@ -56,10 +57,6 @@ std::string ExportDbf(const PreparedReport& r);
 // PDF: drawn by the output back-end, then completed with the document information and the
 // permissions, which bind through encryption with an empty user password (it opens without
 // asking) and a random owner password that is not kept.
-struct PdfExportOptions {
-  std::string Title, Author, Subject;
-  bool Print = true, Modify = true, Copy = true, Annotate = true;
-};
 void ExportPdf(const PreparedReport& r, const std::string& path, const PdfExportOptions& o);
 // Applies the information and permissions to the PDF file at `path` in place.
 void ApplyPdfSettings(const std::string& path, const PdfExportOptions& o);
