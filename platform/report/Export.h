@@ -86,6 +86,11 @@ const std::vector<std::string>& ExportExtensions();
 // spreadsheet, "txt" for text); empty for a format that writes no file (the dot-matrix printer)
 // or that the engine does not know.
 std::string ExtensionOf(const TReportExportFilter& filter);
+// What a save dialog calls the format of an extension ("Hoja de cálculo OpenDocument").
+std::string ExportCaption(const std::string& extension);
+// Writes `r` to `path` through a copy of `filter`: its format and settings, that file.
+void ExportThrough(const TReportExportFilter& filter, const PreparedReport& r,
+                   const std::string& path);
 // The export filters the report's owner holds (where a module declares what its previews offer),
 // in the order of its stream.
 std::vector<const TReportExportFilter*> ExportFiltersOf(const TCustomReport& report);

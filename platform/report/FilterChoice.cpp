@@ -12,13 +12,32 @@ namespace {
 
 struct Known {
   const char* extension;
-  const char* format;  // the filter's format for a filter of the engine's own
+  const char* format;   // the filter's format for a filter of the engine's own
+  const char* caption;  // what the save dialog calls it
 };
 constexpr Known kKnown[] = {
-    {"pdf", "PDF"},  {"txt", "TXT"},   {"csv", "CSV"},  {"html", "HTML"}, {"png", "PNG"},
-    {"jpg", "JPEG"}, {"bmp", "BMP"},   {"tif", "TIFF"}, {"gif", "GIF"},   {"ods", "ODS"},
-    {"odt", "ODT"},  {"xlsx", "XLSX"}, {"xml", "XML"},  {"rtf", "RTF"},   {"dbf", "DBF"},
+    {"pdf", "PDF", "Documento PDF"},
+    {"txt", "TXT", "Texto"},
+    {"csv", "CSV", "Valores separados (CSV)"},
+    {"html", "HTML", "Página HTML"},
+    {"png", "PNG", "Imagen PNG"},
+    {"jpg", "JPEG", "Imagen JPEG"},
+    {"bmp", "BMP", "Imagen BMP"},
+    {"tif", "TIFF", "Imagen TIFF"},
+    {"gif", "GIF", "Imagen GIF"},
+    {"ods", "ODS", "Hoja de cálculo OpenDocument"},
+    {"odt", "ODT", "Texto OpenDocument"},
+    {"xlsx", "XLSX", "Libro Office Open XML"},
+    {"xml", "XML", "Hoja de cálculo XML"},
+    {"rtf", "RTF", "Texto enriquecido (RTF)"},
+    {"dbf", "DBF", "Tabla dBase"},
 };
+
+const Known* FindKnown(const std::string& extension) {
+  for (const auto& k : kKnown)
+    if (extension == k.extension) return &k;
+  return nullptr;
+}
 
 }  // namespace
 
@@ -42,6 +61,20 @@ std::string ExtensionOf(const TReportExportFilter& f) {
   return {};
 }
 
+std::string ExportCaption(const std::string& extension) {
+  const Known* k = FindKnown(extension);
+  return k ? std::string(k->caption) : extension;
+}
+
+void ExportThrough(const TReportExportFilter& f, const PreparedReport& r, const std::string& path) {
+  // A copy, so that the component keeps the file name its stream gave it.
+  TReportExportFilter copy;
+  copy.AssignSettings(f);
+  if (!f.Name().empty()) copy.SetName(f.Name());
+  copy.FileName = path;
+  copy.Export(r);
+}
+
 std::vector<const TReportExportFilter*> ExportFiltersOf(const TCustomReport& report) {
   std::vector<const TReportExportFilter*> filters;
   const rtl::TComponent* owner = report.Owner();
@@ -53,23 +86,13 @@ std::vector<const TReportExportFilter*> ExportFiltersOf(const TCustomReport& rep
 }
 
 void ExportAs(const TCustomReport& report, const std::string& extension, const std::string& path) {
-  const auto known = std::find_if(std::begin(kKnown), std::end(kKnown),
-                                  [&](const Known& k) { return extension == k.extension; });
-  if (known == std::end(kKnown))
-    throw EReportError("Formato de exportación no disponible: " + extension);
-  TReportExportFilter filter;
-  const auto own = ExportFiltersOf(report);
-  const auto it = std::find_if(own.begin(), own.end(), [&](const TReportExportFilter* f) {
-    return ExtensionOf(*f) == extension;
-  });
-  if (it != own.end()) {
-    filter.AssignSettings(**it);
-    filter.SetName((*it)->Name());
-  } else {
-    filter.SetFormatName(known->format);
-  }
-  filter.FileName = path;
-  filter.Export(report.Prepared());
+  const Known* known = FindKnown(extension);
+  if (known == nullptr) throw EReportError("Formato de exportación no disponible: " + extension);
+  for (const TReportExportFilter* f : ExportFiltersOf(report))
+    if (ExtensionOf(*f) == extension) return ExportThrough(*f, report.Prepared(), path);
+  TReportExportFilter engine;
+  engine.SetFormatName(known->format);
+  ExportThrough(engine, report.Prepared(), path);
 }
 
 std::string PageImagePath(const std::string& path, size_t index) {

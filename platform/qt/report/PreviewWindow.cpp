@@ -1,5 +1,6 @@
 #include "platform/qt/report/PreviewWindow.h"
 
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -10,10 +11,12 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QStyle>
+#include <QThread>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <filesystem>
@@ -117,7 +120,8 @@ TPreviewWindow::TPreviewWindow(const report::PreparedReport& report, const std::
       QMessageBox::warning(this, windowTitle(), QString::fromStdString(e.what()));
     }
   });
-  button("Exportar", [this] { AskExport(); });
+  export_ = button("Exportar", [this] { AskExport(); });
+  export_->setEnabled(false);
   button("Guardar", [this] { AskSave(); });
   button("Abrir", [this] { AskLoad(); });
   button("Cerrar", [this] { accept(); });
@@ -193,18 +197,89 @@ void TPreviewWindow::LoadFrom(const std::string& path) {
   GoToPage(0);
 }
 
-void TPreviewWindow::ExportTo(const std::string& path) const {
+void TPreviewWindow::SetExportFilters(
+    const std::vector<const report::TReportExportFilter*>& filters) {
+  filters_.clear();
+  for (const auto* f : filters) {
+    const std::string ext = report::ExtensionOf(*f);
+    // One choice per format: a module may declare two components of one format.
+    const bool seen = std::any_of(filters_.begin(), filters_.end(),
+                                  [&](const auto& g) { return report::ExtensionOf(*g) == ext; });
+    if (ext.empty() || seen) continue;
+    auto copy = std::make_unique<report::TReportExportFilter>();
+    copy->AssignSettings(*f);
+    if (!f->Name().empty()) copy->SetName(f->Name());
+    filters_.push_back(std::move(copy));
+  }
+  export_->setEnabled(!filters_.empty());
+}
+
+std::vector<std::string> TPreviewWindow::ExportChoices() const {
+  std::vector<std::string> choices;
+  for (const auto& f : filters_) {
+    const std::string ext = report::ExtensionOf(*f);
+    choices.push_back(report::ExportCaption(ext) + " (*." + ext + ")");
+  }
+  return choices;
+}
+
+void TPreviewWindow::ExportTo(const std::string& path) {
   std::string ext = Lower(std::filesystem::path(path).extension().string());
   if (!ext.empty()) ext = ext.substr(1);
-  if (ext == "pdf") return WritePdf(*shown_, path);
-  if (ext == "png" || ext == "jpg" || ext == "jpeg" || ext == "bmp" || ext == "tif" ||
-      ext == "tiff" || ext == "gif")
-    return WriteImages(*shown_, path, ext, 96);
-  if (ext == "txt") return report::WriteFileBytes(path, report::ExportText(*shown_));
-  if (ext == "html" || ext == "htm")
-    return report::WriteFileBytes(path, report::ExportHtml(*shown_));
-  if (ext == "csv") return report::WriteFileBytes(path, report::ExportCsv(*shown_));
+  if (ext == "jpeg") ext = "jpg";
+  if (ext == "tiff") ext = "tif";
+  if (ext == "htm") ext = "html";
+  for (const auto& f : filters_)
+    if (report::ExtensionOf(*f) == ext) return ExportWith(*f, path);
   throw report::EReportError("Formato de exportación no disponible: " + ext);
+}
+
+void TPreviewWindow::ExportWith(const report::TReportExportFilter& filter,
+                                const std::string& path) {
+  // The export runs beside the event loop, so that the window keeps painting and a progress
+  // dialog shows when it takes long; the user cannot act on the window meanwhile.
+  std::exception_ptr failure;
+  std::unique_ptr<QThread> worker(QThread::create([&] {
+    try {
+      report::ExportThrough(filter, *shown_, path);
+    } catch (...) {
+      failure = std::current_exception();
+    }
+  }));
+  QProgressDialog progress(
+      QString::fromStdString("Exportando " + std::to_string(PageCount()) + " páginas a " +
+                             std::filesystem::path(path).filename().string() + "..."),
+      QString(), 0, 0, this);
+  progress.setWindowTitle(windowTitle());
+  progress.setWindowModality(Qt::WindowModal);
+  progress.setMinimumDuration(400);
+  progress.setValue(0);
+  QEventLoop loop;
+  connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
+  worker->start();
+  loop.exec(QEventLoop::ExcludeUserInputEvents);
+  worker->wait();
+  if (failure) std::rethrow_exception(failure);
+}
+
+std::unique_ptr<QFileDialog> TPreviewWindow::ExportDialog() {
+  auto dialog = std::make_unique<QFileDialog>(this, QString::fromUtf8("Exportar"));
+  dialog->setAcceptMode(QFileDialog::AcceptSave);
+  dialog->setFileMode(QFileDialog::AnyFile);
+  dialog->setOption(QFileDialog::DontConfirmOverwrite, true);
+  QStringList names;
+  for (const auto& c : ExportChoices()) names << QString::fromStdString(c);
+  dialog->setNameFilters(names);
+  if (!filters_.empty())
+    dialog->setDefaultSuffix(QString::fromStdString(report::ExtensionOf(*filters_.front())));
+  // The suffix follows the format chosen.
+  connect(dialog.get(), &QFileDialog::filterSelected, dialog.get(),
+          [d = dialog.get(), names, this](const QString& chosen) {
+            const auto i = static_cast<size_t>(names.indexOf(chosen));
+            if (i < filters_.size())
+              d->setDefaultSuffix(QString::fromStdString(report::ExtensionOf(*filters_[i])));
+          });
+  return dialog;
 }
 
 bool TPreviewWindow::PrintShown() const {
@@ -215,13 +290,22 @@ bool TPreviewWindow::PrintShown() const {
 }
 
 void TPreviewWindow::AskExport() {
-  const QString f = QFileDialog::getSaveFileName(
-      this, QString::fromUtf8("Exportar"), QString(),
-      QString::fromUtf8("PDF (*.pdf);;PNG (*.png);;JPEG (*.jpg);;BMP (*.bmp);;TIFF (*.tif);;"
-                        "Texto (*.txt);;HTML (*.html);;CSV (*.csv)"));
-  if (f.isEmpty()) return;
+  if (filters_.empty()) return;
+  auto dialog = ExportDialog();
+  if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return;
+  const auto i = static_cast<size_t>(dialog->nameFilters().indexOf(dialog->selectedNameFilter()));
+  const report::TReportExportFilter& filter = *filters_[i < filters_.size() ? i : 0];
+  std::string path = dialog->selectedFiles().front().toStdString();
+  const std::string ext = report::ExtensionOf(filter);
+  if (Lower(std::filesystem::path(path).extension().string()) != "." + ext) path += "." + ext;
   try {
-    ExportTo(f.toStdString());
+    if (filter.OverwritePrompt && std::filesystem::exists(path) &&
+        QMessageBox::question(
+            this, windowTitle(),
+            QString::fromStdString("El archivo " + path + " ya existe. ¿Desea reemplazarlo?")) !=
+            QMessageBox::Yes)
+      return;
+    ExportWith(filter, path);
   } catch (const std::exception& e) {
     QMessageBox::warning(this, windowTitle(), QString::fromStdString(e.what()));
   }

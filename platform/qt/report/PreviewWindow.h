@@ -9,7 +9,9 @@
 
 #include "platform/qt/report/QtReport.h"
 
+class QFileDialog;
 class QLabel;
+class QPushButton;
 class QLineEdit;
 class QScrollArea;
 
@@ -41,14 +43,25 @@ class TPreviewWindow : public QDialog {
   // The toolbar's actions without their dialogs.
   void SaveTo(const std::string& path) const;
   void LoadFrom(const std::string& path);
-  // Format by the file's extension: pdf, png, jpg, bmp, tif, txt, html, csv.
-  void ExportTo(const std::string& path) const;
+  // The formats the export dialog offers: exactly those of the report's own export filters (the
+  // components its module holds), each exported with its filter's settings. None: the export
+  // button is disabled.
+  void SetExportFilters(const std::vector<const report::TReportExportFilter*>& filters);
+  // The dialog's name filters, in the order of the components: "Documento PDF (*.pdf)".
+  std::vector<std::string> ExportChoices() const;
+  // Through the offered filter whose files have the path's extension; raises EReportError
+  // "Formato de exportación no disponible: ods" when none has. Long exports show their progress.
+  void ExportTo(const std::string& path);
+  // The save dialog of the export button (it does not ask before replacing a file: the filters
+  // say so; a filter that asks does it after the choice).
+  std::unique_ptr<QFileDialog> ExportDialog();
   bool PrintShown() const;
   const report::PreparedReport& Shown() const { return *shown_; }
 
  private:
   void Refresh();
   void AskExport();
+  void ExportWith(const report::TReportExportFilter& filter, const std::string& path);
   void AskSave();
   void AskLoad();
 
@@ -63,6 +76,8 @@ class TPreviewWindow : public QDialog {
   QScrollArea* scroll_ = nullptr;
   QLabel* label_ = nullptr;
   QLineEdit* find_ = nullptr;
+  QPushButton* export_ = nullptr;
+  std::vector<std::unique_ptr<report::TReportExportFilter>> filters_;
 };
 
 }  // namespace qtreport

@@ -330,6 +330,7 @@ void InstallReportBackend() {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
       throw report::EReportError("No hay ventana de vista previa disponible");
     TPreviewWindow w(rep.Prepared(), rep.Title);
+    w.SetExportFilters(report::ExportFiltersOf(rep));
     w.exec();
   };
   report::SetReportBackend(std::move(b));

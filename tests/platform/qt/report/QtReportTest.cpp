@@ -4,7 +4,9 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QFileDialog>
 #include <QImage>
+#include <QPushButton>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -323,12 +325,78 @@ TEST_F(QtReportTest, PreviewWindowNavigatesFindsSavesAndExports) {
   w.SaveTo(vpr);
   w.LoadFrom(vpr);
   EXPECT_EQ(w.Shown().AllText(), rep->Prepared().AllText());
+  std::vector<const report::TReportExportFilter*> filters;
+  for (const char* format : {"PDF", "TXT", "HTML", "CSV", "PNG"}) {
+    auto* f = new report::TReportExportFilter(&module);
+    f->SetFormatName(format);
+    filters.push_back(f);
+  }
+  w.SetExportFilters(filters);
   for (const char* ext : {"pdf", "txt", "html", "csv", "png"}) {
     const std::string out = (dir / (std::string("export.") + ext)).string();
     w.ExportTo(out);
     EXPECT_GT(fs::file_size(out), 100u) << ext;
   }
   EXPECT_THROW(w.ExportTo((dir / "x.doc").string()), report::EReportError);
+}
+
+// The export dialog offers what the report's module declares, no more: here a GIF but no RTF,
+// and not the dot-matrix printer, which writes no file. Each format exports with its
+// component's settings, and a file already there is replaced without a question.
+TEST_F(QtReportTest, PreviewExportsExactlyTheModulesFiltersWithTheirSettings) {
+  rtl::StreamLoader::Load(&module, R"(
+components:
+  - {class: TReportExportFilter, name: frxPDFExport1, Format: PDF}
+  - {class: TReportExportFilter, name: frxExportGIF, Format: GIF}
+  - {class: TReportExportFilter, name: frxExportXLS, Format: XLS}
+  - {class: TReportExportFilter, name: frxExportCSV, Format: CSV, Settings: {Separator: "#"}}
+  - {class: TReportExportFilter, name: frxExportCSV2, Format: CSV, Settings: {Separator: "!"}}
+  - {class: TReportExportFilter, name: frxMatrizPun, Format: DotMatrix}
+)",
+                          "qt-filtros");
+  ASSERT_TRUE(rep->PrepareReport());
+  TPreviewWindow w(rep->Prepared(), rep->Title);
+  auto exportar = [&] {
+    for (QPushButton* b : w.findChildren<QPushButton*>())
+      if (b->text() == "Exportar") return b;
+    return static_cast<QPushButton*>(nullptr);
+  }();
+  ASSERT_NE(exportar, nullptr);
+  EXPECT_FALSE(exportar->isEnabled());  // nothing to offer
+  w.SetExportFilters(report::ExportFiltersOf(*rep));
+  EXPECT_TRUE(exportar->isEnabled());
+  const std::vector<std::string> choices = {"Documento PDF (*.pdf)", "Imagen GIF (*.gif)",
+                                            "Libro Office Open XML (*.xlsx)",
+                                            "Valores separados (CSV) (*.csv)"};
+  EXPECT_EQ(w.ExportChoices(), choices);
+  auto dialog = w.ExportDialog();
+  EXPECT_TRUE(dialog->testOption(QFileDialog::DontConfirmOverwrite));
+  EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
+  std::vector<std::string> shown;
+  for (const QString& n : dialog->nameFilters()) shown.push_back(n.toStdString());
+  EXPECT_EQ(shown, choices);
+
+  // The first CSV component's separator; the file that was there is replaced.
+  const std::string csv = (dir / "vista.csv").string();
+  std::ofstream(csv) << "de antes";
+  w.ExportTo(csv);
+  const std::string text = ReadAll(csv);
+  EXPECT_EQ(text.find("de antes"), std::string::npos);
+  EXPECT_NE(text.find("1001#"), std::string::npos) << text.substr(0, 300);
+  w.ExportTo((dir / "vista.gif").string());
+  EXPECT_EQ(ReadAll((dir / "vista_3.gif").string()).rfind("GIF89a", 0), 0u);
+  for (const char* no : {"vista.rtf", "vista.png", "vista.txt"}) {
+    try {
+      w.ExportTo((dir / no).string());
+      ADD_FAILURE() << no;
+    } catch (const report::EReportError& e) {
+      EXPECT_EQ(std::string(e.what()), "Formato de exportación no disponible: " +
+                                           fs::path(no).extension().string().substr(1));
+    }
+  }
+  // A failure of the export reaches the caller, and leaves no file.
+  EXPECT_THROW(w.ExportTo((dir / "no" / "existe.xlsx").string()), rtl::EInOutError);
+  EXPECT_FALSE(fs::exists(dir / "no"));
 }
 
 TEST_F(QtReportTest, ExportFiltersWritePdfAndImagesThroughTheBackend) {
