@@ -842,6 +842,25 @@ struct Builder {
                  .carg = "ANA01",
                  .acti = "A",
                  .esca = "ACT"};
+    // Leaves on 2026-09-30 by the assignment of the contract to the sister company TEXTILES DEL
+    // CAUCA LTDA.: the settlement lists the obligations the assignee takes over.
+    const Emp e8{.empr = e,
+                 .code = 1045678123,
+                 .nom = "JULIAN ANDRES",
+                 .ape = "BETANCUR LOPEZ",
+                 .cont = "C-008",
+                 .cenp = 1,
+                 .ccos = 10,
+                 .gpro = 1,
+                 .nive = 100,
+                 .salary = 4000000,
+                 .before = 3600000,
+                 .ingr = D(2024, 2, 1),
+                 .anti = D(2024, 2, 1),
+                 .deja = D(2026, 9, 30),
+                 .carg = "ANA01",
+                 .mdej = "MA",
+                 .obs = "RUTA 5"};
     Employee(e1);
     Employee(e2);
     Employee(e3old);
@@ -849,6 +868,7 @@ struct Builder {
     Employee(e4);
     Employee(e5);
     Employee(e7);
+    Employee(e8);
     fx.Insert("NM_SUSPG", {{"COD_EMPR", I(e)},
                            {"COD_EMPL", F(e2.code)},
                            {"NRO_CONT", S("C-002")},
@@ -861,6 +881,7 @@ struct Builder {
     History(e, e4.code, "C-005", e4.salary, false, false);
     History(e, e5.code, "C-006", e5.salary, true, false);
     History(e, e7.code, "C-007", e7.salary, false, false);
+    History(e, e8.code, "C-008", e8.salary, false, false, 1, 8);
     // C-007's partial withdrawals, paid by the severance payroll (TIP_NOMI 'C') on the dates of
     // their register rows 12 and 13.
     for (auto [fecha, hasta, valor] : {std::tuple{D(2026, 4, 15), D(2026, 3, 31), 300000.0},
@@ -915,7 +936,8 @@ struct Builder {
     oldMov(10, D(2024, 7, 15), D(2023, 1, 12), 7.5, 64000, 5200000,
            "RELIQUIDACION DEFINITIVA 01 - AJUSTE DE VACACIONES");
 
-    // The definitive-settlement run of the payment date, 2026-11-30. The figures follow the
+    // The definitive-settlement runs: 2026-11-30, and C-008's assignment on 2026-09-30 (a run of
+    // its own month, so that the November runs print as before). The figures follow the
     // rules a payroll office applies (amounts rounded to the peso):
     //   monthly pay   = salary + transport aid (for salaries up to two minimum wages)
     //   vacation      = pending days x (salary + variable average) / 30
@@ -936,6 +958,7 @@ struct Builder {
       double sevDays, sev, sevBase;  // severance to pay and its base
       double intr, intrBase;         // interest to pay and the severance it is computed on
       double ibc;                    // contribution base of health and pension
+      int month = 11;                // the run's month of 2026; paid on its last day
     };
     const Leaving run[] = {
         // C-001: 3,200,000 a month, no aid. 6 unpaid days (May) leave 324 severance days:
@@ -964,23 +987,31 @@ struct Builder {
         // 1,500,000 / 360 = 1,375,000; interest 1,375,000 x 330 x 12% / 360 = 151,250.
         {&e5, 30, 1300000, 200000, 5, 216667, 1300000, D(2026, 8, 1), 150, 625000, 1500000, 330,
          1375000, 1500000, 151250, 1375000, 1300000},
+        // C-008, September 2026: 4,000,000 a month, no aid (over two minimum wages). Vacation:
+        // the period of 2025-02-01 not taken, 15 days, and 240 days of the running period =
+        // 10 days; 25 x 4,000,000 / 30 = 3,333,333. Bonus July to September, 90 days: 4,000,000
+        // x 90 / 360 = 1,000,000. Severance 270 days: 4,000,000 x 270 / 360 = 3,000,000;
+        // interest 3,000,000 x 270 x 12% / 360 = 270,000.
+        {&e8, 30, 4000000, 0, 25, 3333333, 4000000, D(2025, 2, 1), 90, 1000000, 4000000, 270,
+         3000000, 4000000, 270000, 3000000, 4000000, 9},
     };
     for (const Leaving& l : run) {
       const Emp& x = *l.emp;
+      const Variant paid = D(2026, l.month, LastDay(2026, l.month));
       auto mov = [&](int conc, Variant inic, double can, double val, double base, double dias) {
         Mov({.empr = e,
              .empl = x.code,
              .cont = x.cont,
              .conc = conc,
-             .acum = pay,
+             .acum = paid,
              .inic = inic,
-             .fina = pay,
+             .fina = paid,
              .can = can,
              .val = val,
              .base = base,
              .dias = dias});
       };
-      const Variant half = l.salDays == 15 ? D(2026, 11, 16) : D(2026, 11, 1);
+      const Variant half = D(2026, l.month, l.salDays == 15 ? 16 : 1);
       mov(1, half, l.salDays, l.salary, x.salary, l.salDays);
       if (l.aid > 0) mov(2, half, l.salDays, l.aid, kTransportAid, l.salDays);
       mov(10, l.vacFrom, l.vacDays, l.vac, l.vacBase, l.vacDays);
@@ -989,7 +1020,7 @@ struct Builder {
       mov(32, D(2026, 1, 1), 12, l.intr, l.intrBase, l.sevDays);
       mov(40, half, 4, Round(l.ibc * 0.04), l.ibc, 0);
       mov(41, half, 4, Round(l.ibc * 0.04), l.ibc, 0);
-      if (x.fij1 > 0) mov(51, D(2026, 11, 1), 1, x.fij1, x.fij1, 0);
+      if (x.fij1 > 0) mov(51, D(2026, l.month, 1), 1, x.fij1, x.fij1, 0);
     }
     static_assert(2 * kMinimumWage < 3200000 && 2 * kMinimumWage > 1750000);
     // Extras of single employees.
@@ -1119,17 +1150,21 @@ struct Builder {
       const Emp* emp;
       int conc;
       double v, p;
+      Variant liqu = N();  // the row's period end as the movement list gives it; none: pay
     };
     for (const Base& b :
          {Base{&e1, 1, 3200000, 3200000}, Base{&e2, 1, 1750000, 1750000}, Base{&e2, 2, 0, 200000},
           Base{&e2, 1007, 58333, 58333}, Base{&e3, 1, 5800000, 5800000}, Base{&e3, 33, 0, 0},
-          Base{&e5, 1, 1300000, 1300000}, Base{&e5, 2, 0, 200000}})
+          Base{&e5, 1, 1300000, 1300000}, Base{&e5, 2, 0, 200000},
+          Base{&e8, 1, 4000000, 4000000, D(2026, 9, 30)}})
       for (auto [proc, value] : {std::pair{"V", b.v}, {"P", b.p}})
         fx.Insert("NM_BASES", {{"COD_EMPR", I(e)},
                                {"COD_EMPL", F(b.emp->code)},
                                {"NRO_CONT", S(b.emp->cont)},
                                // the row's own period end, as the movement list gives it
-                               {"FEC_LIQU", b.conc == 1007 ? D(2026, 11, 25) : pay},
+                               {"FEC_LIQU", b.conc == 1007    ? D(2026, 11, 25)
+                                            : b.liqu.IsNull() ? pay
+                                                              : b.liqu},
                                {"COD_CONC", I(b.conc)},
                                {"PRO_CESO", S(proc)},
                                {"VAL_BASE", F(value)}});
@@ -1220,6 +1255,18 @@ struct Builder {
          240,          0,      3000000, 2000000,  160000,        500000,         0,
          1200000,      160000, 1,       "R-0874", "MT-2026-88",  3000000,        D(2026, 9, 7),
          D(2026, 9, 9)},
+        // C-008 (regime 'C'), each year on its own salary, consigned to the fund by 14 February:
+        // 2024 from 1 February, 330 days x 3,300,000 / 360 = 3,025,000, interest 3,025,000 x 330
+        // x 12% / 360 = 332,750; 2025, 360 days on 3,600,000, interest 432,000. Then the
+        // assignment of 2026-09-30, 270 days on 4,000,000: 3,000,000 and 270,000.
+        {14,  &e8, "C",     "C",     D(2024, 2, 1), D(2024, 12, 31), D(2025, 2, 14),
+         330, 0,   3300000, 3025000, 332750,        3025000,         332750,
+         0,   0,   2,       nullptr, nullptr,       3300000},
+        {15,  &e8, "C",     "C",     D(2025, 1, 1), D(2025, 12, 31), D(2026, 2, 14),
+         360, 0,   3600000, 3600000, 432000,        3600000,         432000,
+         0,   0,   2,       nullptr, nullptr,       3600000},
+        {16, &e8, "D", "C", D(2026, 1, 1), D(2026, 9, 30), D(2026, 9, 30), 270, 0, 4000000, 3000000,
+         270000, 3000000, 270000, 0, 0, 2, nullptr, nullptr},
     };
     for (const Ces& c : rows) {
       FixtureRow r{{"cod_empr", I(e)},
@@ -1284,6 +1331,11 @@ struct Builder {
         {8, &e3, D(2026, 7, 1), D(2026, 11, 30), 6.25, 0, 5800000, 0, 1208333, "LIQDEF", pay},
         {9, &e5, D(2025, 8, 1), D(2026, 7, 31), 15, 15, 1300000, 0, 0, "DISFRU", D(2026, 8, 20)},
         {10, &e5, D(2026, 8, 1), D(2026, 11, 30), 5, 0, 1300000, 0, 216667, "LIQDEF", pay},
+        {11, &e8, D(2024, 2, 1), D(2025, 1, 31), 15, 15, 3300000, 0, 0, "DISFRU", D(2025, 4, 30)},
+        {12, &e8, D(2025, 2, 1), D(2026, 1, 31), 15, 0, 4000000, 0, 2000000, "LIQDEF",
+         D(2026, 9, 30)},
+        {13, &e8, D(2026, 2, 1), D(2026, 9, 30), 10, 0, 4000000, 0, 1333333, "LIQDEF",
+         D(2026, 9, 30)},
     };
     for (const Vac& v : vacs) {
       FixtureRow r{
@@ -1316,6 +1368,8 @@ struct Builder {
         {4, &e3, 20, "D", D(2026, 7, 1), D(2026, 11, 30), pay, 150, 5800000, 2416667},
         {5, &e5, 20, "D", D(2026, 7, 1), D(2026, 11, 30), pay, 150, 1500000, 625000},
         {6, &e2, 20, "R", D(2026, 7, 1), D(2026, 11, 30), reli, 150, 2058333, 20833},
+        {7, &e8, 20, "S", D(2026, 1, 1), D(2026, 6, 30), D(2026, 6, 30), 180, 4000000, 2000000},
+        {8, &e8, 20, "D", D(2026, 7, 1), D(2026, 9, 30), D(2026, 9, 30), 90, 4000000, 1000000},
     };
     for (const Pri& p : pris)
       fx.Insert("NM_PRIMA", {{"COD_EMPR", I(e)},
@@ -1344,7 +1398,9 @@ struct Builder {
                          Acc{&e3, "AFC", 1, "FC-991203"}, Acc{&e3, "BAN", 2, "0012-998877-1"},
                          Acc{&e3old, "AFC", 1, "FC-450011"}, Acc{&e5, "AFC", 2, "HS-310777"},
                          Acc{&e5, "BAN", 1, "4550-7788-12"}, Acc{&e7, "AFC", 1, "FC-803344"},
-                         Acc{&e7, "BAN", 1, "4550-3030-17"}})
+                         Acc{&e7, "BAN", 1, "4550-3030-17"}, Acc{&e8, "AFC", 2, "HS-415520"},
+                         Acc{&e8, "EPS", 1, "EPS-1045678123"}, Acc{&e8, "AFP", 1, "PV-7730"},
+                         Acc{&e8, "BAN", 2, "0012-445566-3"}})
       fx.Insert("NM_CUENT", {{"COD_EMPR", I(e)},
                              {"COD_EMPL", F(a.emp->code)},
                              {"NRO_CONT", S(a.emp->cont)},
@@ -1368,7 +1424,8 @@ struct Builder {
                            Deliv{&e1, 4, D(2026, 4, 1), 2, "AZUL", "S", "N"},
                            Deliv{&e2, 2, D(2019, 8, 16), 1, "BLANCO", "N", "S"},
                            Deliv{&e3, 2, D(2024, 7, 1), 1, "AMARILLO", "S", "S"},
-                           Deliv{&e3, 3, D(2024, 7, 1), 1, "", "S", "S"}})
+                           Deliv{&e3, 3, D(2024, 7, 1), 1, "", "S", "S"},
+                           Deliv{&e8, 2, D(2024, 2, 1), 1, "BLANCO", "S", "S"}})
       fx.Insert("BI_ENTPR", {{"COD_EMPR", I(e)},
                              {"COD_EMPL", F(d.emp->code)},
                              {"COD_PREN", F(d.pren)},

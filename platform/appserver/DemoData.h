@@ -23,14 +23,17 @@
 //     1098765432 contract "C-006"  apprentice, name and surname longer than 25 characters
 //   Still active: 1023456789 contract "C-005" (regular payroll only); 1030567890 contract "C-007"
 //                 (regime 'C'), partial severance withdrawals paid 2026-04-15 and 2026-09-15.
-//   Consigned severance ('C' register rows) of 1010123456 and 79876543 paid 2026-02-14.
+//   Leaving on 2026-09-30 (a definitive run of its own): 1045678123 contract "C-008", the
+//                 assignment of the contract to company 3 (print it with "Cesión Patronal").
+//   Consigned severance ('C' register rows) of 1010123456, 79876543 and 1045678123 paid
+//   2026-02-14 (1045678123's 2024 row on 2025-02-14).
 //   A reliquidation (observation "RELIQUIDACION DEFINITIVA 01") of 52345678 paid 2026-12-15.
 // Company 2 (Peru, PAI_EMPR 6), "DISTRIBUIDORA COSTA SERENA S.A.C.", RUC 20601234567: employees
 //   45678912 "P-001" and 41234567 "P-002" (entered 2024-02-29) leaving on 2026-11-30; AFP
 //   accounts, health-provider flags (NM_PESUN), contribution providers (NM_BEPRO, kept under
 //   company 2: use 2 as the configured contributions company), tax units (NM_EPARD), income-tax
 //   register (NM_ECSRI), income-tax brackets (COD_RANG 2).
-// Company 3 (Colombia) exists only as the substituted employer.
+// Company 3 (Colombia) exists only as the substituted employer and the assignee.
 #pragma once
 
 #include <string>

@@ -201,6 +201,8 @@ TEST_F(ReportesFr, ImplementsListEveryEmployeeWithTheirPendingImplements) {
       "Empleado: 1010123456 CARLOS ANDRES RAMIREZ GOMEZ", "CARNET DE IDENTIFICACION",
       "COMPUTADOR PORTATIL", "Empleado: 1023456789 ANA SOFIA MEJIA TORRES",
       "Empleado: 1030567890 DIANA PATRICIA SALAZAR RINCON",  // active, no implements
+      // the helmet delivered on entering, 2024-02-01, still to return
+      "Empleado: 1045678123 JULIAN ANDRES BETANCUR LOPEZ", "CASCO DE SEGURIDAD",
       "Empleado: 1098765432 MARIA DE LOS ANGELES DEL PILAR CASTAÑEDA DE LA ROSA"};
   EXPECT_EQ(lineas, esperadas);
   EXPECT_TRUE(Hay("3500000"));

@@ -437,8 +437,8 @@ TEST_F(DZudaverTest, SinMovimientosDelDiaElFiltroFallaYSeRestaura) {
   EXPECT_EQ(MensajeDe([&] { dm->FiltQryEmpleado(); }),
             "No se hallaron registros para reportar en este periodo.");
   EXPECT_EQ(dm->QryEmpleado->Filter(), dm->gStFiltQryEmpleado);
-  // The company's seven employee-contracts: C-001 to C-007 (79876543 holds C-003 and C-004).
-  EXPECT_EQ(dm->QryEmpleado->RecordCount(), 7);
+  // The company's eight employee-contracts: C-001 to C-008 (79876543 holds C-003 and C-004).
+  EXPECT_EQ(dm->QryEmpleado->RecordCount(), 8);
 
   // Movements on the date, but none of their employees in the list.
   gDtFecCorte = rtl::EncodeDate(2026, 11, 30);

@@ -1,6 +1,7 @@
-// The severance runs of the demo payroll (partial withdrawals and consignments to the fund),
-// prepared through the main form's runs: each figure worked out by hand from the demo's register
-// rows, fund accounts and program texts.
+// The severance runs of the demo payroll (partial withdrawals and consignments to the fund), its
+// reliquidation and its contract assignment, prepared through the main form's runs: each figure
+// worked out by hand from the demo's register rows, payroll movements, books, fund accounts and
+// program texts.
 #include <string>
 
 #include "platform/rtl/Format.h"
@@ -266,6 +267,78 @@ TEST_F(CesantiasDemo, ReliquidationRunPaysTheDifferencesOfTheRaise) {
     if (f.text.rfind("Neto a Pagar : ", 0) == 0)
       impreso = impreso || f.text.find("645,693.00") != std::string::npos;
   EXPECT_TRUE(impreso) << Todo();
+}
+
+// C-008 leaves on 30/09/2026 by the assignment of its contract to TEXTILES DEL CAUCA LTDA.: the
+// definitive report in its assignment wording, everything the assignee takes over.
+TEST_F(CesantiasDemo, AssignmentRunCedesEveryObligationToTheAssignee) {
+  VOpUnLoadDll();
+  Cargar("SQLA.COD_EMPL = 1045678123)");
+  FrmZudaver->EdtFecCesan->SetText("30/09/2026");
+  ui_.AnswerInputBox("TEXTILES DEL CAUCA LTDA.");
+  CorrerDefinitiva(0, [](TFrmMenu& m) { m.chkCesion->SetChecked(true); });
+  EXPECT_EQ(Errores(), std::vector<std::string>{});
+  ASSERT_EQ(reporte_, "frxReport");
+  ASSERT_TRUE(DtmFrReportes->gBoRptCesion);
+  ASSERT_EQ(DtmZudaver->QryLocal->RecordCount(), 1);
+  EXPECT_EQ(DtmZudaver->QryLocal->FieldByName("NRO_CONT").AsString(), "C-008");
+  // The employee's calendar 'C' from FEC_INGR 2024-02-01 to FEC_DEJA 2026-09-30: 2 x 360 + 8
+  // x 30 (February to September) = 960 days; no absences.
+  const TVDiasTRab& d = DtmFrReportes->DiasTRab();
+  EXPECT_EQ(d.EnEmpresa, 960);
+  EXPECT_DOUBLE_EQ(d.NoTrabaja, 0);
+  EXPECT_DOUBLE_EQ(d.Trabajado, 960);
+  // Bases stored by concept: the September salary's 4,000,000 for vacations and bonus, nothing
+  // variable. The vacation base is the VAL_TOTA of the run's vacation row (concept 10), the
+  // bonus base that of its bonus row (concept 20): 4,000,000 each.
+  const TVBaseLide& b = DtmFrReportes->BasesLide();
+  EXPECT_DOUBLE_EQ(b.Vacaciones, 4000000);
+  EXPECT_DOUBLE_EQ(b.SueldoBasi, 4000000);
+  EXPECT_DOUBLE_EQ(b.SueldoVari, 0);
+  EXPECT_DOUBLE_EQ(b.Primas, 4000000);
+  EXPECT_DOUBLE_EQ(b.Prima, 4000000);
+  EXPECT_DOUBLE_EQ(b.PrimaV, 0);
+  // Register row 16 (type "D", 1 January to 30 September, 270 days on 4,000,000): 4,000,000 x
+  // 270 / 360 = 3,000,000 and 3,000,000 x 270 x 12% / 360 = 270,000. Advances: the regime 'C'
+  // rows from 1 January are row 16 alone (rows 14 and 15 are the years before), less its own
+  // payment = 0.
+  const TVCesanLide& s = DtmFrReportes->CesanLide();
+  EXPECT_EQ(s.TipoCesant, "Definitiva");
+  EXPECT_EQ(s.SueldoBPro, "$ 4,000,000.00");
+  EXPECT_EQ(s.BaseVariab, "$ 0.00");
+  EXPECT_EQ(s.BaseLiquid, "$ 4,000,000.00");
+  EXPECT_EQ(s.FecCausaIn, "01/01/2026");
+  EXPECT_EQ(s.FecCausaFn, "30/09/2026");
+  EXPECT_EQ(s.DiasTRabaj, "270");
+  EXPECT_EQ(s.VCCesanCau, "$ 3,000,000.00");
+  EXPECT_EQ(s.VCAnticipC, "$ 0.00");
+  EXPECT_EQ(s.VCTotaCesa, "$ 3,000,000.00");
+  EXPECT_EQ(s.VCCesaAPag, "$ 3,000,000.00");
+  EXPECT_EQ(s.VCSaldoCes, "$ 0.00");
+  EXPECT_EQ(s.VIInterCau, "$ 270,000.00");
+  EXPECT_EQ(s.VIAnticipI, "$ 0.00");
+  EXPECT_EQ(s.VITotaInte, "$ 270,000.00");
+  EXPECT_EQ(s.VIInteAPag, "$ 270,000.00");
+  // Ceded: the September salary 4,000,000; vacation 25 days x 4,000,000 / 30 = 3,333,333 (15
+  // days of the period from 2025-02-01 and 10 of the 240 days since 2026-02-01); bonus 90 days
+  // x 4,000,000 / 360 = 1,000,000; severance 3,000,000; interest 270,000: 11,603,333. Less
+  // health and pension, 4% of 4,000,000 each: 320,000. Net to cede 11,283,333.
+  rtl::Variant neto;
+  DtmFrReportes->frxReportGetValue("NET_APAG", neto);
+  EXPECT_EQ(neto.AsString(), "$ 11,283,333.00");
+  const int p = PaginaDe("OBLIGACIONES CEDIDAS");
+  ASSERT_GE(p, 0) << Todo();
+  for (const char* t : {"4,000,000.00", "3,333,333.00", "1,000,000.00", "3,000,000.00",
+                        "270,000.00", "11,603,333.00", "320,000.00"})
+    EXPECT_TRUE(HayParte(t)) << t << "\n" << Todo();
+  EXPECT_EQ(Veces("$ 160,000.00"), 2) << Todo();
+  EXPECT_EQ(Junto("Neto a Ceder:", p), "11283333") << Todo();  // the total prints unformatted
+  EXPECT_EQ(Junto("Fecha de Cesión :", PaginaDe("Fecha de Cesión :")), "30/09/2026") << Todo();
+  EXPECT_TRUE(HayParte("CESIONARIO : TEXTILES DEL CAUCA LTDA.")) << Todo();
+  // Nothing is paid to the employee: no net to pay, no severance to pay, no fund rows.
+  for (const char* t :
+       {"Neto a Pagar", "(-) Cesantias a pagar:", "Fondo de Cesantias:", "Motivo del Retiro :"})
+    EXPECT_FALSE(HayParte(t)) << t;
 }
 
 }  // namespace
