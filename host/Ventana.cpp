@@ -19,19 +19,24 @@ namespace host {
 
 namespace {
 
-// The host's client area: the embedded form follows its size.
+// The host's client area: the embedded form follows its size. The module sizes its form in
+// the design's pixels, which the window may draw larger (qtui::FormScale): the area's size is
+// handed over in those pixels, so that the form fills the area and goes no further.
 class TAreaModulo : public QWidget {
  public:
-  explicit TAreaModulo(TModulo& modulo) : modulo_(modulo) {}
+  TAreaModulo(TModulo& modulo, vcl::TCustomForm& forma) : modulo_(modulo), forma_(forma) {}
 
  protected:
   void resizeEvent(QResizeEvent* e) override {
     QWidget::resizeEvent(e);
-    if (modulo_.Cargado()) modulo_.CambiarTamano(width(), height());
+    const QPointF k = qtui::FormScale(&forma_);
+    if (modulo_.Cargado())
+      modulo_.CambiarTamano(static_cast<int>(width() / k.x()), static_cast<int>(height() / k.y()));
   }
 
  private:
   TModulo& modulo_;
+  vcl::TCustomForm& forma_;
 };
 
 // A termination request (SIGTERM, SIGINT, SIGHUP) ends the event loop like closing the window,
@@ -100,7 +105,7 @@ int EjecutarVentana(const TOpciones& o, std::ostream& out, std::ostream& err) {
   return EjecutarModulo(o, out, err, [&](TModulo& modulo, vcl::TCustomForm& forma) {
     QWidget* widget = qtui::FormWidget(&forma);
     if (widget == nullptr) throw rtl::Exception("La forma principal no tiene ventana");
-    auto* area = new TAreaModulo(modulo);
+    auto* area = new TAreaModulo(modulo, forma);
     ventana.setCentralWidget(area);
     widget->setParent(area);
     widget->move(0, 0);
@@ -108,7 +113,9 @@ int EjecutarVentana(const TOpciones& o, std::ostream& out, std::ostream& err) {
     widget->installEventFilter(&finAlCerrar);
     // Shown through the model, so that the form's own Close (its "Salir") hides it again.
     forma.Show();
-    ventana.resize(o.Ancho > 0 ? o.Ancho : forma.Width(), o.Alto > 0 ? o.Alto : forma.Height());
+    const QPointF k = qtui::FormScale(&forma);
+    ventana.resize(o.Ancho > 0 ? o.Ancho : qRound(forma.Width() * k.x()),
+                   o.Alto > 0 ? o.Alto : qRound(forma.Height() * k.y()));
     ventana.show();
     out << "Ventana del host abierta\n" << std::flush;
     const int rc = QApplication::exec();

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -153,9 +154,13 @@ std::vector<std::string> Desajustes(QWidget* ventana) {
     if (padre && padre != ventana && !w->isWindow() &&
         !qobject_cast<QScrollArea*>(padre->parentWidget()) &&
         !padre->rect().contains(w->geometry()))
-      falta(w, "el lugar en su contenedor (" + padre->objectName() + ")",
-            std::max(w->geometry().right(), w->geometry().bottom()) + 1,
-            std::min(padre->width(), padre->height()));
+      out.push_back((ventana->objectName() + "/" + w->objectName() + " (" +
+                     w->metaObject()->className() + " " + QString::number(w->x()) + "," +
+                     QString::number(w->y()) + " " + QString::number(w->width()) + " x " +
+                     QString::number(w->height()) + ") se sale de " + padre->objectName() + " (" +
+                     QString::number(padre->width()) + " x " + QString::number(padre->height()) +
+                     ")")
+                        .toStdString());
   }
   return out;
 }
@@ -172,18 +177,26 @@ QWidget* Visible(const QString& nombre) {
   return nullptr;
 }
 
-// Clicks a button of a window and checks the modal window it opens while it runs; `cerrar`
-// names the button that closes it (empty: the window is rejected like a dialog).
+// Clicks a button of a window and checks the modal window it opens while it runs, then closes
+// it with its button `cerrar` (empty: the window is rejected like a dialog). Message boxes
+// that come after it are answered with their default button.
 void RevisarDialogo(const QString& boton, const QString& dialogo, const QString& cerrar,
                     std::vector<std::string>& desajustes,
                     const std::function<void(QWidget*)>& ademas = {}) {
   auto* b = qobject_cast<QPushButton*>(Visible(boton));
   ASSERT_NE(b, nullptr) << boton.toStdString();
   bool visto = false;
-  QTimer::singleShot(0, [&] {
+  // The window may open after messages posted by the click: look until one is modal.
+  QTimer espera;
+  QObject::connect(&espera, &QTimer::timeout, [&] {
     QWidget* modal = QApplication::activeModalWidget();
     if (!modal) return;
-    visto = modal->objectName() == dialogo;
+    if (auto* caja = qobject_cast<QMessageBox*>(modal); caja && (visto || !dialogo.isEmpty())) {
+      caja->done(QMessageBox::Ok);
+      return;
+    }
+    if (visto) return;
+    visto = true;
     EXPECT_EQ(modal->objectName(), dialogo);
     for (const auto& d : Desajustes(modal)) desajustes.push_back(d);
     if (ademas) ademas(modal);
@@ -192,8 +205,18 @@ void RevisarDialogo(const QString& boton, const QString& dialogo, const QString&
     else if (auto* d = qobject_cast<QDialog*>(modal))
       d->reject();
   });
+  espera.start(10);
   b->click();
+  espera.stop();
   EXPECT_TRUE(visto) << dialogo.toStdString();
+}
+
+// Writes into an edit as the user's typing does.
+void Escribir(QWidget* ventana, const QString& nombre, const QString& texto) {
+  auto* e = ventana->findChild<QLineEdit*>(nombre);
+  ASSERT_NE(e, nullptr) << nombre.toStdString();
+  e->setText(texto);
+  emit e->textEdited(texto);
 }
 
 // "Archivo > Salir" ends the host like closing its window: the event loop returns and the
@@ -272,6 +295,27 @@ TEST_F(VentanaTest, TheQueryByExampleDialogFitsALaptopScreen) {
       EXPECT_TRUE(
           campos->viewport()->rect().contains(ultimo->mapTo(campos->viewport(), QPoint(0, 0))));
     });
+  });
+  EXPECT_TRUE(desajustes.empty()) << Lista(desajustes).toStdString();
+}
+
+// Every window of the module on a laptop's screen, in the font in use: the host window with
+// the main form, the query-by-example dialog, the choice of report and the date picker.
+TEST_F(VentanaTest, EveryWindowOfTheModuleFitsALaptopScreenWithItsCaptionsWhole) {
+  std::vector<std::string> desajustes;
+  ConVentana(o_, [&](QMainWindow* host) {
+    for (const auto& d : Desajustes(host)) desajustes.push_back(d);
+    RevisarDialogo("VSDBQbe1", "FrmVSDBQbe", "BtnCancelar", desajustes);
+    // The demo's leaving employees in the grid, as its batch steps choose them.
+    Escribir(host, "EdtFecCesan", "30/11/2026");
+    RevisarDialogo("VSDBQbe1", "FrmVSDBQbe", "BtnAceptar", desajustes,
+                   [](QWidget* dlg) { Escribir(dlg, "EdtCOD_EMPL", "NOT NULL"); });
+    auto* grid = host->findChild<QTableView*>("DBGrdEmpleados");
+    ASSERT_NE(grid, nullptr);
+    EXPECT_GT(grid->model()->rowCount(), 0);
+    for (const auto& d : Desajustes(host)) desajustes.push_back(d);
+    RevisarDialogo("BitBtnAcepta", "FrmMenu", "BitBtn2", desajustes);
+    RevisarDialogo("VsFecCesan", "", "", desajustes);
   });
   EXPECT_TRUE(desajustes.empty()) << Lista(desajustes).toStdString();
 }

@@ -32,6 +32,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStandardPaths>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
@@ -97,6 +98,80 @@ QFont ToQFont(const vcl::TFont& f) {
   return q;
 }
 
+// The design's geometry is in pixels of its own font (8-point MS Sans Serif at 96 dpi, 13
+// pixels high); the fonts drawn here are other fonts, and this style draws wider indicators
+// beside radio and check captions. A form's window therefore scales its design: across by the
+// largest ratio of what a caption needs in the font in use to the width the design gave it,
+// down by the same ratio of heights (never below 1), so every caption shows whole and the
+// layout keeps its proportions. The scale stops where the window would leave the screen.
+constexpr double kDesignTextHeight = 13.0;
+// A radio group's items, as the original arranges them: columns share the width less 10
+// pixels, starting 8 in; rows share the height below the title less 5.
+constexpr int kRadioSides = 10;
+constexpr int kRadioLeft = 8;
+constexpr int kRadioBelow = 5;
+// A group box's title: its text with room on either side.
+constexpr int kTitleSides = 16;
+
+struct Needs {
+  double x = 1, y = 1;
+  void Fit(double need, int have, double& into) {
+    if (have > 0) into = std::max(into, need / have);
+  }
+};
+
+int Advance(const QFontMetrics& fm, const std::string& caption) {
+  return fm.horizontalAdvance(PlainCaption(caption));
+}
+
+// What each control's caption needs, against its design size.
+void Measure(const vcl::TControl& c, Needs& n) {
+  QStyle* st = QApplication::style();
+  const QFontMetrics fm(ToQFont(c.Font()));
+  const int h = fm.height();
+  if (c.Align() == vcl::TAlign::alNone) {
+    if (auto* rg = dynamic_cast<const vcl::TRadioGroup*>(&c)) {
+      const int cols = std::max(1, rg->Columns());
+      const int count = static_cast<int>(rg->Items().size());
+      const int rows = std::max(1, (count + cols - 1) / cols);
+      const int mark = st->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth) +
+                       st->pixelMetric(QStyle::PM_RadioButtonLabelSpacing) + 2;
+      for (const auto& item : rg->Items())
+        n.Fit((mark + Advance(fm, item)) * cols + kRadioSides, c.Width(), n.x);
+      const int markH = std::max(h, st->pixelMetric(QStyle::PM_ExclusiveIndicatorHeight) + 2);
+      n.Fit(rows * markH + h + kRadioBelow, c.Height(), n.y);
+      n.Fit(Advance(fm, c.Caption()) + kTitleSides, c.Width(), n.x);
+    } else if (dynamic_cast<const vcl::TGroupBox*>(&c)) {
+      n.Fit(Advance(fm, c.Caption()) + kTitleSides, c.Width(), n.x);
+    } else if (dynamic_cast<const vcl::TCheckBox*>(&c)) {
+      n.Fit(st->pixelMetric(QStyle::PM_IndicatorWidth) +
+                st->pixelMetric(QStyle::PM_CheckBoxLabelSpacing) + 2 + Advance(fm, c.Caption()),
+            c.Width(), n.x);
+      n.Fit(h, c.Height(), n.y);
+    } else if (dynamic_cast<const vcl::TButton*>(&c)) {
+      n.Fit(Advance(fm, c.Caption()) + 2 * st->pixelMetric(QStyle::PM_ButtonMargin) + 2, c.Width(),
+            n.x);
+      n.Fit(h + 4, c.Height(), n.y);
+    } else if (auto* l = dynamic_cast<const vcl::TLabel*>(&c); l && !l->WordWrap) {
+      n.Fit(Advance(fm, c.Caption()), c.Width(), n.x);
+      n.Fit(h, c.Height(), n.y);
+    }
+  }
+  if (auto* w = dynamic_cast<const vcl::TWinControl*>(&c))
+    for (const vcl::TControl* k : w->ControlList()) Measure(*k, n);
+}
+
+// A label that sizes itself (the original's AutoSize) is as wide as its text, at least its
+// design width: a caption set at run time shows whole.
+void FitLabel(const vcl::TControl& c, QWidget* w) {
+  auto* l = dynamic_cast<const vcl::TLabel*>(&c);
+  auto* q = qobject_cast<QLabel*>(w);
+  if (!l || !q || !l->AutoSize || l->WordWrap || l->Alignment != vcl::TAlignment::taLeftJustify)
+    return;
+  const int need = q->sizeHint().width();
+  if (need > q->width()) q->resize(need, q->height());
+}
+
 // The gauge: a bar in the fore colour over the back colour, with the percentage.
 class GaugeWidget : public QWidget {
  public:
@@ -125,8 +200,14 @@ class FrameWidget : public QWidget {
   std::function<void()> onClose;
   // Enter presses the form's default button, Escape its cancel button; false when it has none.
   std::function<bool(bool enter)> onKey;
+  // Embedded in another window or taken out of it: the frame sizes itself anew.
+  std::function<void()> onParentChange;
 
  protected:
+  bool event(QEvent* e) override {
+    if (e->type() == QEvent::ParentChange && onParentChange) onParentChange();
+    return QWidget::event(e);
+  }
   void closeEvent(QCloseEvent* e) override {
     e->ignore();
     if (onClose) onClose();
@@ -289,7 +370,8 @@ struct TQtBackend::FormWindow {
   QWidget* client = nullptr;
   QMenuBar* menubar = nullptr;
   std::vector<std::unique_ptr<MenuPeer>> menuPeers;
-  bool later = false;  // freed from inside a handler: the window goes once it returns
+  bool later = false;   // freed from inside a handler: the window goes once it returns
+  QPointF scale{1, 1};  // design pixels to window pixels (see Measure)
   ~FormWindow() {
     menuPeers.clear();
     if (!frame) return;
@@ -329,16 +411,24 @@ void Peer::Apply(TProp p) {
       if (form) {
         QWidget* frame = w->parentWidget() ? w->parentWidget() : w;
         const int menuH = be_->MenuBarOf(*form) ? be_->MenuBarOf(*form)->sizeHint().height() : 0;
-        if (form->BorderStyle == vcl::TFormBorderStyle::bsSizeable ||
-            form->BorderStyle == vcl::TFormBorderStyle::bsSizeToolWin || frame != w->window())
-          frame->resize(c->Width(), c->Height() + menuH);
-        else
-          frame->setFixedSize(c->Width(), c->Height() + menuH);  // a single or dialog border
-        w->resize(c->Width(), c->Height());
+        const QRect r = be_->Scaled(*c);
+        if (frame != w->window()) {
+          // Embedded: the host gives the form its whole area, menu included.
+          frame->resize(r.width(), r.height());
+          w->resize(r.width(), std::max(0, r.height() - menuH));
+        } else {
+          if (form->BorderStyle == vcl::TFormBorderStyle::bsSizeable ||
+              form->BorderStyle == vcl::TFormBorderStyle::bsSizeToolWin)
+            frame->resize(r.width(), r.height() + menuH);
+          else
+            frame->setFixedSize(r.width(), r.height() + menuH);  // a single or dialog border
+          w->resize(r.width(), r.height());
+        }
       } else if (dynamic_cast<vcl::TTabSheet*>(c)) {
         // the page control places its sheets
       } else if (c->Align() == vcl::TAlign::alNone) {
-        w->setGeometry(c->Left(), c->Top(), c->Width(), c->Height());
+        w->setGeometry(be_->Scaled(*c));
+        FitLabel(*c, w);
       }
       if (c->Parent()) be_->Realign(*c->Parent());
       break;
@@ -348,6 +438,10 @@ void Peer::Apply(TProp p) {
       } else if (auto* l = qobject_cast<QLabel*>(w)) {
         l->setText(dynamic_cast<vcl::TStatusBar*>(c) ? Q(c->Caption())
                                                      : PlainCaption(c->Caption()));
+        if (c->Align() == vcl::TAlign::alNone) {
+          l->setGeometry(be_->Scaled(*c));
+          FitLabel(*c, l);
+        }
       } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
         if (e->text() != Q(c->Text())) e->setText(Q(c->Text()));
       } else if (auto* m = qobject_cast<QPlainTextEdit*>(w)) {
@@ -397,6 +491,8 @@ void Peer::Apply(TProp p) {
     }
     case TProp::Font:
       w->setFont(ToQFont(c->Font()));
+      if (radios)
+        for (QAbstractButton* b : radios->buttons()) b->setFont(w->font());
       break;
     case TProp::Checked:
       if (auto* chk = dynamic_cast<vcl::TCheckBox*>(c))
@@ -497,18 +593,15 @@ void Peer::BuildRadios() {
   if (!rg || !box) return;
   delete radios;
   for (QRadioButton* b : box->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly)) delete b;
-  delete box->layout();
   radios = new QButtonGroup(box);
-  auto* grid = new QGridLayout(box);
-  grid->setContentsMargins(8, 4, 8, 4);
-  const int cols = std::max(1, rg->Columns());
   const int n = static_cast<int>(rg->Items().size());
-  const int rows = (n + cols - 1) / cols;
   for (int i = 0; i < n; ++i) {
     auto* b = new QRadioButton(Q(rg->Items()[static_cast<size_t>(i)]), box);
+    b->setFont(box->font());  // the box's style sheet keeps it from passing its font on
     radios->addButton(b, i);
-    grid->addWidget(b, rows ? i % rows : 0, rows ? i / rows : 0);
+    b->setVisible(true);
   }
+  be_->Realign(*rg);
   QPointer<Peer> self(this);
   QObject::connect(radios, &QButtonGroup::idClicked, box, [self](int id) {
     if (!self || !self->c_) return;
@@ -617,8 +710,20 @@ QWidget* TQtBackend::Widget(vcl::TCustomForm& form) {
     frame->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   else if (form.BorderStyle == vcl::TFormBorderStyle::bsDialog)
     frame->setWindowFlags(Qt::Dialog);
+  Needs needs;
+  needs.y = std::max(1.0, QFontMetrics(ToQFont(form.Font())).height() / kDesignTextHeight);
+  Measure(form, needs);
+  if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    const QRect free = screen->availableGeometry();
+    if (form.Width() > 0)
+      needs.x = std::min(needs.x, std::max(1.0, free.width() / double(form.Width())));
+    if (form.Height() > 0)
+      needs.y = std::min(needs.y, std::max(1.0, free.height() * 0.9 / form.Height()));
+  }
+  fw->scale = QPointF(needs.x, needs.y);
   windows_[&form] = std::move(fw);
   auto* peer = new Peer(this, &form, windows_[&form]->client);
+  frame->onParentChange = [peer] { peer->PropertyChanged(TProp::Bounds); };
   RebuildMenu(form);
   BuildChildren(form, windows_[&form]->client);
   peer->ApplyAll();
@@ -752,7 +857,12 @@ void TQtBackend::BuildControl(vcl::TControl& control, QWidget* parentWidget) {
                      [this, cmb](int i) { Guard([&] { cmb->UserSelect(i); }); });
     w = q;
   } else if (dynamic_cast<vcl::TRadioGroup*>(c) || dynamic_cast<vcl::TGroupBox*>(c)) {
+    // The title sits on the frame's top line, as the design places the box's contents below
+    // a title of one line.
     w = new QGroupBox(parentWidget);
+    w->setStyleSheet(
+        "QGroupBox { border: 1px solid palette(mid); border-radius: 2px; margin-top: 0.5em; }"
+        "QGroupBox::title { subcontrol-origin: margin; left: 6px; padding: 0 2px; }");
   } else if (auto* pnl = dynamic_cast<vcl::TPanel*>(c)) {
     auto* f = new QFrame(parentWidget);
     if (pnl->BevelOuter == vcl::TBevelCut::bvNone)
@@ -856,13 +966,17 @@ void TQtBackend::Realign(vcl::TWinControl& container) {
     // The inner widget spans the children and at least the visible part.
     auto* box = static_cast<vcl::TScrollBox*>(&container);
     const QSize view = area->maximumViewportSize();
-    const QSize content(box->ContentWidth() + 8, box->ContentHeight() + 8);
+    const QPointF k = DesignScale(container);
+    const QSize content(qRound(box->ContentWidth() * k.x()) + 8,
+                        qRound(box->ContentHeight() * k.y()) + 8);
     const bool vertical = content.height() > view.height();
     const int barW = vertical ? area->verticalScrollBar()->sizeHint().width() : 0;
     area->widget()->resize(std::max(content.width(), view.width() - barW),
                            std::max(content.height(), view.height()));
     cw = area->widget();
   }
+  if (auto* rg = dynamic_cast<vcl::TRadioGroup*>(&container)) ArrangeRadios(*rg, cw);
+  const QPointF k = DesignScale(container);
   QRect r = cw->contentsRect();
   if (auto* g = qobject_cast<QGroupBox*>(cw)) r.setTop(r.top() + g->fontMetrics().height());
   std::vector<std::pair<vcl::TControl*, QWidget*>> kids;
@@ -873,22 +987,23 @@ void TQtBackend::Realign(vcl::TWinControl& container) {
                         vcl::TAlign::alRight, vcl::TAlign::alClient}) {
     for (auto& [c, w] : kids) {
       if (c->Align() != a || !c->Visible()) continue;
+      const int height = qRound(c->Height() * k.y()), width = qRound(c->Width() * k.x());
       switch (a) {
         case vcl::TAlign::alTop:
-          w->setGeometry(r.left(), r.top(), r.width(), c->Height());
-          r.setTop(r.top() + c->Height());
+          w->setGeometry(r.left(), r.top(), r.width(), height);
+          r.setTop(r.top() + height);
           break;
         case vcl::TAlign::alBottom:
-          w->setGeometry(r.left(), r.bottom() - c->Height() + 1, r.width(), c->Height());
-          r.setBottom(r.bottom() - c->Height());
+          w->setGeometry(r.left(), r.bottom() - height + 1, r.width(), height);
+          r.setBottom(r.bottom() - height);
           break;
         case vcl::TAlign::alLeft:
-          w->setGeometry(r.left(), r.top(), c->Width(), r.height());
-          r.setLeft(r.left() + c->Width());
+          w->setGeometry(r.left(), r.top(), width, r.height());
+          r.setLeft(r.left() + width);
           break;
         case vcl::TAlign::alRight:
-          w->setGeometry(r.right() - c->Width() + 1, r.top(), c->Width(), r.height());
-          r.setRight(r.right() - c->Width());
+          w->setGeometry(r.right() - width + 1, r.top(), width, r.height());
+          r.setRight(r.right() - width);
           break;
         default:
           w->setGeometry(r);
@@ -897,8 +1012,44 @@ void TQtBackend::Realign(vcl::TWinControl& container) {
     }
   }
   for (auto& [c, w] : kids)
-    if (c->Align() == vcl::TAlign::alNone)
-      w->setGeometry(c->Left(), c->Top(), c->Width(), c->Height());
+    if (c->Align() == vcl::TAlign::alNone) {
+      w->setGeometry(Scaled(*c));
+      FitLabel(*c, w);
+    }
+}
+
+void TQtBackend::ArrangeRadios(vcl::TRadioGroup& group, QWidget* box) {
+  auto* p = dynamic_cast<Peer*>(group.Peer());
+  if (!p || !p->radios) return;
+  const int n = static_cast<int>(p->radios->buttons().size());
+  const int cols = std::max(1, group.Columns());
+  const int perCol = std::max(1, (n + cols - 1) / cols);
+  const int title = box->fontMetrics().height();
+  const int width = std::max(0, (box->width() - kRadioSides) / cols);
+  const int room = std::max(0, box->height() - title - kRadioBelow);
+  const int height = room / perCol;
+  const int top = title + 1 + (room % perCol) / 2;
+  for (int i = 0; i < n; ++i)
+    if (QAbstractButton* b = p->radios->button(i))
+      b->setGeometry((i / perCol) * width + kRadioLeft, (i % perCol) * height + top, width, height);
+}
+
+QPointF TQtBackend::DesignScale(const vcl::TControl& control) const {
+  vcl::TCustomForm* form = control.ParentForm();
+  FormWindow* fw = form ? WindowOf(*form) : nullptr;
+  return fw ? fw->scale : QPointF(1, 1);
+}
+
+QRect TQtBackend::Scaled(const vcl::TControl& c) const {
+  const QPointF k = DesignScale(c);
+  const int left = qRound(c.Left() * k.x()), top = qRound(c.Top() * k.y());
+  return QRect(left, top, qRound((c.Left() + c.Width()) * k.x()) - left,
+               qRound((c.Top() + c.Height()) * k.y()) - top);
+}
+
+QPointF FormScale(vcl::TCustomForm* form) {
+  TQtBackend* be = CurrentQtBackend();
+  return be && form ? be->DesignScale(*form) : QPointF(1, 1);
 }
 
 namespace {

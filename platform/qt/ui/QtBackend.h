@@ -16,7 +16,9 @@
 
 #include <QEventLoop>
 #include <QObject>
+#include <QPointF>
 #include <QPointer>
+#include <QRect>
 #include <map>
 #include <memory>
 #include <string>
@@ -27,6 +29,9 @@
 class QWidget;
 class QTimer;
 class QMenuBar;
+namespace vcl {
+class TRadioGroup;
+}
 
 namespace qtui {
 
@@ -73,6 +78,12 @@ class TQtBackend : public QObject, public vcl::IUiBackend {
   bool InHandler() const { return handler_depth_ > 0; }
   // A form is being freed: its window goes.
   void FormGone(vcl::TCustomForm* form);
+  // How the design's pixels of the control's form map to its window's: across and down, each
+  // at least 1 (captions in the font in use need more room than the design's font); (1, 1)
+  // before the form has a window.
+  QPointF DesignScale(const vcl::TControl& control) const;
+  // The control's design bounds in its window's pixels.
+  QRect Scaled(const vcl::TControl& control) const;
 
  private:
   struct FormWindow;
@@ -83,6 +94,7 @@ class TQtBackend : public QObject, public vcl::IUiBackend {
     bool done = false;
   };
   FormWindow* WindowOf(vcl::TCustomForm& form) const;
+  void ArrangeRadios(vcl::TRadioGroup& group, QWidget* box);
   void EndModalRuns();
   std::map<vcl::TCustomForm*, std::unique_ptr<FormWindow>> windows_;
   std::map<vcl::TTimer*, QTimer*> timers_;
@@ -97,6 +109,9 @@ class TQtBackend : public QObject, public vcl::IUiBackend {
 TQtBackend* CurrentQtBackend();
 // The form's window through the current Qt back-end (nullptr when none is installed).
 QWidget* FormWidget(vcl::TCustomForm* form);
+// The form's design scale through the current Qt back-end ((1, 1) when none is installed); the
+// host divides its area's size by it to size an embedded form.
+QPointF FormScale(vcl::TCustomForm* form);
 // Renders the form's window (built if needed, shown off-screen) to a PNG file; true on success.
 bool RenderToPng(vcl::TCustomForm* form, const std::string& path);
 

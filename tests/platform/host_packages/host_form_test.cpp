@@ -345,7 +345,8 @@ TEST_F(HostFormTest, TheBaseFormShowsInTheQtBackEnd) {
   const QString dir = QString(VESPRO_BINARY_DIR) + "/test-artifacts";
   QDir().mkpath(dir);
   ASSERT_TRUE(qtui::RenderToPng(form, (dir + "/base_process_form.png").toStdString()));
-  EXPECT_EQ(QImage(dir + "/base_process_form.png").width(), 647);
+  EXPECT_EQ(QImage(dir + "/base_process_form.png").width(),
+            qRound(647 * qtui::FormScale(form).x()));
   delete form;
   form = nullptr;
 }

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -181,19 +182,59 @@ TEST_F(QtBackendTest, UserInputGoesThroughTheModelAndRunsItsEvents) {
   EXPECT_EQ(form->changes, c0 + 4);
 }
 
+// Aligned controls share the client area in the window's pixels: the design's, scaled as the
+// form's window scales them.
 TEST_F(QtBackendTest, AlignedControlsFillTheClientAreaAndFollowItsSize) {
   form->SetVisible(true);
   QCoreApplication::processEvents();
+  const QPointF k = qtui::FormScale(form);
+  auto x = [&](int v) { return qRound(v * k.x()); };
+  auto y = [&](int v) { return qRound(v * k.y()); };
   auto* top = W_<QWidget>("PnlArriba");
   auto* pages = W_<QTabWidget>("PgeProceso");
   auto* status = W_<QLabel>("StbRegistros");
-  EXPECT_EQ(top->geometry(), QRect(0, 0, 420, 41));
-  EXPECT_EQ(status->geometry(), QRect(0, 300 - 19, 420, 19));
-  EXPECT_EQ(pages->geometry(), QRect(0, 41, 420, 300 - 41 - 19));
+  EXPECT_EQ(top->geometry(), QRect(0, 0, x(420), y(41)));
+  EXPECT_EQ(status->geometry(), QRect(0, y(300) - y(19), x(420), y(19)));
+  EXPECT_EQ(pages->geometry(), QRect(0, y(41), x(420), y(300) - y(41) - y(19)));
   form->SetBounds(0, 0, 600, 400);
   QCoreApplication::processEvents();
-  EXPECT_EQ(top->width(), 600);
-  EXPECT_EQ(pages->geometry(), QRect(0, 41, 600, 400 - 41 - 19));
+  EXPECT_EQ(top->width(), x(600));
+  EXPECT_EQ(pages->geometry(), QRect(0, y(41), x(600), y(400) - y(41) - y(19)));
+  form->SetVisible(false);
+}
+
+// The design was drawn in a narrower font with narrower indicators: the window scales it so
+// that each radio item, check box and button shows its caption whole inside its box, and a
+// label given a longer caption at run time grows to it.
+TEST_F(QtBackendTest, CaptionsShowWholeInTheFontInUse) {
+  form->SetVisible(true);
+  QCoreApplication::processEvents();
+  EXPECT_GT(qtui::FormScale(form).x(), 1.0);  // "C&onsignadas" does not fit a third of 220
+  auto texto = [](QAbstractButton* b) {
+    return b->fontMetrics().horizontalAdvance(b->text().remove('&'));
+  };
+  auto* tipo = W_<QGroupBox>("RdGrpTipCesa");
+  const auto radios = tipo->findChildren<QRadioButton*>();
+  ASSERT_EQ(radios.size(), 3);
+  for (QRadioButton* r : radios) {
+    QStyle* st = r->style();
+    EXPECT_GE(r->width(), st->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, r) +
+                              st->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, r) +
+                              texto(r))
+        << r->text().toStdString();
+    EXPECT_GE(r->height(), r->fontMetrics().height());
+    EXPECT_TRUE(tipo->rect().contains(r->geometry())) << r->text().toStdString();
+    EXPECT_GE(r->y(), r->fontMetrics().height());  // below the box's title
+    EXPECT_EQ(r->font(), tipo->font());
+  }
+  for (const char* name : {"ChkSustitucion", "chkCesion"}) {
+    auto* c = W_<QCheckBox>(name);
+    EXPECT_GE(c->width(),
+              c->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, c) + texto(c));
+  }
+  auto* fecha = W_<QLabel>("LblFecha");
+  form->Find<TLabel>("LblFecha")->SetCaption("Fecha de Pago de la Liquidación Definitiva");
+  EXPECT_GE(fecha->width(), fecha->fontMetrics().horizontalAdvance(fecha->text()));
   form->SetVisible(false);
 }
 
@@ -449,7 +490,7 @@ TEST_F(QtBackendTest, FormIsRenderedToAPngFile) {
   ASSERT_TRUE(qtui::RenderToPng(form, file.toStdString()));
   QImage img(file);
   ASSERT_FALSE(img.isNull());
-  EXPECT_EQ(img.width(), 420);
+  EXPECT_EQ(img.width(), qRound(420 * qtui::FormScale(form).x()));
   EXPECT_GE(img.height(), 300);  // the client area and the menu bar
   // The full gauge is drawn in its fore colour (lime) inside the progress page.
   QWidget* gauge = W_<QWidget>("GgePorProc");
