@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "host/Opciones.h"
+#include "tests/platform/rtl/ExpectError.h"
 
 namespace host {
 namespace {
@@ -205,12 +206,9 @@ TEST(LeerGuion, RefusesMalformedLinesWithTheirPlace) {
   };
   for (const auto& c : casos) {
     std::istringstream in(c.texto);
-    try {
-      LeerGuion(in, "s");
-      ADD_FAILURE() << "accepted: " << c.texto;
-    } catch (const EOpcionInvalida& e) {
-      EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos) << e.what();
-    }
+    EXPECT_THAT(rtl::testing::ErrorText<EOpcionInvalida>([&] { LeerGuion(in, "s"); }),
+                ::testing::HasSubstr(c.error))
+        << "accepted: " << c.texto;
   }
 }
 

@@ -18,6 +18,7 @@
 #include "platform/rtl/Stream.h"
 #include "platform/vcl/Forms.h"
 #include "settlement_module/CZudaver.h"
+#include "tests/platform/rtl/ExpectError.h"
 #include "tests/platform/rtl/TempDir.h"
 
 namespace {
@@ -273,12 +274,10 @@ TEST_F(ModuloCZudaver, ResizeExportsReachTheBaseForm) {
                {L"5", L"x", "'x' is not a valid integer value"},
                {nullptr, L"5", "'' is not a valid integer value"}};
   for (const auto& m : malos) {
-    try {
-      x_.CambiarTamanoW(m.ancho, m.alto);
-      ADD_FAILURE() << "accepted " << m.mensaje;
-    } catch (const rtl::EConvertError& e) {
-      EXPECT_EQ(std::string(e.what()), m.mensaje);
-    }
+    EXPECT_EQ(
+        rtl::testing::ErrorText<rtl::EConvertError>([&] { x_.CambiarTamanoW(m.ancho, m.alto); }),
+        m.mensaje)
+        << "accepted " << m.mensaje;
     EXPECT_EQ(f->Width(), 1024);
     EXPECT_EQ(f->Height(), 768);
   }
@@ -348,12 +347,9 @@ TEST_F(ModuloCZudaver, AMalformedSettingStopsTheLoadBeforeAnythingIsCreated) {
     fs::copy_file(kModulo, copia);
     std::ofstream(copia.parent_path() / "CZudaver.ini") << c.ini;
     Abrir(copia.string());
-    try {
-      Cargar();
-      ADD_FAILURE() << "loaded with a malformed " << c.clave;
-    } catch (const rtl::EConvertError& e) {
-      EXPECT_NE(std::string(e.what()).find(c.clave), std::string::npos) << e.what();
-    }
+    EXPECT_THAT(rtl::testing::ErrorText<rtl::EConvertError>([&] { Cargar(); }),
+                ::testing::HasSubstr(c.clave))
+        << "loaded with a malformed " << c.clave;
     EXPECT_EQ(vcl::Application().ComponentCount(), antes_);
     x_.VOpUnLoadDll();
   }

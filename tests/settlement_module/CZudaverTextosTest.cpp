@@ -8,6 +8,7 @@
 #include "platform/appserver/ServerRegistry.h"
 #include "platform/rtl/Exception.h"
 #include "settlement_module/CZudaverTextos.h"
+#include "tests/platform/rtl/ExpectError.h"
 
 namespace zudaver {
 namespace {
@@ -140,13 +141,11 @@ TEST_F(IdentidadIniTest, FileReplacesTheGivenKeysOnly) {
 }
 
 TEST_F(IdentidadIniTest, MalformedValuesAreRefusedByName) {
-  try {
-    LeerIdentidadServidor(Escribir("[Servidor]\nServerGUID=not-a-guid\n"));
-    FAIL() << "accepted a malformed GUID";
-  } catch (const rtl::EConvertError& e) {
-    EXPECT_NE(std::string(e.what()).find("ServerGUID"), std::string::npos) << e.what();
-    EXPECT_NE(std::string(e.what()).find("not-a-guid"), std::string::npos) << e.what();
-  }
+  // A malformed GUID is refused, naming the setting and the value.
+  const std::string guid = rtl::testing::ErrorText<rtl::EConvertError>(
+      [&] { LeerIdentidadServidor(Escribir("[Servidor]\nServerGUID=not-a-guid\n")); });
+  EXPECT_THAT(guid, ::testing::HasSubstr("ServerGUID"));
+  EXPECT_THAT(guid, ::testing::HasSubstr("not-a-guid"));
   EXPECT_THROW(LeerIdentidadServidor(Escribir("[Servidor]\nPublicKeyToken=ABCDEF0123456789\n")),
                rtl::EConvertError);
   EXPECT_THROW(LeerIdentidadServidor(Escribir("[Servidor\nServerGUID=x\n")), rtl::EConvertError);

@@ -1,6 +1,7 @@
 // Lookups and value helpers of the settlement data module over the demo payroll.
 #include <gmock/gmock.h>
 
+#include "tests/platform/rtl/ExpectError.h"
 #include "tests/settlement_module/DZudaverTest.h"
 
 namespace dzudaver_test {
@@ -173,12 +174,9 @@ TEST_F(DZudaverConsultasTest, BuscarUnValor) {
   EXPECT_TRUE(dm->Buscar("SELECT NOM_CCOS FROM GN_CCOST WHERE COD_EMPR = :E AND COD_CCOS = :C",
                          {Variant(1), Variant(31)})
                   .IsNull());
-  try {
-    dm->Buscar("SELECT 1 FROM DUAL WHERE :A = :B", {Variant(1)});
-    FAIL();
-  } catch (const rtl::Exception& e) {
-    EXPECT_STREQ(e.what(), "El número de parametros es diferente al número de valores");
-  }
+  EXPECT_EQ(rtl::testing::ErrorText<rtl::Exception>(
+                [&] { dm->Buscar("SELECT 1 FROM DUAL WHERE :A = :B", {Variant(1)}); }),
+            "El número de parametros es diferente al número de valores");
   // A blank text is bound as null: the comparison with null finds nothing, the null test finds.
   EXPECT_TRUE(dm->Buscar("SELECT 1 FROM DUAL WHERE :A = ' '", {Variant("  ")}).IsNull());
   EXPECT_EQ(dm->Buscar("SELECT 1 FROM DUAL WHERE :A IS NULL", {Variant("  ")}).AsInteger(), 1);

@@ -19,6 +19,7 @@
 #include "platform/appserver/SqlText.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Strings.h"
+#include "tests/platform/rtl/ExpectError.h"
 #include "tests/platform/rtl/TempDir.h"
 
 namespace {
@@ -104,13 +105,11 @@ TEST(OdbcText, TheDriversDatabaseChoosesTheDialect) {
   EXPECT_EQ(appserver::DialectOfDbms("Microsoft SQL Server", "D"), appserver::Dialect::MsSql);
   EXPECT_EQ(appserver::DialectOfDbms("PostgreSQL", "D", &pg), appserver::Dialect::Oracle);
   EXPECT_TRUE(pg);
-  try {
-    appserver::DialectOfDbms("MySQL", "NOMINA");
-    FAIL() << "a database of another product is refused";
-  } catch (const rtl::EDatabaseError& e) {
-    EXPECT_NE(std::string(e.what()).find("'NOMINA'"), std::string::npos) << e.what();
-    EXPECT_NE(std::string(e.what()).find("MySQL"), std::string::npos) << e.what();
-  }
+  // A database of another product is refused, naming it and the product.
+  const std::string otro = rtl::testing::ErrorText<rtl::EDatabaseError>(
+      [&] { appserver::DialectOfDbms("MySQL", "NOMINA"); });
+  EXPECT_THAT(otro, ::testing::HasSubstr("'NOMINA'"));
+  EXPECT_THAT(otro, ::testing::HasSubstr("MySQL"));
 }
 
 TEST(OdbcText, PositionalMarkersRepeatTheNamesTheyStandFor) {
@@ -135,27 +134,21 @@ TEST(OdbcText, SchemaTypesBecomePostgresTypes) {
 }
 
 TEST(OdbcText, AnOdbcSessionWithoutSourceIsRefusedClearly) {
-  try {
-    appserver::CreatePayrollServer({"ODBC", "", "", "ADMIN", ""});
-    FAIL() << "no data source";
-  } catch (const rtl::EDatabaseError& e) {
-    EXPECT_STREQ(e.what(), "La sesión no indica el origen de datos ODBC (DSN)");
-  }
+  EXPECT_EQ(rtl::testing::ErrorText<rtl::EDatabaseError>([&] {
+              appserver::CreatePayrollServer({"ODBC", "", "", "ADMIN", ""});
+            }),
+            "La sesión no indica el origen de datos ODBC (DSN)")
+      << "no data source";
 }
 
 TEST(OdbcText, AnUnknownDataSourceFailsNamingIt) {
   OdbcSettings s;
   s.Source = "NO_EXISTE_VESPRO";
   s.LoginTimeoutS = 2;
-  try {
-    OdbcAppServer server(s);
-    FAIL() << "connected to a source that does not exist";
-  } catch (const rtl::EDatabaseError& e) {
-    EXPECT_NE(std::string(e.what()).find("No se pudo conectar con el origen de datos "
-                                         "'NO_EXISTE_VESPRO'"),
-              std::string::npos)
-        << e.what();
-  }
+  EXPECT_THAT(rtl::testing::ErrorText<rtl::EDatabaseError>([&] { OdbcAppServer server(s); }),
+              ::testing::HasSubstr("No se pudo conectar con el origen de datos "
+                                   "'NO_EXISTE_VESPRO'"))
+      << "connected to a source that does not exist";
 }
 
 // ------------------------------------------------------------------ on the PostgreSQL cluster
@@ -339,25 +332,22 @@ TEST_F(OdbcServer, ParametersAreBoundNeverWrittenIntoTheText) {
        P("EMPL", TFieldType::ftFloat, Variant(1010123456.0))});
   ASSERT_EQ(rs.Rows.size(), 2u);
   EXPECT_EQ(rs.Rows[0][0].AsDateTime().Val, D(2026, 11, 10).Val);
-  try {
-    server.GetRecords("DtsPConsulta", "SELECT 1 FROM GN_EMPRE WHERE COD_EMPR = :FALTA", {});
-    FAIL() << "a missing parameter";
-  } catch (const rtl::EDatabaseError& e) {
-    EXPECT_NE(std::string(e.what()).find("'FALTA'"), std::string::npos) << e.what();
-  }
+  EXPECT_THAT(rtl::testing::ErrorText<rtl::EDatabaseError>([&] {
+                server.GetRecords("DtsPConsulta", "SELECT 1 FROM GN_EMPRE WHERE COD_EMPR = :FALTA",
+                                  {});
+              }),
+              ::testing::HasSubstr("'FALTA'"))
+      << "a missing parameter";
 }
 
 TEST_F(OdbcServer, ProvidersNeverChangeTheDatabase) {
   OdbcAppServer server(pg_->Settings());
   for (const char* sql : {"DELETE FROM GN_EMPRE", "SELECT 1; DELETE FROM GN_EMPRE",
                           "UPDATE GN_EMPRE SET NOM_EMPR = 'X'"}) {
-    try {
-      server.GetRecords("DtsPConsulta", sql, {});
-      FAIL() << sql;
-    } catch (const rtl::EDatabaseError& e) {
-      EXPECT_NE(std::string(e.what()).find("solo ejecuta consultas de lectura"), std::string::npos)
-          << e.what();
-    }
+    EXPECT_THAT(rtl::testing::ErrorText<rtl::EDatabaseError>(
+                    [&] { server.GetRecords("DtsPConsulta", sql, {}); }),
+                ::testing::HasSubstr("solo ejecuta consultas de lectura"))
+        << sql;
   }
   // A reading statement that writes all the same is rolled back with the provider's
   // transaction.
