@@ -712,17 +712,22 @@ void Engine::RenderBand(TReportBand* band) {
     }
     items.push_back(std::move(L));
   }
-  // Objects below a grown object move down with it.
+  // Objects below a grown object move down with it, and with whatever moved it: taken from the
+  // top, each object's shift is final before it passes its own on.
   std::vector<double> shift(items.size(), 0);
-  for (size_t i = 0; i < items.size(); ++i) {
-    const double grow = items[i].height - items[i].obj->Height;
-    if (grow <= 0) continue;
+  std::vector<size_t> order(items.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(),
+                   [&](size_t x, size_t y) { return items[x].obj->Top < items[y].obj->Top; });
+  for (size_t i : order) {
+    const double push = shift[i] + std::max(0.0, items[i].height - items[i].obj->Height);
+    if (push <= 0) continue;
     const TReportObject* a = items[i].obj;
     for (size_t j = 0; j < items.size(); ++j) {
       const TReportObject* b = items[j].obj;
       if (i == j || b->Top < a->Top + a->Height - 0.5) continue;
       const bool overlap = b->Left < a->Left + a->Width && a->Left < b->Left + b->Width;
-      if (overlap) shift[j] = std::max(shift[j], grow);
+      if (overlap) shift[j] = std::max(shift[j], push);
     }
   }
   double h = band->Height;
@@ -733,6 +738,12 @@ void Engine::RenderBand(TReportBand* band) {
       const double below = std::max(0.0, band->Height - (items[i].obj->Top + items[i].obj->Height));
       h = std::max(h, items[i].top + items[i].height + below);
     }
+  }
+  // Frames that grow with the band keep the margin they had below them.
+  for (Laid& L : items) {
+    if (!L.obj->StretchToBand) continue;
+    const double below = band->Height - (L.obj->Top + L.obj->Height);
+    L.height = std::max(L.height, h - below - L.top);
   }
   const bool odd = band->IsDataBand() && band->OddRowColor != clNone && (band->line_no_ % 2 == 1);
 

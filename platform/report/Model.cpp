@@ -187,6 +187,7 @@ void TReportObject::ReadProperties(rtl::StreamNode& props, rtl::StreamLoader& lo
   Width = props.Double("Width", Width / s) * s;
   Height = props.Double("Height", Height / s) * s;
   Visible = props.Bool("Visible", Visible);
+  StretchToBand = props.Bool("StretchToBand", StretchToBand);
   if (props.Has("Frame")) Frame = ReadFrame(props, "Frame");
   if (props.Has("Color")) Color = ReadColor(props, "Color");
   loader.BindEvent(props, "OnBeforePrint", OnBeforePrint);

@@ -146,6 +146,9 @@ class TReportObject : public rtl::TComponent {
   // the page's Units).
   double Left = 0, Top = 0, Width = 0, Height = 0;
   bool Visible = true;
+  // Grows by as much as its band grows: a frame drawn around memos that stretch keeps
+  // enclosing them.
+  bool StretchToBand = false;
   TFrame Frame;
   TColor Color = clNone;  // fill
   std::function<void(TReportObject*Sender)> OnBeforePrint, OnAfterPrint;

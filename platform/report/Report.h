@@ -67,6 +67,7 @@
 //                 Frame: {Sides: [Left, Top, Right, Bottom], Width: 1, Color: 0}
 //                 Color: 15329769               # fill
 //                 Stretch: true                 # grows with its text (AutoStretch alike)
+//                 StretchToBand: true           # any object: grows as much as its band
 //                 WordWrap: true                # memos wrap by default, band-report
 //                                               # printables not (AutoSize: true alike)
 //                 AllowHTMLTags: true

@@ -155,8 +155,11 @@ TEST(CodigoProgreso, TheProgressDisplayTakesAClampedCode) {
 // ---------------------------------------------------------------- partial and consigned severance
 
 TEST_F(PorEmpleado, EachSeveranceSettlementPrintsItsOwnBlockUnderItsOwnHeader) {
-  // C-006's register row of the payment date becomes a partial payment: only its block says so.
+  // C-006's register row of the payment date becomes a partial payment, C-004's a year-end one
+  // and C-001's a type without a name: only each one's own block says so.
   Ejecutar("UPDATE NM_CESAN SET TIP_CESA = 'P' WHERE COD_EMPR = 1 AND RMT_CESA = 10");
+  Ejecutar("UPDATE NM_CESAN SET TIP_CESA = 'F' WHERE COD_EMPR = 1 AND RMT_CESA = 9");
+  Ejecutar("UPDATE NM_CESAN SET TIP_CESA = 'X' WHERE COD_EMPR = 1 AND RMT_CESA = 3");
   for (int tipo : {1, 2}) {
     SCOPED_TRACE(tipo == 1 ? "parcial" : "consignada");
     TFrmZudaver& f = Cargar();
@@ -189,8 +192,17 @@ TEST_F(PorEmpleado, EachSeveranceSettlementPrintsItsOwnBlockUnderItsOwnHeader) {
       // 16/08/2019 to 30/11/2026 = 7 years of 2557 days + 106 + 1 = 2664).
       EXPECT_EQ(Tras("Dias en la Empresa : ", p),
                 std::to_string(DiasReales(fila[9].AsDateTime(), rtl::EncodeDate(2026, 11, 30))));
-      const std::string tipoTexto = fila[2].AsString() == "P" ? "Parcial" : "Definitiva";
-      EXPECT_EQ(Tras("Tipo : ", p), tipoTexto);
+      // The block's type is the register row's type by its name: "D" "Definitiva", "F" "Fin de
+      // año", "P" "Parcial", any other code no text.
+      const std::map<std::string, std::string> tipos = {
+          {"D", "Definitiva"}, {"F", "Fin de año"}, {"P", "Parcial"}, {"X", ""}};
+      ASSERT_TRUE(tipos.count(fila[2].AsString())) << fila[2].AsString();
+      const std::string tipo = tipos.at(fila[2].AsString());
+      if (tipo.empty()) {
+        EXPECT_TRUE(Hay("Tipo :", p));  // the caption alone: a line ends without its blanks
+      } else {
+        EXPECT_EQ(Tras("Tipo : ", p), tipo);
+      }
       // The block's days are the row's (the header's "Dias Trabajados" line comes first).
       bool diasDelRegistro = false;
       for (const auto& t : Pagina(p))
@@ -212,6 +224,80 @@ TEST_F(PorEmpleado, EachSeveranceSettlementPrintsItsOwnBlockUnderItsOwnHeader) {
     }
     EXPECT_EQ(Junto("Número de Registros de Detalle:", Paginas() - 1), "4");
     VOpUnLoadDll();
+  }
+}
+
+TEST_F(PorEmpleado, LongNamesOfTheSeveranceHeaderWrapInsideTheirPanels) {
+  // C-002's cost centre and dependency at their full 90 characters, position and leaving
+  // reason at their 40.
+  const std::string ccos =
+      "PRODUCCION DE CONFECCIONES, CORTE, COSTURA, ESTAMPADO Y EMPAQUE DE LA PLANTA DEL NORTE";
+  const std::string nivel =
+      "DIRECCION DE OPERACIONES INDUSTRIALES, LOGISTICA, MANTENIMIENTO Y CALIDAD DE LA REGION";
+  const std::string cargo = "OPERARIA DE PLANTA DE CORTE Y CONFECCION";
+  const std::string motivo = "TERMINACION DE CONTRATO A TERMINO FIJO";
+  Ejecutar("UPDATE GN_CCOST SET NOM_CCOS = '" + ccos + "' WHERE COD_EMPR = 1 AND COD_CCOS = 20");
+  Ejecutar("UPDATE GN_NIVEL SET NOM_NIVE = '" + nivel +
+           "' WHERE NOM_NIVE = 'DIRECCION DE OPERACIONES'");
+  Ejecutar("UPDATE BI_CARGO SET NOM_CARG = '" + cargo + "' WHERE NOM_CARG = 'OPERARIA DE PLANTA'");
+  Ejecutar("UPDATE NM_MDEJA SET NOM_MDEJ = '" + motivo +
+           "' WHERE NOM_MDEJ = 'TERMINACION DE CONTRATO'");
+  Cargar("SQLA.COD_EMPL = 52345678)");
+  CorrerCesantias(2);
+  ASSERT_EQ(reporte_, "frxRptCesantias");
+  EXPECT_EQ(Errores(), std::vector<std::string>{});
+  ASSERT_EQ(Identificaciones(), std::vector<std::string>{"52345678"});
+
+  // Each name prints whole, on as many lines as it needs.
+  auto entero = [&](const std::string& prefijo) {
+    for (const auto& f : Textos())
+      if (f.page == 0 && f.text.rfind(prefijo, 0) == 0) {
+        std::string t = f.text;
+        std::replace(t.begin(), t.end(), '\n', ' ');
+        return t;
+      }
+    return std::string("<no está>");
+  };
+  EXPECT_EQ(entero("Ctro.Costos: "), "Ctro.Costos: [20] " + ccos);
+  EXPECT_EQ(entero("Dependencia: "), "Dependencia: " + nivel);
+  EXPECT_EQ(entero("Cargo: "), "Cargo: " + cargo);
+  EXPECT_EQ(entero("Motivo del Retiro : "), "Motivo del Retiro : " + motivo);
+
+  // The two panels grow alike and hold every header line; the lines of a panel do not run into
+  // each other, and the severance block starts under the panels.
+  std::vector<report::PRect> paneles;
+  for (const auto& it : paginas_.Pages[0].Items)
+    if (it.kind() == report::PItem::Kind::Rect && std::abs(it.rect().Width - 368) < 0.01)
+      paneles.push_back(it.rect());
+  ASSERT_GE(paneles.size(), 2u);
+  const double arriba = std::min(paneles[0].Top, paneles[1].Top);
+  std::vector<report::PRect> encabezado;
+  for (const auto& r : paneles)
+    if (std::abs(r.Top - arriba) < 0.01) encabezado.push_back(r);
+  ASSERT_EQ(encabezado.size(), 2u);
+  EXPECT_NEAR(encabezado[0].Height, encabezado[1].Height, 0.01);
+  EXPECT_GT(encabezado[0].Height, 150);
+  const double fondo = arriba + encabezado[0].Height;
+  double bloque = -1;
+  for (const auto& f : Textos())
+    if (f.page == 0 && f.text == "CESANTIAS") bloque = f.top;
+  ASSERT_GT(bloque, 0);
+  EXPECT_GE(bloque, fondo);
+  const double derecho = std::max(encabezado[0].Left, encabezado[1].Left);
+  std::map<bool, std::vector<Found>> columnas;  // by panel: right or left
+  for (const auto& f : Textos())
+    if (f.page == 0 && f.top > arriba && f.top < bloque) {
+      EXPECT_LE(f.top + f.height, fondo + 0.01) << f.text;
+      columnas[f.left >= derecho].push_back(f);
+    }
+  for (auto& [derecha, lineas] : columnas) {
+    std::stable_sort(lineas.begin(), lineas.end(),
+                     [](const Found& a, const Found& b) { return a.top < b.top; });
+    for (size_t i = 1; i < lineas.size(); ++i) {
+      if (std::abs(lineas[i].top - lineas[i - 1].top) < 0.01) continue;  // caption and value
+      EXPECT_GE(lineas[i].top, lineas[i - 1].top + lineas[i - 1].height - 0.01)
+          << lineas[i - 1].text << " / " << lineas[i].text;
+    }
   }
 }
 

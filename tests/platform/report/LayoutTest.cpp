@@ -665,6 +665,59 @@ components:
   EXPECT_EQ(CountOn(r, 1, "Columnas"), 1);
 }
 
+TEST_F(ReportTest, GrownTextsPushEverythingBelowThemAndFramesGrowWithTheirBand) {
+  Load(R"(
+components:
+  - class: TfrxReport
+    name: Rep
+    pages:
+      - class: TReportPage
+        name: Page1
+        components:
+          - class: TReportBand
+            name: Panel
+            Kind: MasterData
+            RowCount: 1
+            Height: 60
+            components:
+              - {class: TReportShape, name: Marco, Left: 0, Top: 0, Width: 200, Height: 60,
+                 StretchToBand: true}
+              - {class: TReportMemo, name: A, Left: 4, Top: 4, Width: 100, Height: 14,
+                 Stretch: true, Text: 'uno dos tres cuatro cinco seis'}
+              - {class: TReportMemo, name: B, Left: 4, Top: 20, Width: 100, Height: 14,
+                 Stretch: true, Text: 'siete ocho nueve diez'}
+              - {class: TReportMemo, name: C, Left: 4, Top: 36, Width: 100, Height: 14,
+                 Text: 'fin'}
+          - class: TReportBand
+            name: Siguiente
+            Kind: MasterData
+            RowCount: 1
+            Height: 20
+            components:
+              - {class: TReportMemo, name: D, Width: 100, Height: 20, Text: 'después'}
+)");
+  auto* rep = Get<TfrxReport>("Rep");
+  ASSERT_TRUE(rep->PrepareReport());
+  const auto& r = rep->Prepared();
+  auto top = [&](const std::string& t) {
+    const auto f = TextsStarting(r, t);
+    return f.empty() ? -1.0 : f[0].top - kTop;
+  };
+  // 96 px of line (100 less 2 x 2 of padding) hold 16 characters of 6 px. A: "uno dos tres",
+  // "cuatro cinco", "seis": 3 lines of 12 + 2 = 38, 24 more than its 14. B: "siete ocho nueve",
+  // "diez": 26, 12 more, and it moves down 24 under A. C moves under both: 24 + 12.
+  EXPECT_NEAR(top("uno"), 4, 0.01);
+  EXPECT_NEAR(top("siete"), 20 + 24, 0.01);
+  EXPECT_NEAR(top("fin"), 36 + 36, 0.01);
+  // The band ends 10 below C as designed (60 - 50): 72 + 14 + 10; the frame fills it.
+  EXPECT_NEAR(top("después"), 96, 0.01);
+  double marco = -1;
+  for (const auto& it : r.Pages[0].Items)
+    if (it.kind() == PItem::Kind::Rect && std::abs(it.rect().Width - 200) < 0.01)
+      marco = it.rect().Height;
+  EXPECT_NEAR(marco, 96, 0.01);
+}
+
 TEST_F(ReportTest, SubreportLongerThanAPageContinuesAndTheNextBandFollowsIt) {
   auto* det = Table("TblDet", {"V"});
   for (int i = 1; i <= 60; ++i) det->AddRow({i});
