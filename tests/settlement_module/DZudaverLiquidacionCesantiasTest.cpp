@@ -50,6 +50,24 @@ class Cesantias : public Liquidacion {
                              {"FEC_AUTO", F(2026, 11, 21)},
                              {"COD_TERC", 800100.0}});
   }
+  // Register rows 4, 5 and 6 on the payment date (paying 100, 200 and 300) after an earlier
+  // row 2 of the year (1,000); the module loaded.
+  void TresFilasDelDia() {
+    Contrato({});
+    TRegistro viejo;
+    viejo.rmt = 2;
+    viejo.cesa = F(2026, 3, 31);
+    viejo.desd = F(2026, 1, 1);
+    viejo.pces = 1000;
+    Registro(viejo);
+    for (int32_t rmt : {4, 5, 6}) {
+      TRegistro r;
+      r.rmt = rmt;
+      r.pces = 100.0 * (rmt - 3);
+      Registro(r);
+    }
+    Cargar();
+  }
   TVCesanLide Calcular(const std::string& cont = "C-1") {
     Ubicar(1001, cont);
     return dm->ObtenerCesanlide();
@@ -127,20 +145,7 @@ TEST_F(Cesantias, AdvancesAreTheEarlierPaymentsOfTheYear) {
 }
 
 TEST_F(Cesantias, ReliquidationNumberChoosesTheRegisterRowAndBoundsTheAdvances) {
-  Contrato({});
-  TRegistro viejo;
-  viejo.rmt = 2;
-  viejo.cesa = F(2026, 3, 31);
-  viejo.desd = F(2026, 1, 1);
-  viejo.pces = 1000;
-  Registro(viejo);
-  for (int32_t rmt : {4, 5, 6}) {
-    TRegistro r;
-    r.rmt = rmt;
-    r.pces = 100.0 * (rmt - 3);
-    Registro(r);
-  }
-  Cargar();
+  TresFilasDelDia();
   struct Caso {
     int16_t reli;
     const char* aPagar;
@@ -158,6 +163,36 @@ TEST_F(Cesantias, ReliquidationNumberChoosesTheRegisterRowAndBoundsTheAdvances) 
     EXPECT_FALSE(dm->QryRegLiqu->Filtered());
     EXPECT_EQ(dm->QryRegLiqu->RecordCount(), 3);
   }
+}
+
+// A definitive computation of the returnable-implements report (kind 1) reads the first row of
+// the payment date, whatever the reliquidation number, and sums no advances.
+TEST_F(Cesantias, ReportKindOneTakesTheFirstRowOfTheDateWithoutAdvances) {
+  TresFilasDelDia();
+  struct Caso {
+    int16_t tipo, reli;
+    const char *aPagar, *anticipo, *causadas, *nombreBase;
+  } casos[] = {
+      // kind 0: row 6, advances 1,000 + 100 + 200 + 300 = 1,600 less its own 300 = 1,300;
+      // caused 300 + 1,300
+      {0, -1, "$ 300.00", "$ 1,300.00", "$ 1,600.00", "Base de Liquidación :"},
+      // kind 1: row 4, no advance query (the zero text), caused its own 100
+      {1, -1, "$ 100.00", "$ 0.00", "$ 100.00", ""},
+      {1, 2, "$ 100.00", "$ 0.00", "$ 100.00", ""},
+  };
+  for (const auto& k : casos) {
+    SCOPED_TRACE(std::to_string(k.tipo) + " " + std::to_string(k.reli));
+    gSmTipoReporte = k.tipo;
+    dm->gSmNroReli = k.reli;
+    const TVCesanLide c = Calcular();
+    EXPECT_EQ(c.VCCesaAPag, k.aPagar);
+    EXPECT_EQ(c.VCAnticipC, k.anticipo);
+    EXPECT_EQ(c.VCCesanCau, k.causadas);
+    EXPECT_EQ(c.NomBasLiqu, k.nombreBase);
+    EXPECT_FALSE(c.CesanParci);
+    EXPECT_FALSE(dm->QryRegLiqu->Filtered());
+  }
+  gSmTipoReporte = 0;
 }
 
 TEST_F(Cesantias, MissingRegisterRowGivesTheZeroTexts) {

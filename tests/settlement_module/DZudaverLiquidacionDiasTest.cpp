@@ -200,6 +200,10 @@ TEST_F(DiasTrabajados, EmployerSubstitutionCountsFromSeniorityInDefinitiveSettle
   k.susPatr = "S";
   Contrato(k);
   EXPECT_EQ(Calcular("Julianos").EnEmpresa, 275 + 365);
+  // A definitive run of the returnable-implements report counts no seniority either.
+  gSmTipoReporte = 1;
+  EXPECT_EQ(dm->ObtenerDiasTrab().EnEmpresa, 275);
+  gSmTipoReporte = 0;
   TipoCesa(1);  // "&Parcial"
   EXPECT_EQ(dm->ObtenerDiasTrab().EnEmpresa, 275);
 }

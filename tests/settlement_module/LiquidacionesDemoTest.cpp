@@ -21,6 +21,17 @@ class CesantiasDemo : public ReportesFr {
     FrmZudaver->RdoGrpDiasT->SetItemIndex(1);
     CorrerCesantias(tipo);
   }
+  // The vacation base with its salary and variable parts, then the bonus base with its own.
+  static void Bases(double vacaciones, double sueldo, double variable, double primas, double prima,
+                    double primaV) {
+    const TVBaseLide& b = DtmFrReportes->BasesLide();
+    EXPECT_DOUBLE_EQ(b.Vacaciones, vacaciones);
+    EXPECT_DOUBLE_EQ(b.SueldoBasi, sueldo);
+    EXPECT_DOUBLE_EQ(b.SueldoVari, variable);
+    EXPECT_DOUBLE_EQ(b.Primas, primas);
+    EXPECT_DOUBLE_EQ(b.Prima, prima);
+    EXPECT_DOUBLE_EQ(b.PrimaV, primaV);
+  }
   static std::string Valor(const std::string& nombre) {
     rtl::Variant v;
     DtmFrReportes->frxRptCesantiasGetValue(nombre, v);
@@ -234,13 +245,7 @@ TEST_F(CesantiasDemo, ReliquidationRunPaysTheDifferencesOfTheRaise) {
   // Vacation base from the book's reliquidation row: 1,800,000 + 58,333 variable. Bonus base
   // the VAL_TOTA of the reliquidation's bonus row, 2,058,333, all of it variable in a
   // reliquidation.
-  const TVBaseLide& b = DtmFrReportes->BasesLide();
-  EXPECT_DOUBLE_EQ(b.Vacaciones, 1858333);
-  EXPECT_DOUBLE_EQ(b.SueldoBasi, 1800000);
-  EXPECT_DOUBLE_EQ(b.SueldoVari, 58333);
-  EXPECT_DOUBLE_EQ(b.Primas, 2058333);
-  EXPECT_DOUBLE_EQ(b.Prima, 0);
-  EXPECT_DOUBLE_EQ(b.PrimaV, 2058333);
+  Bases(1858333, 1800000, 58333, 2058333, 0, 2058333);
   // Register row 11 (type "R", no display name), the one row of the day: 590,833 and 4,860
   // paid. Advances: regime 'T' rows up to sequence 11 paid by the period end: 1,200,000 +
   // 22,531,802 + 590,833 = 24,322,635, less the row's own = 23,731,802; interest 195,210 +
@@ -269,9 +274,12 @@ TEST_F(CesantiasDemo, ReliquidationRunPaysTheDifferencesOfTheRaise) {
   EXPECT_TRUE(impreso) << Todo();
 }
 
+// The definitive runs of the demo: the same runs of the main form.
+class DefinitivaDemo : public CesantiasDemo {};
+
 // C-008 leaves on 30/09/2026 by the assignment of its contract to TEXTILES DEL CAUCA LTDA.: the
 // definitive report in its assignment wording, everything the assignee takes over.
-TEST_F(CesantiasDemo, AssignmentRunCedesEveryObligationToTheAssignee) {
+TEST_F(DefinitivaDemo, AssignmentRunCedesEveryObligationToTheAssignee) {
   VOpUnLoadDll();
   Cargar("SQLA.COD_EMPL = 1045678123)");
   FrmZudaver->EdtFecCesan->SetText("30/09/2026");
@@ -291,13 +299,7 @@ TEST_F(CesantiasDemo, AssignmentRunCedesEveryObligationToTheAssignee) {
   // Bases stored by concept: the September salary's 4,000,000 for vacations and bonus, nothing
   // variable. The vacation base is the VAL_TOTA of the run's vacation row (concept 10), the
   // bonus base that of its bonus row (concept 20): 4,000,000 each.
-  const TVBaseLide& b = DtmFrReportes->BasesLide();
-  EXPECT_DOUBLE_EQ(b.Vacaciones, 4000000);
-  EXPECT_DOUBLE_EQ(b.SueldoBasi, 4000000);
-  EXPECT_DOUBLE_EQ(b.SueldoVari, 0);
-  EXPECT_DOUBLE_EQ(b.Primas, 4000000);
-  EXPECT_DOUBLE_EQ(b.Prima, 4000000);
-  EXPECT_DOUBLE_EQ(b.PrimaV, 0);
+  Bases(4000000, 4000000, 0, 4000000, 4000000, 0);
   // Register row 16 (type "D", 1 January to 30 September, 270 days on 4,000,000): 4,000,000 x
   // 270 / 360 = 3,000,000 and 3,000,000 x 270 x 12% / 360 = 270,000. Advances: the regime 'C'
   // rows from 1 January are row 16 alone (rows 14 and 15 are the years before), less its own
@@ -339,6 +341,41 @@ TEST_F(CesantiasDemo, AssignmentRunCedesEveryObligationToTheAssignee) {
   for (const char* t :
        {"Neto a Pagar", "(-) Cesantias a pagar:", "Fondo de Cesantias:", "Motivo del Retiro :"})
     EXPECT_FALSE(HayParte(t)) << t;
+}
+
+// The returnable implements of 79876543, who holds C-003 (ended 2024-06-30) and C-004 (leaving
+// on 30/11/2026): the list is the employee's, printed once.
+TEST_F(DefinitivaDemo, ImplementsOfAnEmployeeWithTwoContracts) {
+  VOpUnLoadDll();
+  Cargar("SQLA.COD_EMPL = 79876543)");
+  CorrerDefinitiva(1);
+  EXPECT_EQ(Errores(), std::vector<std::string>{});
+  ASSERT_EQ(reporte_, "frxRptImpl");
+  // BI_ENTPR of 79876543: the helmet (BI_PREND 2, 85,000) and the identity card (3, 15,000),
+  // one of each delivered on 2024-07-01 with C-004 and both pending (EST_ENTR 'S') and
+  // returnable (PRE_DEVO 'S'); C-003 had none of its own. One heading, then code, name,
+  // quantity, delivery date and value of each, in implement order.
+  const std::vector<std::string> esperadas = {"Empleado: 79876543 JORGE ELIECER PATIÑO RUIZ",
+                                              "2",
+                                              "CASCO DE SEGURIDAD",
+                                              "1",
+                                              "01/07/2024",
+                                              "85000",
+                                              "3",
+                                              "CARNET DE IDENTIFICACION",
+                                              "1",
+                                              "01/07/2024",
+                                              "15000",
+                                              "Vespro: VZudaver"};
+  std::vector<std::string> lineas;
+  bool dentro = false;
+  for (const auto& f : Textos()) {
+    dentro = dentro || f.text.rfind("Empleado: ", 0) == 0;
+    if (dentro) lineas.push_back(f.text);
+    if (f.text == "Vespro: VZudaver") break;
+  }
+  EXPECT_EQ(lineas, esperadas) << Todo();
+  EXPECT_EQ(Paginas(), 1);
 }
 
 }  // namespace
