@@ -3,7 +3,9 @@
 #include <string>
 
 #include "platform/appserver/DemoData.h"
+#include "platform/host_packages/Ugnproce.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/Strings.h"
 #include "settlement_module/DZudaverLiquidacion.h"
 #include "tests/settlement_module/DZudaverLiquidacionTest.h"
 
@@ -488,6 +490,43 @@ TEST_F(Final, AccrualListHoldsTheDefinitiveRunOfThePeriodAndTheFrozenSeverance) 
   ASSERT_EQ(dm->QryDeduc->RecordCount(), 1);
   EXPECT_EQ(dm->QryDeduc->FieldByName("NRO_CONT").AsString(), "C-1");
   EXPECT_EQ(dm->ObtenerFinallide().NetoAPag, "$ 1,800,000.00");
+}
+
+// Only the exact driver name "MSSQL" orders the two lists by the qualified concept column; the
+// lists hold the same rows in the same order whatever the name.
+TEST_F(Final, ListsOrderByTheQualifiedConceptOnlyForTheExactSqlServerName) {
+  Contrato({});
+  Movimiento(1001, "C-1", kOtro, 500000);
+  Movimiento(1001, "C-1", kSuel, 1500000);
+  Movimiento(1001, "C-1", kTran, 200000);
+  Movimiento(1001, "C-1", 41, 90000);
+  Movimiento(1001, "C-1", kSalud, 60000);
+  Cargar();
+  const std::string antes = hostpkg::gStDriver;
+  struct Caso {
+    const char* driver;
+    const char* orden;
+  } casos[] = {{"MSSQL", "A.COD_CONC"}, {"mssql", "COD_CONC"}, {"ORACLE", "COD_CONC"}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.driver);
+    hostpkg::gStDriver = c.driver;
+    Listas();
+    for (auto* q : {dm->QryDeven, dm->QryDeduc}) {
+      const std::string sql = q->CommandText();
+      EXPECT_EQ(rtl::Trim(sql.substr(sql.rfind("ORDER BY"))),
+                std::string("ORDER BY COD_EMPL, NRO_CONT, TIP_CONC DESC, ") + c.orden);
+    }
+    std::vector<int> devengados, deducciones;
+    for (dm->QryDeven->First(); !dm->QryDeven->Eof(); dm->QryDeven->Next())
+      devengados.push_back(dm->QryDeven->FieldByName("COD_CONC").AsInteger());
+    for (dm->QryDeduc->First(); !dm->QryDeduc->Eof(); dm->QryDeduc->Next())
+      deducciones.push_back(dm->QryDeduc->FieldByName("COD_CONC").AsInteger());
+    EXPECT_EQ(devengados, (std::vector<int>{kSuel, kTran, kOtro}));
+    EXPECT_EQ(deducciones, (std::vector<int>{kSalud, 41}));
+    // 1,500,000 + 200,000 + 500,000 - 60,000 - 90,000
+    EXPECT_EQ(dm->ObtenerFinallide().NetoAPag, "$ 2,050,000.00");
+  }
+  hostpkg::gStDriver = antes;
 }
 
 TEST_F(Final, LegalTextWithTheClosingClause) {

@@ -48,6 +48,7 @@ TEST_F(CesantiasDemo, PartialAndConsignedRunsWorkedOutFromTheRegister) {
     const char *causadas, *anticipo, *total, *aPagar, *saldo;
     const char *intCausados, *intTotal, *intAPagar, *intSaldo;
     const char *fondo, *cuenta, *resol, *fechaResol, *neto, *texto;
+    const char* tercero = "FONDO DE CESANTIAS CORDILLERA";  // third party 860011153
   } casos[] = {
       // C-007, partial withdrawal of 15/09/2026 (register row 13): from FEC_INGR 2023-02-01 under
       // 30/360, 3 x 360 + 7 x 30 + 15 = 1,305 days, no absences. Caused 3,000,000 x 240 / 360 =
@@ -174,6 +175,38 @@ TEST_F(CesantiasDemo, PartialAndConsignedRunsWorkedOutFromTheRegister) {
        "$ 5,824,000.00",
        "Las cesantias liquidadas se consignaron en el fondo de cesantias elegido por el "
        "trabajador."},
+      // C-008, consignment of 2025 (row 15) on that year's 3,600,000: from 2024-02-01, 2 x 360
+      // + 14 = 734 days; 3,600,000 caused and consigned to its fund (entity 2, third party
+      // 800229739), interest 432,000. Row 16 starts in 2026 but ends on 30/09: no advance.
+      {2,
+       "14/02/2026",
+       "SQLA.COD_EMPL = 1045678123)",
+       "C-008",
+       734,
+       "",
+       "$ 3,600,000.00",
+       "$ 0.00",
+       "$ 3,600,000.00",
+       "01/01/2025",
+       "31/12/2025",
+       "360",
+       "$ 3,600,000.00",
+       "$ 0.00",
+       "$ 3,600,000.00",
+       "$ 3,600,000.00",
+       "$ 0.00",
+       "$ 432,000.00",
+       "$ 432,000.00",
+       "$ 432,000.00",
+       "$ 0.00",
+       "FONDO DE CESANTIAS HORIZONTE DEL SUR",
+       "HS-415520",
+       "",
+       "",
+       "$ 4,032,000.00",
+       "Las cesantias liquidadas se consignaron en el fondo de cesantias elegido por el "
+       "trabajador.",
+       "FONDO DE CESANTIAS HORIZONTE DEL SUR"},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(std::string(c.cont) + " " + c.fecha);
@@ -208,7 +241,7 @@ TEST_F(CesantiasDemo, PartialAndConsignedRunsWorkedOutFromTheRegister) {
     EXPECT_EQ(s.VISaldoInt, c.intSaldo);
     EXPECT_EQ(s.FondoCesan, c.fondo);
     EXPECT_EQ(s.NumeroCuen, c.cuenta);
-    EXPECT_EQ(s.NomTercero, "FONDO DE CESANTIAS CORDILLERA");  // third party 860011153
+    EXPECT_EQ(s.NomTercero, c.tercero);
     EXPECT_EQ(s.ResolNumer, c.resol);
     EXPECT_EQ(s.ResolFecha, c.fechaResol);
     EXPECT_EQ(Valor("gStValNetoPagar"), c.neto);
