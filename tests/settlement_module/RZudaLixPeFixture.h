@@ -77,10 +77,11 @@ class ReportePeru : public ::testing::Test {
     fs::remove_all(dir_, ec);
   }
 
-  // Loads the module for the Peru company with every employee of the company in the list (the
-  // host's condition honoured at the list's first opening).
-  TFrmZudaver& Cargar(const std::wstring& empresa = L"2") {
-    rtl::SetCommandLine(std::vector<std::string>{"vespro", "1", "2", "3", "SQLA.COD_EMPL > 0)"});
+  // Loads the module for the Peru company with the employees the host's condition selects
+  // (honoured at the list's first opening): by default every employee of the company.
+  TFrmZudaver& Cargar(const std::wstring& empresa = L"2",
+                      const std::string& condicion = "SQLA.COD_EMPL > 0)") {
+    rtl::SetCommandLine(std::vector<std::string>{"vespro", "1", "2", "3", condicion});
     VOpLoadDll(0, L"TCP", L"VESPRO", L"srv", L"admin", L"", empresa, L"", L"20.1;2020-09-29");
     FrmZudaver->EdtFecCesan->SetText("30/11/2026");
     ui_.ClearRecords();

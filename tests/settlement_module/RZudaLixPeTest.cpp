@@ -65,7 +65,7 @@ std::vector<std::string> EmpleadosDe(const std::vector<std::string>& pagina) {
 }
 
 TEST_F(ReportePeru, EachSettlementIsSignedOnSheetsOfItsOwn) {
-  Cargar();
+  Cargar(L"2", "SQLA.COD_EMPL IN (41234567, 45678912))");  // Miguel and Rosa
   struct Hoja {
     const char* empleado;
     const char* marca;    // a text only this sheet of the settlement prints
