@@ -262,7 +262,8 @@ CsvExportOptions TReportExportFilter::CsvOptions() const {
 }
 
 void TReportExportFilter::Export(const PreparedReport& r) {
-  if (FileName.empty())
+  // The dot-matrix printer writes a file only when told to (it checks then).
+  if (FileName.empty() && FormatName != "DOTMATRIX")
     throw EReportError("El filtro de exportación " + Name() + " no tiene nombre de archivo");
   const ReportBackend& b = CurrentReportBackend();
   switch (Format) {

@@ -80,6 +80,8 @@ bool ExportOfficeFormat(const TReportExportFilter& f, const PreparedReport& r) {
     WriteFileBytes(f.FileName, ExportRtf(r, o));
   } else if (fmt == "DBF") {
     WriteFileBytes(f.FileName, ExportDbf(r));
+  } else if (fmt == "DOTMATRIX") {
+    PrintDotMatrix(f, r);
   } else {
     return false;
   }

@@ -65,7 +65,39 @@ void ApplyPdfSettings(const std::string& path, const PdfExportOptions& o);
 std::string ZipPackage(const std::vector<std::pair<std::string, std::string>>& entries,
                        bool storeFirst = true);
 
+// Dot-matrix printing: the pages as plain text on the character grid (lines keep their height
+// and texts their column), each line ended by CR LF, in the printer's character table, between
+// the model's control codes.
+struct DotMatrixOptions {
+  int PrinterModel = 0;
+  bool GraphicFrames = false;       // frames drawn with - and |
+  std::string Queue;                // the CUPS queue; empty: the default destination
+  std::string CodePage = "IBM850";  // the printer's character table, as iconv names it
+  int Copies = 1;
+  std::string Init, PageEnd, End;  // control codes: before the first page, after each, at the end
+};
+// The built-in models: 0 the common codes (reset ESC @, graphic character table ESC t 1, form
+// feed after each page, reset at the end); 1 plain text with a form feed after each page.
+// Raises EReportError for another number.
+DotMatrixOptions DotMatrixModel(int model);
+std::string DotMatrixJob(const PreparedReport& r, const DotMatrixOptions& o);
+// The engine's settings file for dot-matrix printing: $VESPRO_DOT_MATRIX_SETTINGS, else
+// <config>/vespro/matriz.ini. [Impresora] Cola, Modelo, PaginaDeCodigos, Copias; [ModeloN]
+// Inicio, FinDePagina, Fin as hexadecimal bytes ("1B 40").
+std::string DotMatrixSettingsPath();
 class TReportExportFilter;
+// The filter's settings (PrinterModel, GraphicFrames), then, with SettingsFromIni, the settings
+// file's when it exists.
+DotMatrixOptions DotMatrixSettingsOf(const TReportExportFilter& filter, const std::string& iniPath);
+// A raw job to a CUPS queue (the server of $CUPS_SERVER or the system's); raises EReportError
+// "No hay ninguna impresora disponible" without a queue and "No se pudo imprimir en Q: ..." when
+// the server refuses the job.
+void SendRawJob(const std::string& queue, const std::string& title, const std::string& bytes,
+                int copies = 1);
+// Prints the report on the dot-matrix printer of the filter, or with ToFile writes the job's
+// bytes to the filter's file.
+void PrintDotMatrix(const TReportExportFilter& filter, const PreparedReport& r);
+
 // Writes the formats that Export.cpp leaves to this file (ODS, ODT, XLS, XML, RTF, DBF, dot
 // matrix) with the filter's settings; false for a format it does not know.
 bool ExportOfficeFormat(const TReportExportFilter& filter, const PreparedReport& r);

@@ -1,14 +1,21 @@
 // The office, table and record writers: what their files hold, read back with the libraries a
 // reader would use (zip entries, XML that parses, header counts).
+#include <cups/cups.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <zip.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <pugixml.hpp>
 #include <sstream>
+#include <thread>
 
 #include "platform/report/Export.h"
+#include "platform/report/Model.h"
 #include "platform/report/TextGrid.h"
 #include "platform/report/Writers.h"
 
@@ -437,6 +444,141 @@ TEST(DbfExportTest, HeaderCountsFieldsAndRecords) {
             "ez$ 1,500.00");
   EXPECT_EQ(dbf.substr(97 + 42, 21), " Total               ");
   EXPECT_EQ(dbf.back(), 0x1A);
+}
+
+// Sample() on the character grid (7 px a column, 15 px a line): baselines 40 and 60 are lines 3
+// and 4 (40 / 15 = 2.67 and 60 / 15 = 4, rounded); x 20 is column 3 (2.86) and x 300 column 43
+// (42.86). "   Nombre" is 9 characters, so 34 blanks bring "Neto" to column 43; "   Peña Núñez"
+// is 13, so 30 blanks. Page 2: "   Total". In the printer's table (IBM850) ñ is A4 and ú A3;
+// in Windows-1252 F1 and FA.
+std::string SamplePage1(const std::string& enye, const std::string& u) {
+  return "   Nombre" + std::string(34, ' ') + "Neto\r\n" + "   Pe" + enye + "a N" + u + enye +
+         "ez" + std::string(30, ' ') + "$ 1,500.00\r\n";
+}
+
+TEST(DotMatrixTest, PagesAreTextBetweenTheModelsCodes) {
+  EXPECT_EQ(DotMatrixJob(Sample(), DotMatrixModel(0)),
+            "\x1B@\x1Bt\x01" + SamplePage1("\xA4", "\xA3") + "\f   Total\r\n\f\x1B@");
+  EXPECT_EQ(DotMatrixJob(Sample(), DotMatrixModel(1)),
+            SamplePage1("\xA4", "\xA3") + "\f   Total\r\n\f");
+  // A character the printer's table lacks prints as "?".
+  PreparedReport euro;
+  euro.Pages.emplace_back();
+  euro.Pages[0].Items.emplace_back(Label("Año € 5", 0, 15));
+  EXPECT_EQ(DotMatrixJob(euro, DotMatrixModel(1)), "A\xA4o ? 5\r\n\f");
+  try {
+    DotMatrixModel(7);
+    ADD_FAILURE() << "model 7";
+  } catch (const EReportError& e) {
+    EXPECT_STREQ(e.what(), "Modelo de impresora de matriz de puntos desconocido: 7");
+  }
+}
+
+class DotMatrixFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() /
+           ("vespro_matriz_" + std::to_string(::getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(dir_);
+    filter_.SetName("frxMatrizPun");
+    filter_.SetFormatName("DotMatrix");
+    filter_.Settings = {{"PrinterModel", "0"},
+                        {"GraphicFrames", "false"},
+                        {"ToFile", "false"},
+                        {"SettingsFromIni", "true"}};
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+  std::string Ini(const std::string& text) {
+    const std::string p = (dir_ / "matriz.ini").string();
+    std::ofstream(p) << text;
+    return p;
+  }
+  static std::string Read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  std::filesystem::path dir_;
+  TReportExportFilter filter_;
+};
+
+TEST_F(DotMatrixFileTest, TheSettingsFileChoosesQueueModelTableAndCodes) {
+  const std::string ini =
+      Ini("[Impresora]\nCola=matriz\nModelo=1\nCopias=2\nPaginaDeCodigos=WINDOWS-1252\n"
+          "[Modelo1]\nInicio=1B 40 0F\n");
+  const DotMatrixOptions o = DotMatrixSettingsOf(filter_, ini);
+  EXPECT_EQ(o.Queue, "matriz");
+  EXPECT_EQ(o.PrinterModel, 1);
+  EXPECT_EQ(o.Copies, 2);
+  EXPECT_EQ(DotMatrixJob(Sample(), o),
+            "\x1B@\x0F" + SamplePage1("\xF1", "\xFA") + "\f   Total\r\n\f");
+  // Without SettingsFromIni, or without the file, the component's model and the default queue.
+  filter_.Settings["SettingsFromIni"] = "false";
+  EXPECT_EQ(DotMatrixSettingsOf(filter_, ini).Queue, "");
+  EXPECT_EQ(DotMatrixSettingsOf(filter_, ini).Init, "\x1B@\x1Bt\x01");
+  filter_.Settings["SettingsFromIni"] = "true";
+  EXPECT_EQ(DotMatrixSettingsOf(filter_, (dir_ / "no-existe.ini").string()).PrinterModel, 0);
+  const std::string malo = Ini("[Modelo0]\nFin=1B 4\n");
+  try {
+    DotMatrixSettingsOf(filter_, malo);
+    ADD_FAILURE() << "odd number of digits";
+  } catch (const EReportError& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "Códigos de control no válidos en " + malo + " [Modelo0] Fin: '1B 4'");
+  }
+}
+
+// With ToFile the job's bytes go to the filter's file; a print server that is not there is a
+// failure that names the queue, never a job silently lost.
+TEST_F(DotMatrixFileTest, ToFileWritesTheJobAndAMissingServerIsAFailure) {
+  filter_.Settings["ToFile"] = "true";
+  filter_.FileName = (dir_ / "matriz.prn").string();
+  ::setenv("VESPRO_DOT_MATRIX_SETTINGS", (dir_ / "ninguno.ini").c_str(), 1);
+  filter_.Export(Sample());
+  EXPECT_EQ(Read(filter_.FileName), DotMatrixJob(Sample(), DotMatrixModel(0)));
+  cupsSetServer((dir_ / "no-hay-servidor.sock").c_str());
+  try {
+    SendRawJob("matriz", "Liquidación", "x");
+    ADD_FAILURE() << "no server";
+  } catch (const EReportError& e) {
+    EXPECT_EQ(std::string(e.what()).rfind("No se pudo imprimir en matriz: ", 0), 0u) << e.what();
+  }
+  cupsSetServer(nullptr);
+  ::unsetenv("VESPRO_DOT_MATRIX_SETTINGS");
+}
+
+// Against the CUPS server .ci/run starts (scripts/cups-queue.sh): the queue's device is a file,
+// which must receive the job's bytes unchanged.
+TEST_F(DotMatrixFileTest, TheRawJobReachesTheQueueUnchanged) {
+  const char* server = std::getenv("VESPRO_CUPS_SERVER");
+  const char* queue = std::getenv("VESPRO_CUPS_QUEUE");
+  const char* device = std::getenv("VESPRO_CUPS_DEVICE");
+  if (server == nullptr || queue == nullptr || device == nullptr) {
+    const char* required = std::getenv("VESPRO_CUPS_REQUIRED");
+    if (required != nullptr && std::string(required) == "1")
+      FAIL() << "VESPRO_CUPS_SERVER, VESPRO_CUPS_QUEUE and VESPRO_CUPS_DEVICE are not set";
+    GTEST_SKIP() << "no CUPS server for tests (scripts/cups-queue.sh)";
+  }
+  cupsSetServer(server);
+  ::setenv("VESPRO_DOT_MATRIX_SETTINGS",
+           Ini("[Impresora]\nCola=" + std::string(queue) + "\n").c_str(), 1);
+  const std::string expected = DotMatrixJob(Sample(), DotMatrixModel(0));
+  filter_.Export(Sample());
+  // The server writes the file when it runs the job; wait for it, without a deadline in the test.
+  std::string got;
+  for (int i = 0; i < 600 && got.size() < expected.size(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    got = Read(device);
+  }
+  EXPECT_EQ(got, expected);
+  try {
+    SendRawJob("no-existe", "Liquidación", expected);
+    ADD_FAILURE() << "unknown queue";
+  } catch (const EReportError& e) {
+    EXPECT_EQ(std::string(e.what()).rfind("No se pudo imprimir en no-existe: ", 0), 0u) << e.what();
+  }
+  cupsSetServer(nullptr);
+  ::unsetenv("VESPRO_DOT_MATRIX_SETTINGS");
 }
 
 }  // namespace
