@@ -69,7 +69,9 @@ echo "LibreOffice read the six office files in $(($(date +%s) - started)) s"
 holds() {  # holds NAME FILES...: every identification and net amount is in FILES
   local name=$1
   shift
-  [ "$#" -gt 0 ] && [ -s "$1" ] || fail "$name: the reader gave nothing back (soffice.log: $(tail -3 soffice.log))"
+  if [ "$#" -eq 0 ] || [ ! -s "$1" ]; then
+    fail "$name: the reader gave nothing back (soffice.log: $(tail -3 soffice.log))"
+  fi
   for v in "${ids[@]}" "${nets[@]}"; do
     grep -qF -- "$v" "$@" || fail "$name: '$v' is not in what the reader gave back"
   done
@@ -92,7 +94,7 @@ declare -A kind=([png]="PNG image" [jpg]="JPEG image" [bmp]="PC bitmap" [tif]="T
   [gif]="GIF image")
 for ext in png jpg bmp tif gif; do
   n=0
-  for f in "$base".$ext "$base"_*.$ext; do
+  for f in "$base.$ext" "$base"_*."$ext"; do
     [ -e "$f" ] || continue
     file -b "$f" | grep -q "^${kind[$ext]}" || fail "$f is not a ${kind[$ext]}: $(file -b "$f")"
     n=$((n + 1))

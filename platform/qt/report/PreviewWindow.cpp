@@ -22,6 +22,7 @@
 #include <filesystem>
 
 #include "platform/report/Export.h"
+#include "platform/report/Writers.h"
 
 namespace qtreport {
 
@@ -122,6 +123,14 @@ TPreviewWindow::TPreviewWindow(const report::PreparedReport& report, const std::
   });
   export_ = button("Exportar", [this] { AskExport(); });
   export_->setEnabled(false);
+  matrix_ = button("Matriz", [this] {
+    try {
+      PrintDotMatrix();
+    } catch (const std::exception& e) {
+      QMessageBox::warning(this, windowTitle(), QString::fromStdString(e.what()));
+    }
+  });
+  matrix_->setVisible(false);
   button("Guardar", [this] { AskSave(); });
   button("Abrir", [this] { AskLoad(); });
   button("Cerrar", [this] { accept(); });
@@ -200,18 +209,24 @@ void TPreviewWindow::LoadFrom(const std::string& path) {
 void TPreviewWindow::SetExportFilters(
     const std::vector<const report::TReportExportFilter*>& filters) {
   filters_.clear();
+  dotMatrix_.reset();
+  auto copyOf = [](const report::TReportExportFilter& f) {
+    auto copy = std::make_unique<report::TReportExportFilter>();
+    copy->AssignSettings(f);
+    if (!f.Name().empty()) copy->SetName(f.Name());
+    return copy;
+  };
   for (const auto* f : filters) {
+    if (f->FormatName == "DOTMATRIX" && !dotMatrix_) dotMatrix_ = copyOf(*f);
     const std::string ext = report::ExtensionOf(*f);
     // One choice per format: a module may declare two components of one format.
     const bool seen = std::any_of(filters_.begin(), filters_.end(),
                                   [&](const auto& g) { return report::ExtensionOf(*g) == ext; });
     if (ext.empty() || seen) continue;
-    auto copy = std::make_unique<report::TReportExportFilter>();
-    copy->AssignSettings(*f);
-    if (!f->Name().empty()) copy->SetName(f->Name());
-    filters_.push_back(std::move(copy));
+    filters_.push_back(copyOf(*f));
   }
   export_->setEnabled(!filters_.empty());
+  matrix_->setVisible(dotMatrix_ != nullptr);
 }
 
 std::vector<std::string> TPreviewWindow::ExportChoices() const {
@@ -236,20 +251,30 @@ void TPreviewWindow::ExportTo(const std::string& path) {
 
 void TPreviewWindow::ExportWith(const report::TReportExportFilter& filter,
                                 const std::string& path) {
-  // The export runs beside the event loop, so that the window keeps painting and a progress
+  WithProgress("Exportando " + std::to_string(PageCount()) + " páginas a " +
+                   std::filesystem::path(path).filename().string() + "...",
+               [&] { report::ExportThrough(filter, *shown_, path); });
+}
+
+void TPreviewWindow::PrintDotMatrix() {
+  if (!dotMatrix_) throw report::EReportError("Formato de exportación no disponible: DotMatrix");
+  WithProgress(
+      "Imprimiendo " + std::to_string(PageCount()) + " páginas en la impresora de matriz...",
+      [&] { report::PrintDotMatrix(*dotMatrix_, *shown_); });
+}
+
+void TPreviewWindow::WithProgress(const std::string& label, const std::function<void()>& work) {
+  // The work runs beside the event loop, so that the window keeps painting and the progress
   // dialog shows when it takes long; the user cannot act on the window meanwhile.
   std::exception_ptr failure;
   std::unique_ptr<QThread> worker(QThread::create([&] {
     try {
-      report::ExportThrough(filter, *shown_, path);
+      work();
     } catch (...) {
       failure = std::current_exception();
     }
   }));
-  QProgressDialog progress(
-      QString::fromStdString("Exportando " + std::to_string(PageCount()) + " páginas a " +
-                             std::filesystem::path(path).filename().string() + "..."),
-      QString(), 0, 0, this);
+  QProgressDialog progress(QString::fromStdString(label), QString(), 0, 0, this);
   progress.setWindowTitle(windowTitle());
   progress.setWindowModality(Qt::WindowModal);
   progress.setMinimumDuration(400);

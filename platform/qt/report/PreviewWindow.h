@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QDialog>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,6 +48,8 @@ class TPreviewWindow : public QDialog {
   // components its module holds), each exported with its filter's settings. None: the export
   // button is disabled.
   void SetExportFilters(const std::vector<const report::TReportExportFilter*>& filters);
+  // A dot-matrix filter among them is offered by its own button, which prints through it.
+  void PrintDotMatrix();
   // The dialog's name filters, in the order of the components: "Documento PDF (*.pdf)".
   std::vector<std::string> ExportChoices() const;
   // Through the offered filter whose files have the path's extension; raises EReportError
@@ -62,6 +65,9 @@ class TPreviewWindow : public QDialog {
   void Refresh();
   void AskExport();
   void ExportWith(const report::TReportExportFilter& filter, const std::string& path);
+  // Runs `work` beside the event loop with a progress dialog when it takes long; its failure
+  // reaches the caller.
+  void WithProgress(const std::string& label, const std::function<void()>& work);
   void AskSave();
   void AskLoad();
 
@@ -77,6 +83,8 @@ class TPreviewWindow : public QDialog {
   QLabel* label_ = nullptr;
   QLineEdit* find_ = nullptr;
   QPushButton* export_ = nullptr;
+  QPushButton* matrix_ = nullptr;
+  std::unique_ptr<report::TReportExportFilter> dotMatrix_;
   std::vector<std::unique_ptr<report::TReportExportFilter>> filters_;
 };
 

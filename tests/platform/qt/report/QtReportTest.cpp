@@ -399,6 +399,29 @@ components:
   EXPECT_FALSE(fs::exists(dir / "no"));
 }
 
+// The module's dot-matrix filter has its own button, which prints through it: here to the file
+// its settings name.
+TEST_F(QtReportTest, PreviewPrintsOnTheDotMatrixPrinterOfTheModule) {
+  const std::string prn = (dir / "matriz.prn").string();
+  report::TReportExportFilter matriz;
+  matriz.SetName("frxMatrizPun");
+  matriz.SetFormatName("DotMatrix");
+  matriz.Settings = {{"PrinterModel", "1"}, {"ToFile", "true"}, {"SettingsFromIni", "false"}};
+  matriz.FileName = prn;
+  ASSERT_TRUE(rep->PrepareReport());
+  TPreviewWindow w(rep->Prepared(), rep->Title);
+  QPushButton* boton = nullptr;
+  for (QPushButton* b : w.findChildren<QPushButton*>())
+    if (b->text() == "Matriz") boton = b;
+  ASSERT_NE(boton, nullptr);
+  EXPECT_TRUE(boton->isHidden());  // no dot-matrix filter, no button
+  w.SetExportFilters({&matriz});
+  EXPECT_FALSE(boton->isHidden());
+  EXPECT_TRUE(w.ExportChoices().empty());  // it writes no file of its own format
+  boton->click();
+  EXPECT_EQ(ReadAll(prn), report::DotMatrixJob(rep->Prepared(), report::DotMatrixModel(1)));
+}
+
 TEST_F(QtReportTest, ExportFiltersWritePdfAndImagesThroughTheBackend) {
   auto* pdf = new report::TReportExportFilter(&module);
   pdf->Format = report::TExportFormat::PDF;
