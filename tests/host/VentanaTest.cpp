@@ -177,38 +177,45 @@ QWidget* Visible(const QString& nombre) {
   return nullptr;
 }
 
-// Clicks a button of a window and checks the modal window it opens while it runs, then closes
-// it with its button `cerrar` (empty: the window is rejected like a dialog). Message boxes
-// that come after it are answered with their default button.
-void RevisarDialogo(const QString& boton, const QString& dialogo, const QString& cerrar,
-                    std::vector<std::string>& desajustes,
-                    const std::function<void(QWidget*)>& ademas = {}) {
+// A modal window a click is expected to open: its name (empty for Qt's own dialogs), the
+// button that closes it (empty: it is rejected like a dialog), and what else to do with it.
+struct TDialogo {
+  QString nombre, cerrar;
+  std::function<void(QWidget*)> ademas = {};
+};
+
+// Clicks a button of a window and checks each modal window it opens while it runs, in order,
+// closing each as told. Message boxes in between are answered with their default button.
+void RevisarDialogos(const QString& boton, const std::vector<TDialogo>& dialogos,
+                     std::vector<std::string>& desajustes) {
   auto* b = qobject_cast<QPushButton*>(Visible(boton));
   ASSERT_NE(b, nullptr) << boton.toStdString();
-  bool visto = false;
-  // The window may open after messages posted by the click: look until one is modal.
+  size_t vistos = 0;
+  QWidget* anterior = nullptr;
+  // A window may open after messages posted by the click: look until one is modal.
   QTimer espera;
   QObject::connect(&espera, &QTimer::timeout, [&] {
     QWidget* modal = QApplication::activeModalWidget();
-    if (!modal) return;
-    if (auto* caja = qobject_cast<QMessageBox*>(modal); caja && (visto || !dialogo.isEmpty())) {
+    if (!modal || modal == anterior) return;
+    if (auto* caja = qobject_cast<QMessageBox*>(modal)) {
       caja->done(QMessageBox::Ok);
       return;
     }
-    if (visto) return;
-    visto = true;
-    EXPECT_EQ(modal->objectName(), dialogo);
-    for (const auto& d : Desajustes(modal)) desajustes.push_back(d);
-    if (ademas) ademas(modal);
-    if (auto* c = qobject_cast<QPushButton*>(cerrar.isEmpty() ? nullptr : Visible(cerrar)))
+    if (vistos == dialogos.size()) return;
+    const TDialogo& d = dialogos[vistos++];
+    anterior = modal;
+    EXPECT_EQ(modal->objectName(), d.nombre);
+    for (const auto& x : Desajustes(modal)) desajustes.push_back(x);
+    if (d.ademas) d.ademas(modal);
+    if (auto* c = qobject_cast<QPushButton*>(d.cerrar.isEmpty() ? nullptr : Visible(d.cerrar)))
       c->click();
-    else if (auto* d = qobject_cast<QDialog*>(modal))
-      d->reject();
+    else if (auto* dlg = qobject_cast<QDialog*>(modal))
+      dlg->reject();
   });
   espera.start(10);
   b->click();
   espera.stop();
-  EXPECT_TRUE(visto) << dialogo.toStdString();
+  EXPECT_EQ(vistos, dialogos.size()) << boton.toStdString();
 }
 
 // Writes into an edit as the user's typing does.
@@ -286,7 +293,7 @@ void ConVentana(TOpciones o, const std::function<void(QMainWindow*)>& revisar) {
 TEST_F(VentanaTest, TheQueryByExampleDialogFitsALaptopScreen) {
   std::vector<std::string> desajustes;
   ConVentana(o_, [&](QMainWindow*) {
-    RevisarDialogo("VSDBQbe1", "FrmVSDBQbe", "BtnCancelar", desajustes, [](QWidget* dlg) {
+    auto campos = [](QWidget* dlg) {
       auto* campos = dlg->findChild<QScrollArea*>("ScbCampos");
       ASSERT_NE(campos, nullptr);
       EXPECT_GT(campos->widget()->height(), campos->viewport()->height());
@@ -294,28 +301,32 @@ TEST_F(VentanaTest, TheQueryByExampleDialogFitsALaptopScreen) {
       campos->ensureWidgetVisible(ultimo);
       EXPECT_TRUE(
           campos->viewport()->rect().contains(ultimo->mapTo(campos->viewport(), QPoint(0, 0))));
-    });
+    };
+    RevisarDialogos("VSDBQbe1", {{"FrmVSDBQbe", "BtnCancelar", campos}}, desajustes);
   });
   EXPECT_TRUE(desajustes.empty()) << Lista(desajustes).toStdString();
 }
 
 // Every window of the module on a laptop's screen, in the font in use: the host window with
-// the main form, the query-by-example dialog, the choice of report and the date picker.
+// the main form, the query-by-example dialog, the choice of report, the settlement's preview
+// and the date picker.
 TEST_F(VentanaTest, EveryWindowOfTheModuleFitsALaptopScreenWithItsCaptionsWhole) {
   std::vector<std::string> desajustes;
   ConVentana(o_, [&](QMainWindow* host) {
     for (const auto& d : Desajustes(host)) desajustes.push_back(d);
-    RevisarDialogo("VSDBQbe1", "FrmVSDBQbe", "BtnCancelar", desajustes);
+    RevisarDialogos("VSDBQbe1", {{"FrmVSDBQbe", "BtnCancelar"}}, desajustes);
     // The demo's leaving employees in the grid, as its batch steps choose them.
     Escribir(host, "EdtFecCesan", "30/11/2026");
-    RevisarDialogo("VSDBQbe1", "FrmVSDBQbe", "BtnAceptar", desajustes,
-                   [](QWidget* dlg) { Escribir(dlg, "EdtCOD_EMPL", "NOT NULL"); });
+    auto todos = [](QWidget* dlg) { Escribir(dlg, "EdtCOD_EMPL", "NOT NULL"); };
+    RevisarDialogos("VSDBQbe1", {{"FrmVSDBQbe", "BtnAceptar", todos}}, desajustes);
     auto* grid = host->findChild<QTableView*>("DBGrdEmpleados");
     ASSERT_NE(grid, nullptr);
     EXPECT_GT(grid->model()->rowCount(), 0);
     for (const auto& d : Desajustes(host)) desajustes.push_back(d);
-    RevisarDialogo("BitBtnAcepta", "FrmMenu", "BitBtn2", desajustes);
-    RevisarDialogo("VsFecCesan", "", "", desajustes);
+    RevisarDialogos("BitBtnAcepta", {{"FrmMenu", "BitBtn2"}}, desajustes);
+    // Accepted, the choice of report leads to the settlement's preview.
+    RevisarDialogos("BitBtnAcepta", {{"FrmMenu", "BitBtn1"}, {"", ""}}, desajustes);
+    RevisarDialogos("VsFecCesan", {{"", ""}}, desajustes);
   });
   EXPECT_TRUE(desajustes.empty()) << Lista(desajustes).toStdString();
 }

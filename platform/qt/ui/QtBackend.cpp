@@ -113,12 +113,15 @@ constexpr int kRadioBelow = 5;
 // A group box's title: its text with room on either side.
 constexpr int kTitleSides = 16;
 
+// The scale across (x) and down (y) that the captions measured so far need.
 struct Needs {
   double x = 1, y = 1;
-  void Fit(double need, int have, double& into) {
-    if (have > 0) into = std::max(into, need / have);
-  }
 };
+
+// A caption that needs `need` pixels where the design gave `have` raises `scale` to their ratio.
+void Fit(double need, int have, double& scale) {
+  if (have > 0) scale = std::max(scale, need / have);
+}
 
 int Advance(const QFontMetrics& fm, const std::string& caption) {
   return fm.horizontalAdvance(PlainCaption(caption));
@@ -137,24 +140,24 @@ void Measure(const vcl::TControl& c, Needs& n) {
       const int mark = st->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth) +
                        st->pixelMetric(QStyle::PM_RadioButtonLabelSpacing) + 2;
       for (const auto& item : rg->Items())
-        n.Fit((mark + Advance(fm, item)) * cols + kRadioSides, c.Width(), n.x);
+        Fit((mark + Advance(fm, item)) * cols + kRadioSides, c.Width(), n.x);
       const int markH = std::max(h, st->pixelMetric(QStyle::PM_ExclusiveIndicatorHeight) + 2);
-      n.Fit(rows * markH + h + kRadioBelow, c.Height(), n.y);
-      n.Fit(Advance(fm, c.Caption()) + kTitleSides, c.Width(), n.x);
+      Fit(rows * markH + h + kRadioBelow, c.Height(), n.y);
+      Fit(Advance(fm, c.Caption()) + kTitleSides, c.Width(), n.x);
     } else if (dynamic_cast<const vcl::TGroupBox*>(&c)) {
-      n.Fit(Advance(fm, c.Caption()) + kTitleSides, c.Width(), n.x);
+      Fit(Advance(fm, c.Caption()) + kTitleSides, c.Width(), n.x);
     } else if (dynamic_cast<const vcl::TCheckBox*>(&c)) {
-      n.Fit(st->pixelMetric(QStyle::PM_IndicatorWidth) +
-                st->pixelMetric(QStyle::PM_CheckBoxLabelSpacing) + 2 + Advance(fm, c.Caption()),
-            c.Width(), n.x);
-      n.Fit(h, c.Height(), n.y);
+      Fit(st->pixelMetric(QStyle::PM_IndicatorWidth) +
+              st->pixelMetric(QStyle::PM_CheckBoxLabelSpacing) + 2 + Advance(fm, c.Caption()),
+          c.Width(), n.x);
+      Fit(h, c.Height(), n.y);
     } else if (dynamic_cast<const vcl::TButton*>(&c)) {
-      n.Fit(Advance(fm, c.Caption()) + 2 * st->pixelMetric(QStyle::PM_ButtonMargin) + 2, c.Width(),
-            n.x);
-      n.Fit(h + 4, c.Height(), n.y);
+      Fit(Advance(fm, c.Caption()) + 2 * st->pixelMetric(QStyle::PM_ButtonMargin) + 2, c.Width(),
+          n.x);
+      Fit(h + 4, c.Height(), n.y);
     } else if (auto* l = dynamic_cast<const vcl::TLabel*>(&c); l && !l->WordWrap) {
-      n.Fit(Advance(fm, c.Caption()), c.Width(), n.x);
-      n.Fit(h, c.Height(), n.y);
+      Fit(Advance(fm, c.Caption()), c.Width(), n.x);
+      Fit(h, c.Height(), n.y);
     }
   }
   if (auto* w = dynamic_cast<const vcl::TWinControl*>(&c))
