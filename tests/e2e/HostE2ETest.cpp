@@ -13,29 +13,19 @@
 #include <fstream>
 #include <sstream>
 
+#include "tests/e2e/E2ESupport.h"
+
 namespace {
 
 namespace fs = std::filesystem;
-
-const std::string kVespro = std::string(VESPRO_BINARY_DIR) + "/host/vespro";
+using e2e::Comillas;
+using e2e::kVespro;
+using e2e::Leer;
 
 struct TSalida {
   int rc = -1;
   std::string out, err;
 };
-
-std::string Comillas(const std::string& s) {
-  std::string r = "'";
-  for (char c : s) r += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return r + "'";
-}
-
-std::string Leer(const fs::path& p) {
-  std::ifstream in(p);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 class Vespro : public ::testing::Test {
  protected:

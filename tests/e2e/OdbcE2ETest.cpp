@@ -15,25 +15,14 @@
 #include "platform/appserver/Database.h"
 #include "platform/appserver/Odbc.h"
 #include "platform/appserver/OdbcCopy.h"
+#include "tests/e2e/E2ESupport.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-const std::string kVespro = std::string(VESPRO_BINARY_DIR) + "/host/vespro";
-
-std::string Comillas(const std::string& s) {
-  std::string r = "'";
-  for (char c : s) r += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return r + "'";
-}
-
-std::string Leer(const fs::path& p) {
-  std::ifstream in(p);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using e2e::Comillas;
+using e2e::kVespro;
+using e2e::Leer;
 
 class VesproOdbc : public ::testing::Test {
  protected:
