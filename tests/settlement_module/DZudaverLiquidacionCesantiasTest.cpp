@@ -671,6 +671,7 @@ TEST_F(LiquidacionDemo, EveryLeavingEmployeeGetsTheFiguresWorkedOutFromHisRows) 
     double noTrabaja;
     double vacaciones, sueldoBasi, sueldoVari, primas, prima, primaV;
     const char *causadas, *anticipo, *total, *aPagar, *intereses, *anticipoInt, *neto;
+    double devengado, deducido;  // the totals of the accrual and deduction lists
   } casos[] = {
       // C-001, from FEC_INGR 2022-03-01: 4 x 360 + 8 x 30 + 30 = 1,710 days; unpaid leave 4 to 9
       // May = 6. Bases: the salary row's stored bases 3,200,000, the vacation and bonus rows
@@ -683,7 +684,7 @@ TEST_F(LiquidacionDemo, EveryLeavingEmployeeGetsTheFiguresWorkedOutFromHisRows) 
       // 500,000 = 10,291,706 (the overtime marked IND_PRO8 'S' is not the settlement's).
       {1010123456, "C-001", 1710, 6, 3200000, 3200000, 0, 3200000, 3200000, 0, "$ 2,880,000.00",
        "$ 400,000.00", "$ 2,480,000.00", "$ 2,480,000.00", "$ 311,040.00", "$ 0.00",
-       "$ 10,291,706.00"},
+       "$ 10,291,706.00", 11047706, 756000},
       // C-002, employer substitution: from FEC_ANTI 2015-02-01, 11 x 360 + 9 x 30 + 30 = 4,260;
       // the suspension of 26 February to 3 March counts 8 days under 30/360 (February runs to
       // day 30). Vacation base 1,750,000 + night surcharge 58,333 = 1,808,333; bonus base
@@ -694,7 +695,7 @@ TEST_F(LiquidacionDemo, EveryLeavingEmployeeGetsTheFiguresWorkedOutFromHisRows) 
       // 933,333) = 25,577,345.
       {52345678, "C-002", 4260, 8, 1808333, 1750000, 58333, 2008333, 1750000, 58333,
        "$ 23,731,802.00", "$ 1,200,000.00", "$ 22,531,802.00", "$ 22,531,802.00", "$ 195,210.00",
-       "$ 0.00", "$ 25,577,345.00"},
+       "$ 0.00", "$ 25,577,345.00", 25652011, 74666},
       // C-004, from 2024-07-01: 2 x 360 + 4 x 30 + 30 = 870 days, none missed. Bases 5,800,000.
       // Register row 9: 330 x 5,800,000 / 360 = 5,316,667, all of it to pay (the year's only
       // row: advance 0); interest 5,316,667 x 330 x 12% / 360 = 584,833. Net: 5,800,000 +
@@ -702,13 +703,15 @@ TEST_F(LiquidacionDemo, EveryLeavingEmployeeGetsTheFiguresWorkedOutFromHisRows) 
       // severance 4,500,000 (novelty) = 28,526,500, less 2 x 232,000, solidarity fund 58,000 and
       // withholding 412,000 = 27,592,500.
       {79876543, "C-004", 870, 0, 5800000, 5800000, 0, 5800000, 5800000, 0, "$ 5,316,667.00",
-       "$ 0.00", "$ 5,316,667.00", "$ 5,316,667.00", "$ 584,833.00", "$ 0.00", "$ 27,592,500.00"},
+       "$ 0.00", "$ 5,316,667.00", "$ 5,316,667.00", "$ 584,833.00", "$ 0.00", "$ 27,592,500.00",
+       28526500, 934000},
       // C-006, from 2025-08-01: 360 + 3 x 30 + 30 = 480 days. Vacation base the salary
       // 1,300,000; bonus base 1,500,000 = salary + aid 200,000, nothing variable. Register row
       // 10: 330 x 1,500,000 / 360 = 1,375,000; interest 151,250. Net: 1,300,000 + 200,000 +
       // 216,667 + 625,000 + 1,375,000 + 151,250 = 3,867,917 less 2 x 52,000 = 3,763,917.
       {1098765432, "C-006", 480, 0, 1300000, 1300000, 0, 1500000, 1300000, 0, "$ 1,375,000.00",
-       "$ 0.00", "$ 1,375,000.00", "$ 1,375,000.00", "$ 151,250.00", "$ 0.00", "$ 3,763,917.00"},
+       "$ 0.00", "$ 1,375,000.00", "$ 1,375,000.00", "$ 151,250.00", "$ 0.00", "$ 3,763,917.00",
+       3867917, 104000},
   };
   TFrmZudaver& f = Cargar();
   f.RdoGrpDiasT->SetItemIndex(1);  // "Comerciales"
@@ -737,8 +740,17 @@ TEST_F(LiquidacionDemo, EveryLeavingEmployeeGetsTheFiguresWorkedOutFromHisRows) 
     EXPECT_EQ(ces.VCCesaAPag, c.aPagar);
     EXPECT_EQ(ces.VIInteAPag, c.intereses);
     EXPECT_EQ(ces.VIAnticipI, c.anticipoInt);
-    dm->ObtenerDevenlide();
-    dm->ObtenerDeduclide();
+    // The printed totals are the lists' sums; the net alone would let an accrual and a
+    // deduction err by the same amount.
+    auto suma = [](hostpkg::SClientDataSet* q) {
+      double s = 0;
+      for (q->First(); !q->Eof(); q->Next()) s += q->FieldByName("val_acum").AsFloat();
+      return s;
+    };
+    ASSERT_TRUE(dm->ObtenerDevenlide());
+    EXPECT_NEAR(suma(dm->QryDeven), c.devengado, 0.005);
+    ASSERT_TRUE(dm->ObtenerDeduclide());
+    EXPECT_NEAR(suma(dm->QryDeduc), c.deducido, 0.005);
     const TVFinallide fin = dm->ObtenerFinallide();
     EXPECT_EQ(fin.NetoAPag, c.neto);
     EXPECT_EQ(fin.LineCheq, zudaver::LineaCheque());
