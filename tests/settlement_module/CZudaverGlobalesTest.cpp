@@ -1,22 +1,18 @@
 // The module's start-up linked directly, to see its global references.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 
 #include "general_library/UGnLibre.h"
-#include "platform/appserver/DemoData.h"
-#include "platform/appserver/ServerRegistry.h"
 #include "settlement_module/CZudaver.h"
 #include "settlement_module/DFrReportes.h"
 #include "settlement_module/DZudaver.h"
 #include "settlement_module/RZudaLixPe.h"
 #include "settlement_module/URNmLiMe.h"
 #include "settlement_module/UZudaver.h"
+#include "tests/settlement_module/BaseDemo.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 TEST(ContextoCorrida, TheUnitGlobalsAreNamesForTheRunsContext) {
   TContextoCorrida& c = TDtmZudaver::Contexto();
@@ -42,12 +38,10 @@ TEST(ContextoCorrida, TheUnitGlobalsAreNamesForTheRunsContext) {
   EXPECT_EQ(gSmTipoReporte, antes.TipoReporte);
 }
 
-TEST(CrearFormas, EachGlobalReferenceNamesItsObjectUntilTheUnload) {
-  const fs::path dir = fs::temp_directory_path() / ("czudaver-g-" + std::to_string(::getpid()));
-  fs::create_directories(dir);
-  appserver::BuildDemoDatabase((dir / "demo.db").string());
-  appserver::SetDatabasePath((dir / "demo.db").string());
+// The module on a fresh demo database, loaded and unloaded by the test itself.
+class CrearFormas : public zudaver_test::BaseDemo {};
 
+TEST_F(CrearFormas, EachGlobalReferenceNamesItsObjectUntilTheUnload) {
   auto& app = vcl::Application();
   const size_t antes = app.ComponentCount();
   const zudaver::TVentana v =
@@ -70,9 +64,6 @@ TEST(CrearFormas, EachGlobalReferenceNamesItsObjectUntilTheUnload) {
   EXPECT_EQ(FrmMenu, nullptr);
   EXPECT_EQ(RptZudaLixPe, nullptr);
   EXPECT_EQ(app.ComponentCount(), antes);
-
-  appserver::SetDatabasePath("");
-  fs::remove_all(dir);
 }
 
 }  // namespace

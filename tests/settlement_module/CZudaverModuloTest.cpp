@@ -2,7 +2,6 @@
 // exports, sharing the application object and the session globals with this executable.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cwchar>
@@ -19,7 +18,7 @@
 #include "platform/vcl/Forms.h"
 #include "settlement_module/CZudaver.h"
 #include "tests/platform/rtl/ExpectError.h"
-#include "tests/platform/rtl/TempDir.h"
+#include "tests/settlement_module/BaseDemo.h"
 
 namespace {
 
@@ -67,13 +66,12 @@ class TObservador : public rtl::TComponent {
   }
 };
 
-class ModuloCZudaver : public ::testing::Test {
+// A folder of its own for each test (the base's): a module copy at a path another test already
+// loaded would be that test's module, with its settings.
+class ModuloCZudaver : public zudaver_test::BaseDemo {
  protected:
+  ModuloCZudaver() : BaseDemo(TBase::Demo, "czudaver") {}
   void SetUp() override {
-    dir_ = carpeta_.Path();
-    base_ = (dir_ / "demo.db").string();
-    appserver::BuildDemoDatabase(base_);
-    appserver::SetDatabasePath(base_);
     antes_ = vcl::Application().ComponentCount();
     Abrir(kModulo);
   }
@@ -96,7 +94,6 @@ class ModuloCZudaver : public ::testing::Test {
   }
   void TearDown() override {
     if (x_.VOpUnLoadDll) x_.VOpUnLoadDll();
-    appserver::SetDatabasePath("");
   }
 
   zudaver::TVentana Cargar(const std::wstring& empresa = L"1", const std::wstring& parametros = L"",
@@ -116,11 +113,6 @@ class ModuloCZudaver : public ::testing::Test {
     return dynamic_cast<hostpkg::TFrmFormaProcesos*>(f);
   }
 
-  // A folder of its own for each test: a module copy at a path another test already loaded
-  // would be that test's module, with its settings.
-  rtl::testing::TempDir carpeta_{"czudaver"};
-  fs::path dir_;
-  std::string base_;
   size_t antes_ = 0;
   void* h_ = nullptr;
   TExports x_;

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -9,6 +8,7 @@
 #include "platform/rtl/Exception.h"
 #include "settlement_module/CZudaverTextos.h"
 #include "tests/platform/rtl/ExpectError.h"
+#include "tests/platform/rtl/TempDir.h"
 
 namespace zudaver {
 namespace {
@@ -119,10 +119,8 @@ class IdentidadIniTest : public ::testing::Test {
     std::ofstream(path_) << texto;
     return path_;
   }
-  void TearDown() override { std::filesystem::remove(path_); }
-  std::string path_ =
-      (std::filesystem::temp_directory_path() / ("CZudaver-" + std::to_string(::getpid()) + ".ini"))
-          .string();
+  rtl::testing::TempDir carpeta_{"czudaver-ini"};
+  std::string path_ = carpeta_ / "CZudaver.ini";
 };
 
 TEST_F(IdentidadIniTest, MissingFileGivesTheDefaults) {

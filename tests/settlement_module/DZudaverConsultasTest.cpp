@@ -30,7 +30,7 @@ TEST_F(DZudaverConsultasTest, CargoRelacionadoNoRepiteLaConsulta) {
   ASSERT_EQ(dm->CargoRelacionado("CR-OPE"), "OPERARIO CALIFICADO DE PLANTA");
   // A changed row on the server is not seen while the same code is asked again.
   {
-    appserver::Database db(path_);
+    appserver::Database db(base_);
     appserver::RunCommand(db, "UPDATE NM_CAREL SET NOM_CARE = 'OTRO' WHERE COD_CARE = 'CR-OPE'",
                           {});
   }
@@ -145,7 +145,7 @@ TEST_F(DZudaverConsultasTest, ValConceptoYBaseEspecial) {
   const rtl::TDateTime hasta = EncodeDate(2026, 2, 28);
   // Concept 1 over [2026-01-31, 2026-02-28]: 1000 from history (the NM_PRENO 50 taken out).
   {
-    appserver::Database db(path_);
+    appserver::Database db(base_);
     appserver::RunCommand(db, "DELETE FROM NM_PRENO WHERE COD_EMPL = 555", {});
   }
   EXPECT_EQ(static_cast<double>(dm->NmCalBaseEspecial(9, 555, "Z", ini, hasta)), 300.0);
@@ -303,7 +303,7 @@ TEST_F(DZudaverConsultasTest, LaEntidadDeCadaDeduccion) {
   const std::string afp = dm->QryDeduc->FieldByName("DtfEntidad").AsString();
   // Health (40) reads the EPS account, pension (41) the AFP account of the employee-contract.
   auto entidad = [&](const char* tipo) {
-    appserver::Database db(path_);
+    appserver::Database db(base_);
     auto rs = appserver::RunQuery(
         db,
         "SELECT A.NOM_ENTI FROM NM_ENTID A, NM_CUENT B WHERE B.COD_EMPR = 1 AND B.COD_EMPL = "

@@ -210,7 +210,7 @@ TEST_F(DZudaverInterfazTest, ElSueldoTieneCuatroFilasAunSinConceptosFijosConfigu
   // The second fixed concept unset, the third naming a concept the company does not have: their
   // rows have no concept and no value (the contract's CON_FIJ2 and CON_FIJ3 hold 0).
   {
-    appserver::Database db(path_);
+    appserver::Database db(base_);
     db.Exec("UPDATE NM_PARCO SET COD_CON2 = NULL, COD_CON3 = 999 WHERE COD_EMPR = 1");
   }
   auto filas = abrir();
@@ -225,7 +225,7 @@ TEST_F(DZudaverInterfazTest, ElSueldoTieneCuatroFilasAunSinConceptosFijosConfigu
 
   // A company without concept parameters at all still has its four rows.
   {
-    appserver::Database db(path_);
+    appserver::Database db(base_);
     db.Exec("DELETE FROM NM_PARCO WHERE COD_EMPR = 1");
   }
   filas = abrir();
@@ -243,21 +243,13 @@ TEST_F(DZudaverInterfazTest, ElSueldoTieneCuatroFilasAunSinConceptosFijosConfigu
 
 class AjustesLiquidacion : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/vespro-ajustes-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
   std::string Escribir(const std::string& texto) {
     const std::string ruta = (dir_ / "CZudaver.ini").string();
     std::ofstream(ruta) << texto;
     return ruta;
   }
-  std::filesystem::path dir_;
+  rtl::testing::TempDir carpeta_{"ajustes"};
+  std::filesystem::path dir_{carpeta_.Path()};
 };
 
 TEST_F(AjustesLiquidacion, LosValoresDelArchivoSustituyenLosDeOmision) {

@@ -649,15 +649,8 @@ TEST_F(Final, HeaderTextsOfTheAdditionalData) {
 
 class LiquidacionDemo : public Liquidacion {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/vespro-liqdemo-XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-    path_ = (dir_ / "demo.db").string();
-    appserver::BuildDemoDatabase(path_);
-    rtl::SetCurrentFormatSettings(rtl::FormatSettings{});
-    appserver::SetDatabasePath(path_);
-  }
+  LiquidacionDemo() : Liquidacion(TBase::Demo) {}
+  void SetUp() override { UsarAjustes(rtl::FormatSettings{}); }
 };
 
 // The definitive settlement of each leaving employee of the demo payroll on 2026-11-30, worked

@@ -4,10 +4,6 @@
 // back-end recording every message box.
 #pragma once
 
-#include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -23,6 +19,7 @@
 #include "settlement_module/CZudaver.h"
 #include "settlement_module/DZudaver.h"
 #include "settlement_module/UZudaver.h"
+#include "tests/settlement_module/ModuloDemo.h"
 
 namespace liquidacion_test {
 
@@ -47,16 +44,13 @@ struct TContrato {
   rtl::Variant anti = rtl::Variant::Null();
 };
 
-class Liquidacion : public ::testing::Test {
+class Liquidacion : public zudaver_test::ModuloDemo {
  protected:
+  explicit Liquidacion(TBase tipo = TBase::Vacia) : ModuloDemo(tipo, "liq") {}
   void SetUp() override {
-    char tmpl[] = "/tmp/vespro-liq-XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-    path_ = (dir_ / "liq.db").string();
-    db_ = std::make_unique<appserver::Database>(path_);
+    db_ = std::make_unique<appserver::Database>(base_);
     fx_ = std::make_unique<appserver::Fixture>(*db_);
-    rtl::SetCurrentFormatSettings(rtl::FormatSettings{});
+    UsarAjustes(rtl::FormatSettings{});
     fx().Insert("GN_EMPRE", {{"COD_EMPR", int16_t{1}},
                              {"NOM_EMPR", "EMPRESA DE PRUEBA"},
                              {"NIT_EMPR", 900000001.0},
@@ -97,22 +91,14 @@ class Liquidacion : public ::testing::Test {
                                {"COD_CONC", c.conc},
                                {"NOM_CONC", c.nombre},
                                {"TIP_CONC", c.tipo}});
-    appserver::SetDatabasePath(path_);
-  }
-
-  void TearDown() override {
-    if (cargado_) VOpUnLoadDll();
-    cargado_ = false;
-    appserver::SetDatabasePath("");
-    fx_.reset();
-    db_.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
   }
 
   // A fresh database and an unloaded module: for tables of cases inside one test.
   void Reiniciar() {
-    TearDown();
+    VOpUnLoadDll();
+    fx_.reset();
+    db_.reset();
+    BaseNueva();
     SetUp();
   }
 
@@ -155,8 +141,7 @@ class Liquidacion : public ::testing::Test {
 
   // Loads the module for company 1 and sets the run context of a definitive run on 2026-11-30.
   TFrmZudaver& Cargar() {
-    VOpLoadDll(0, L"TCP", L"VESPRO", L"srv", L"admin", L"", L"1", L"", L"20.1;2020-09-29");
-    cargado_ = true;
+    CargarModulo();
     dm = DtmZudaver;
     gDtFecCorte = F(2026, 11, 30);
     gDtPerIni = F(2026, 11, 1);
@@ -201,14 +186,9 @@ class Liquidacion : public ::testing::Test {
     q->Open();
   }
 
-  std::filesystem::path dir_;
-  std::string path_;
   std::unique_ptr<appserver::Database> db_;
   std::unique_ptr<appserver::Fixture> fx_;
-  bool cargado_ = false;
   TDtmZudaver* dm = nullptr;
-  vcl::TScriptedBackend ui_;
-  vcl::ScopedBackend usar_{ui_};
 };
 
 }  // namespace liquidacion_test

@@ -117,18 +117,14 @@ class DZudaverDriverTest : public DZudaverTest {
  protected:
   // Connects the form again, to the demo database behind the driver.
   void Conectar(const std::string& driver, bool minusculas) {
-    const std::string ruta = path_;
+    const std::string ruta = base_;
     auto* textos = &textos_;
     appserver::ServerRegistry::Instance().Register(kGuid, kName, [=] {
       return std::make_unique<ServidorConDriver>(ruta, driver, minusculas, textos);
     });
     forma->DCOMCnction->SetConnected(false);
     forma->DCOMCnction->SetConnected(true);
-    hostpkg::gStDriver = forma->DCOMCnction->AppServer().DriverName();
-  }
-  void TearDown() override {
-    hostpkg::gStDriver = "ORACLE";
-    DZudaverTest::TearDown();
+    Poner(hostpkg::gStDriver, forma->DCOMCnction->AppServer().DriverName());
   }
   // The last text sent that reads the table.
   std::string UltimoTexto(const std::string& tabla) const {

@@ -474,7 +474,7 @@ TEST_F(DZudaverTest, LaCopiaParcialLeeElRegistroDeCadaEmpleado) {
   dm->CopiarEmpleadosTemporal();
   std::set<Clave> esperadas;
   {
-    appserver::Database db(path_);
+    appserver::Database db(base_);
     data::RowSet rs = appserver::RunQuery(
         db,
         "SELECT DISTINCT COD_EMPL, NRO_CONT FROM NM_CESAN WHERE COD_EMPR = 1 AND FEC_CESA = "

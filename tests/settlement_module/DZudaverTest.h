@@ -4,10 +4,6 @@
 // the company datasets opened as the company change opens them.
 #pragma once
 
-#include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +23,7 @@
 #include "platform/vcl/StdCtrls.h"
 #include "settlement_module/DZudaver.h"
 #include "settlement_module/UZudaver.h"
+#include "tests/settlement_module/BaseDemo.h"
 
 namespace dzudaver_test {
 
@@ -63,21 +60,15 @@ class TFrmPrincipalPrueba : public hostpkg::TFrmFormaProcesos {
   }
 };
 
-class DZudaverTest : public ::testing::Test {
+class DZudaverTest : public zudaver_test::BaseDemo {
  protected:
+  DZudaverTest() : BaseDemo(TBase::Demo, "dzudaver") {}
   void SetUp() override {
-    char tmpl[] = "/tmp/vespro-dzudaver-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-    path_ = (dir_ / "demo.db").string();
-    appserver::BuildDemoDatabase(path_);
-    const std::string path = path_;
-    appserver::ServerRegistry::Instance().Register(
-        kGuid, kName, [path] { return std::make_unique<appserver::SqliteAppServer>(path); });
-    hostpkg::gStParUsu = "ADM";
-    hostpkg::gStParEmp = "";
-    rtl::SetCommandLine(std::vector<std::string>{"vespro"});
-    gBoFiltroHost = false;
+    RegistrarServidor(kGuid, kName);
+    Poner(hostpkg::gStParUsu, "ADM");
+    Poner(hostpkg::gStParEmp, "");
+    LineaDeComandos({"vespro"});
+    Poner(gBoFiltroHost, false);
     gDtFecCorte = rtl::EncodeDate(2026, 11, 30);
     gDtPerIni = rtl::EncodeDate(2026, 11, 1);
     gDtPerFin = rtl::EncodeDate(2026, 11, 30);
@@ -85,6 +76,16 @@ class DZudaverTest : public ::testing::Test {
     gStTipoNomi = "'D'";
     gSmPaisEmpr = 1;
 
+    // Freed when the test ends, before the server goes: the settlement data module first, the
+    // general library's last.
+    AlTerminar([this] {
+      delete DtmZudaver;
+      DtmZudaver = nullptr;
+      delete forma;
+      forma = nullptr;
+      delete DtmGnLibre;
+      DtmGnLibre = nullptr;
+    });
     DtmGnLibre = vcl::Create<TDtmGnLibre>(nullptr);
     DtmZudaver = vcl::Create<TDtmZudaver>(nullptr);
     dm = DtmZudaver;
@@ -94,19 +95,6 @@ class DZudaverTest : public ::testing::Test {
     dm->gStFiltQryEmpleado = dm->QryEmpleado->Filter();
     disenio_ = dm->QryEmpleado->CommandText();
     AbrirEmpresa(1);
-  }
-
-  void TearDown() override {
-    delete DtmZudaver;
-    DtmZudaver = nullptr;
-    delete forma;
-    delete DtmGnLibre;
-    DtmGnLibre = nullptr;
-    appserver::ServerRegistry::Instance().Unregister(kGuid);
-    rtl::SetCommandLine(std::vector<std::string>{"vespro"});
-    gBoFiltroHost = false;
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
   }
 
   // What the company change opens: the parameter and lookup datasets of the company.
@@ -121,7 +109,7 @@ class DZudaverTest : public ::testing::Test {
 
   // The employee list as the first opening with a host condition leaves it.
   void AbrirEmpleados(const std::string& condicion = "SQLA.COD_EMPL > 0)") {
-    rtl::SetCommandLine(std::vector<std::string>{"vespro", "1", "2", "3", condicion});
+    LineaDeComandos({"vespro", "1", "2", "3", condicion});
     gBoFiltroHost = true;
     dm->QryEmpleado->Close();
     dm->QryEmpleado->SetCommandText(disenio_);
@@ -136,14 +124,6 @@ class DZudaverTest : public ::testing::Test {
     return r;
   }
 
-  void Insertar(const std::string& tabla, const appserver::FixtureRow& fila) {
-    appserver::Database db(path_);
-    appserver::Fixture fx(db);
-    fx.Insert(tabla, fila);
-  }
-
-  std::filesystem::path dir_;
-  std::string path_;
   std::string disenio_;
   TDtmZudaver* dm = nullptr;
   TFrmPrincipalPrueba* forma = nullptr;

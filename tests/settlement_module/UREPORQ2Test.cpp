@@ -2,7 +2,6 @@
 // application object's tag, or the company marked as default), the footer, the audit columns
 // and the output modes.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
@@ -10,7 +9,6 @@
 #include <vector>
 
 #include "platform/appserver/Database.h"
-#include "platform/appserver/DemoData.h"
 #include "platform/appserver/ServerRegistry.h"
 #include "platform/appserver/SqliteAppServer.h"
 #include "platform/data/ClientDataSet.h"
@@ -22,42 +20,29 @@
 #include "platform/vcl/Forms.h"
 #include "settlement_module/UREPORQ2.h"
 #include "tests/platform/report/ReportFixture.h"
+#include "tests/settlement_module/ModuloDemo.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using report::testing::TextsStarting;
 
 constexpr const char* kGuid = "{8A3E51C0-7D2B-4F19-A6C4-2E90B3D5F7A1}";
 constexpr const char* kName = "Prueba.UREPORQ2";
 
-class ReporteMaestro : public ::testing::Test {
+class ReporteMaestro : public zudaver_test::VistasDemo {
  protected:
+  ReporteMaestro() : VistasDemo(TBase::Demo, "ureporq2") {}
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("ureporq2-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    base_ = (dir_ / "demo.db").string();
-    appserver::BuildDemoDatabase(base_);
-    const std::string path = base_;
-    appserver::ServerRegistry::Instance().Register(
-        kGuid, kName, [path] { return std::make_unique<appserver::SqliteAppServer>(path); });
+    RegistrarServidor(kGuid, kName);
     conexion_ = std::make_unique<hostpkg::SDCOMConnection>();
     conexion_->ServerGUID = kGuid;
     conexion_->ServerName = kName;
     rep_ = vcl::Create<TRptReporteMaestro>(nullptr);
-    tag_ = vcl::Application().Tag;
-    ajustes_ = rtl::CurrentFormatSettings();
-    rtl::FormatSettings fs = ajustes_;
+    rtl::FormatSettings fs = rtl::CurrentFormatSettings();
     fs.ShortDateFormat = "dd/mm/yyyy";
-    rtl::SetCurrentFormatSettings(fs);
-    report::SetDefaultTextMeasurer(std::make_shared<report::testing::FixedMeasurer>());
-    report::SetPreviewSinkCallback([this](report::TCustomReport& r) {
-      ++previews_;
-      paginas_ = r.Prepared();
-    });
+    UsarAjustes(fs);
+    MedidorFijo();
+    CapturarVistas();
     report::ReportBackend b;
     b.Print = [this](const report::PreparedReport& r, const report::PrintOptions&) {
       ++impresiones_;
@@ -80,17 +65,10 @@ class ReporteMaestro : public ::testing::Test {
       auditoria_->Post();
     }
   }
-  void TearDown() override {
+  // The report before the connection it reads through, both before the settings go back.
+  ~ReporteMaestro() override {
     delete rep_;
     conexion_.reset();
-    vcl::Application().Tag = tag_;
-    report::ClearPreviewSink();
-    report::SetReportBackend({});
-    report::SetDefaultTextMeasurer(nullptr);
-    rtl::SetCurrentFormatSettings(ajustes_);
-    appserver::ServerRegistry::Instance().Unregister(kGuid);
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
   }
 
   void Mostrar(bool auditoria, const std::string& modo = "P") {
@@ -106,15 +84,10 @@ class ReporteMaestro : public ::testing::Test {
     return !TextsStarting(paginas_, prefijo).empty();
   }
 
-  fs::path dir_;
-  std::string base_;
   std::unique_ptr<hostpkg::SDCOMConnection> conexion_;
   std::unique_ptr<data::TClientDataSet> auditoria_;
   TRptReporteMaestro* rep_ = nullptr;
-  int64_t tag_ = 0;
-  rtl::FormatSettings ajustes_;
-  report::PreparedReport paginas_;
-  int previews_ = 0, impresiones_ = 0;
+  int impresiones_ = 0;
 };
 
 TEST_F(ReporteMaestro, BothQueriesRunOnTheTemporaryProviderOfTheGivenConnection) {

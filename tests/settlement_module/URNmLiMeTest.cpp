@@ -1,42 +1,29 @@
 // The report-choice dialog as a definitive run shows it, over the main form of the demo company.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "platform/appserver/DemoData.h"
-#include "platform/appserver/ServerRegistry.h"
 #include "platform/vcl/ScriptedBackend.h"
 #include "settlement_module/CZudaver.h"
 #include "settlement_module/DZudaver.h"
 #include "settlement_module/URNmLiMe.h"
 #include "settlement_module/UZudaver.h"
+#include "tests/settlement_module/ModuloDemo.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using vcl::TUiRecord;
 
 const std::string kSubtitulo = "Liquidación Final del Contrato de Trabajo";
 
-class DialogoReportes : public ::testing::Test {
+class DialogoReportes : public zudaver_test::ModuloDemo {
  protected:
+  DialogoReportes() : ModuloDemo(TBase::Demo, "urnmlime") {}
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("urnmlime-" + std::to_string(::getpid()));
-    fs::create_directories(dir_);
-    appserver::BuildDemoDatabase((dir_ / "demo.db").string());
-    appserver::SetDatabasePath((dir_ / "demo.db").string());
-    VOpLoadDll(0, L"TCP", L"VESPRO", L"srv", L"admin", L"", L"1", L"", L"20.1;2020-09-29");
-    ui_.ClearRecords();
+    CargarModulo();
     gSmTipoReporte = 0;
-  }
-  void TearDown() override {
-    VOpUnLoadDll();
-    appserver::SetDatabasePath("");
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
   }
   // Shows the dialog modally; `pasos` runs inside it.
   int Mostrar(std::function<void(TFrmMenu&)> pasos) {
@@ -44,10 +31,6 @@ class DialogoReportes : public ::testing::Test {
     return FrmMenu->ShowModal();
   }
   std::string Subtitulo() const { return FrmZudaver->EdtSubtitulo->Text(); }
-
-  fs::path dir_;
-  vcl::TScriptedBackend ui_;
-  vcl::ScopedBackend usar_{ui_};
 };
 
 TEST_F(DialogoReportes, StreamGivesTheDialogItsControls) {

@@ -1,15 +1,12 @@
 // The main form on the demo database, loaded through the module's entry point and driven
 // headless with the scripted back-end.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "general_library/UGnLibre.h"
-#include "platform/appserver/DemoData.h"
-#include "platform/appserver/ServerRegistry.h"
 #include "platform/data/SClientDataSet.h"
 #include "platform/host_packages/VNotas.h"
 #include "platform/host_packages/VSDBQbe.h"
@@ -28,49 +25,20 @@
 #include "settlement_module/RZudaLixPe.h"
 #include "settlement_module/URNmLiMe.h"
 #include "settlement_module/UZudaver.h"
+#include "tests/settlement_module/ModuloDemo.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using vcl::TUiRecord;
 
-class FormaPrincipal : public ::testing::Test {
+class FormaPrincipal : public zudaver_test::ModuloDemo {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("uzudaver-" + std::to_string(::getpid()));
-    fs::create_directories(dir_);
-    appserver::BuildDemoDatabase((dir_ / "demo.db").string());
-    appserver::SetDatabasePath((dir_ / "demo.db").string());
-    report::SetPreviewSinkCallback(
-        [this](report::TCustomReport& r) { vistas_.push_back(r.Name()); });
-  }
-  void TearDown() override {
-    VOpUnLoadDll();
-    report::ClearPreviewSink();
-    appserver::SetDatabasePath("");
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-  TFrmZudaver& Cargar(const std::wstring& empresa = L"1") {
-    VOpLoadDll(0, L"TCP", L"VESPRO", L"srv", L"admin", L"", empresa, L"", L"20.1;2020-09-29");
-    ui_.ClearRecords();
-    return *FrmZudaver;
-  }
-  // The client error list of the run's process object.
-  std::vector<std::string> Errores() const {
-    std::vector<std::string> v;
-    auto* cds = FrmZudaver->gqsProcesoLocal->gDtmLibre()->CdsRptErrores;
-    if (!cds->Active()) return v;
-    for (cds->First(); !cds->Eof(); cds->Next())
-      v.push_back(cds->FieldByName("TXT_ERRO").AsString());
-    return v;
+  FormaPrincipal() : ModuloDemo(TBase::Demo, "uzudaver") {}
+  void SetUp() override { CapturarVistas(); }
+  TFrmZudaver& Cargar(const std::wstring& empresa = zudaver_test::kColombia) {
+    return CargarModulo(empresa);
   }
   std::vector<TUiRecord> Mensajes() const { return ui_.Records(TUiRecord::Kind::MessageBox); }
-
-  fs::path dir_;
-  std::vector<std::string> vistas_;  // the reports previewed, by name
-  vcl::TScriptedBackend ui_;
-  vcl::ScopedBackend usar_{ui_};
 };
 
 TEST_F(FormaPrincipal, StreamGivesTheControlsTheirCaptionsAndDefaults) {
