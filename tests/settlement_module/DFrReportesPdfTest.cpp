@@ -52,6 +52,7 @@ TEST_F(ReportesFr, DefinitiveSettlementPdfMatchesItsGoldenText) {
   report::SetDefaultTextMeasurer(nullptr);
   qtreport::InstallReportBackend();
   rtl::SetClock(Ahora);
+  AlTerminar([] { rtl::SetClock(nullptr); });
   const fs::path pdf = dir_ / "definitiva.pdf";
   alVer_ = [&](report::TCustomReport& r) { qtreport::WritePdf(r.Prepared(), pdf.string()); };
   Cargar();

@@ -119,7 +119,7 @@ class DZudaverDriverTest : public DZudaverTest {
   void Conectar(const std::string& driver, bool minusculas) {
     const std::string ruta = base_;
     auto* textos = &textos_;
-    appserver::ServerRegistry::Instance().Register(kGuid, kName, [=] {
+    RegistrarServidor(kGuid, kName, [=] {
       return std::make_unique<ServidorConDriver>(ruta, driver, minusculas, textos);
     });
     forma->DCOMCnction->SetConnected(false);

@@ -351,7 +351,7 @@ TEST_F(ReportePeru, PrintingSendsThePreparedPagesAndTheCopies) {
     return true;
   };
   report::SetReportBackend(b);
-  report::CurrentPrinter().Copies = 2;
+  Poner(report::CurrentPrinter().Copies, 2);
   Correr(false, "BitBtnImprimir");
   report::CurrentPrinter().Copies = 1;
   EXPECT_EQ(previews_, 0);
