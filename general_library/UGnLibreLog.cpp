@@ -15,6 +15,7 @@
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Paths.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/Strings.h"
 #include "platform/rtl/TextFile.h"
 
@@ -160,17 +161,14 @@ void TDtmGnLibre::InicLog(const std::string& pStNomProg, int16_t pSmCodigoEmpres
     throw rtl::Exception(
         "Error al iniciar Log de Errores: El código de programa no ha sido encontrado en el "
         "maestro de programas.");
-  try {
+  {
+    rtl::Finally close([this] { QryGnProgr->Close(); });
     QryGnProgr->Close();
     QryGnProgr->ParamByName("PSTCODPROG").SetAsString(gStCodProg);
     QryGnProgr->Open();
     gStCodProg = QryGnProgr->IsEmpty() ? std::string()
                                        : rtl::Trim(QryGnProgr->FieldByName("COD_PROG").AsString());
-  } catch (...) {
-    QryGnProgr->Close();
-    throw;
   }
-  QryGnProgr->Close();
 
   gDtFecProc = pDtFecProc;
   gInRmtLogP = pInSessionID;
@@ -238,78 +236,69 @@ void TDtmGnLibre::EscribirLog(const std::string& entrada, bool cortar,
   const std::string cortada = cortar ? rtl::Copy(entrada, 1, kLargoEntrada) : entrada;
   const std::string usuario = rtl::UpperCase(rtl::Trim(gStCodUsua));
   const std::string programa = rtl::UpperCase(rtl::Trim(gStCodProg));
-  try {
-    if (gBoCacheLogErrores) {
-      hostpkg::SQuery* cache = QryInsGnDlogeCache;
-      if (!cache->Active()) cache->Open();
-      cache->Append();
-      cache->FieldByName("ACT_USUA").SetAsString(gStCodUsua);
-      cache->FieldByName("ACT_HORA").SetAsDateTime(rtl::Now());
-      cache->FieldByName("ACT_ESTA").SetAsString("A");
-      cache->FieldByName("COD_EMPR").SetValue(rtl::Variant(gSmCodigoEmpresa));
-      cache->FieldByName("RMT_LOGP").SetAsInteger(gInRmtLogP);
-      cache->FieldByName("COD_USUA").SetAsString(gStCodUsua);
-      cache->FieldByName("COD_PROG").SetAsString(gStCodProg);
-      cache->FieldByName("FEC_PROC").SetAsDateTime(gDtFecProc);
-      data::TField& rmtErro = cache->FieldByName("RMT_ERRO");
-      const hostpkg::SDatabase* con = cache->Connection();
-      if (con != nullptr && con->DriverName == "ORA" && !rmtErro.ReadOnly) rmtErro.SetAsInteger(0);
-      cache->FieldByName("RMT_THRD").SetAsInteger(gInRmtThrd);
-      cache->FieldByName("TXT_ERRO").SetAsString(cortada);
-      cache->Post();
-      if (cache->ChangeCount() >= kCambiosPorLote) AplicarLogCache();
-    } else {
-      SentenciaMssql(QryUpdGnDloge, "SET NOCOUNT OFF");
-      try {
-        QryGnDlogeCount->Close();
-        QryGnDlogeCount->ParamByName("PSM_COD_EMPR").SetAsSmallInt(gSmCodigoEmpresa);
-        QryGnDlogeCount->ParamByName("PIN_RMT_LOGP").SetAsInteger(gInRmtLogP);
-        QryGnDlogeCount->ParamByName("PST_COD_USUA").SetAsString(usuario);
-        QryGnDlogeCount->ParamByName("PST_COD_PROG").SetAsString(programa);
-        QryGnDlogeCount->ParamByName("PIN_RMT_THRD").SetAsInteger(gInRmtThrd);
-        QryGnDlogeCount->Open();
-        const int32_t conteo = QryGnDlogeCount->FieldByName("CONTEO").AsInteger();
-        QryGnDlogeCount->Close();
-        if (conteo <= 0) {
-          QryGnDlogeIns->ParamByName("PST_ACT_USUA").SetAsString(gStCodUsua);
-          QryGnDlogeIns->ParamByName("PDT_ACT_HORA").SetAsDateTime(rtl::Now());
-          QryGnDlogeIns->ParamByName("PST_ACT_ESTA").SetAsString("A");
-          QryGnDlogeIns->ParamByName("PSM_COD_EMPR").SetAsSmallInt(gSmCodigoEmpresa);
-          QryGnDlogeIns->ParamByName("PIN_RMT_LOGP").SetAsInteger(gInRmtLogP);
-          QryGnDlogeIns->ParamByName("PST_COD_USUA").SetAsString(gStCodUsua);
-          QryGnDlogeIns->ParamByName("PST_COD_PROG").SetAsString(gStCodProg);
-          QryGnDlogeIns->ParamByName("PDT_FEC_PROC").SetAsDateTime(gDtFecProc);
-          QryGnDlogeIns->ParamByName("PIN_RMT_THRD").SetAsInteger(gInRmtThrd);
-          QryGnDlogeIns->ParamByName("PST_TXT_ERRO").SetAsMemo(cortada);
-          if (data::TParam* p = QryGnDlogeIns->Params().FindParam("PIN_RMT_ERRO"))
-            p->SetAsInteger(0);
-          QryGnDlogeIns->ExecSQL();
-        } else {
-          QryUpdGnDloge->ParamByName("PST_TXT_ERRO").SetAsMemo(entrada);
-          QryUpdGnDloge->ParamByName("PSM_COD_EMPR").SetAsSmallInt(gSmCodigoEmpresa);
-          QryUpdGnDloge->ParamByName("PIN_RMT_LOGP").SetAsInteger(gInRmtLogP);
-          QryUpdGnDloge->ParamByName("PST_COD_USUA").SetAsString(usuario);
-          QryUpdGnDloge->ParamByName("PST_COD_PROG").SetAsString(programa);
-          QryUpdGnDloge->ParamByName("PIN_RMT_THRD").SetAsInteger(gInRmtThrd);
-          QryUpdGnDloge->ExecSQL();
-        }
-      } catch (const rtl::EDatabaseError& e) {
-        QryGnDlogeCount->Close();
-        throw rtl::EDatabaseError("Error GrabarLog: " + std::string(e.what()));
-      } catch (const std::exception& e) {
-        QryGnDlogeCount->Close();
-        throw rtl::Exception("Error GrabarLog: " + std::string(e.what()));
-      }
-    }
-  } catch (...) {
-    // The connection goes back to its usual setting; the first failure is the one reported.
+  // The connection goes back to its usual setting however this ends.
+  rtl::Finally nocount([&] { SentenciaMssql(ultimaConexion, "SET NOCOUNT ON"); });
+  if (gBoCacheLogErrores) {
+    hostpkg::SQuery* cache = QryInsGnDlogeCache;
+    if (!cache->Active()) cache->Open();
+    cache->Append();
+    cache->FieldByName("ACT_USUA").SetAsString(gStCodUsua);
+    cache->FieldByName("ACT_HORA").SetAsDateTime(rtl::Now());
+    cache->FieldByName("ACT_ESTA").SetAsString("A");
+    cache->FieldByName("COD_EMPR").SetValue(rtl::Variant(gSmCodigoEmpresa));
+    cache->FieldByName("RMT_LOGP").SetAsInteger(gInRmtLogP);
+    cache->FieldByName("COD_USUA").SetAsString(gStCodUsua);
+    cache->FieldByName("COD_PROG").SetAsString(gStCodProg);
+    cache->FieldByName("FEC_PROC").SetAsDateTime(gDtFecProc);
+    data::TField& rmtErro = cache->FieldByName("RMT_ERRO");
+    const hostpkg::SDatabase* con = cache->Connection();
+    if (con != nullptr && con->DriverName == "ORA" && !rmtErro.ReadOnly) rmtErro.SetAsInteger(0);
+    cache->FieldByName("RMT_THRD").SetAsInteger(gInRmtThrd);
+    cache->FieldByName("TXT_ERRO").SetAsString(cortada);
+    cache->Post();
+    if (cache->ChangeCount() >= kCambiosPorLote) AplicarLogCache();
+  } else {
+    SentenciaMssql(QryUpdGnDloge, "SET NOCOUNT OFF");
     try {
-      SentenciaMssql(ultimaConexion, "SET NOCOUNT ON");
-    } catch (const std::exception&) {
+      QryGnDlogeCount->Close();
+      QryGnDlogeCount->ParamByName("PSM_COD_EMPR").SetAsSmallInt(gSmCodigoEmpresa);
+      QryGnDlogeCount->ParamByName("PIN_RMT_LOGP").SetAsInteger(gInRmtLogP);
+      QryGnDlogeCount->ParamByName("PST_COD_USUA").SetAsString(usuario);
+      QryGnDlogeCount->ParamByName("PST_COD_PROG").SetAsString(programa);
+      QryGnDlogeCount->ParamByName("PIN_RMT_THRD").SetAsInteger(gInRmtThrd);
+      QryGnDlogeCount->Open();
+      const int32_t conteo = QryGnDlogeCount->FieldByName("CONTEO").AsInteger();
+      QryGnDlogeCount->Close();
+      if (conteo <= 0) {
+        QryGnDlogeIns->ParamByName("PST_ACT_USUA").SetAsString(gStCodUsua);
+        QryGnDlogeIns->ParamByName("PDT_ACT_HORA").SetAsDateTime(rtl::Now());
+        QryGnDlogeIns->ParamByName("PST_ACT_ESTA").SetAsString("A");
+        QryGnDlogeIns->ParamByName("PSM_COD_EMPR").SetAsSmallInt(gSmCodigoEmpresa);
+        QryGnDlogeIns->ParamByName("PIN_RMT_LOGP").SetAsInteger(gInRmtLogP);
+        QryGnDlogeIns->ParamByName("PST_COD_USUA").SetAsString(gStCodUsua);
+        QryGnDlogeIns->ParamByName("PST_COD_PROG").SetAsString(gStCodProg);
+        QryGnDlogeIns->ParamByName("PDT_FEC_PROC").SetAsDateTime(gDtFecProc);
+        QryGnDlogeIns->ParamByName("PIN_RMT_THRD").SetAsInteger(gInRmtThrd);
+        QryGnDlogeIns->ParamByName("PST_TXT_ERRO").SetAsMemo(cortada);
+        if (data::TParam* p = QryGnDlogeIns->Params().FindParam("PIN_RMT_ERRO")) p->SetAsInteger(0);
+        QryGnDlogeIns->ExecSQL();
+      } else {
+        QryUpdGnDloge->ParamByName("PST_TXT_ERRO").SetAsMemo(entrada);
+        QryUpdGnDloge->ParamByName("PSM_COD_EMPR").SetAsSmallInt(gSmCodigoEmpresa);
+        QryUpdGnDloge->ParamByName("PIN_RMT_LOGP").SetAsInteger(gInRmtLogP);
+        QryUpdGnDloge->ParamByName("PST_COD_USUA").SetAsString(usuario);
+        QryUpdGnDloge->ParamByName("PST_COD_PROG").SetAsString(programa);
+        QryUpdGnDloge->ParamByName("PIN_RMT_THRD").SetAsInteger(gInRmtThrd);
+        QryUpdGnDloge->ExecSQL();
+      }
+    } catch (const rtl::EDatabaseError& e) {
+      QryGnDlogeCount->Close();
+      throw rtl::EDatabaseError("Error GrabarLog: " + std::string(e.what()));
+    } catch (const std::exception& e) {
+      QryGnDlogeCount->Close();
+      throw rtl::Exception("Error GrabarLog: " + std::string(e.what()));
     }
-    throw;
   }
-  SentenciaMssql(ultimaConexion, "SET NOCOUNT ON");
 }
 
 void TDtmGnLibre::GrabarLog(const rtl::Variant& pVaCodigo, const std::string& pStMenErro) {

@@ -5,6 +5,7 @@
 #include "platform/report/Output.h"
 #include "platform/report/Report.h"
 #include "platform/rtl/Exception.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/vcl/ScriptedBackend.h"
 
 namespace host {
@@ -228,13 +229,11 @@ int EjecutarLote(const TOpciones& o, std::ostream& out, std::ostream& err) {
   report::SetPreviewSinkExports(o.Exportar);
   std::vector<std::string> archivos;
   const int rc = EjecutarModulo(o, out, err, [&](TModulo&, vcl::TCustomForm& forma) {
-    try {
+    {
+      // The previews a failed run wrote are listed too.
+      rtl::Finally listar([&] { archivos = report::PreviewSinkFiles(); });
       EjecutarPasos(forma, o.Pasos, ui);
-    } catch (...) {
-      archivos = report::PreviewSinkFiles();
-      throw;
     }
-    archivos = report::PreviewSinkFiles();
     if (ui.PendingAnswers() > 0) out << "Respuestas sin usar: " << ui.PendingAnswers() << "\n";
     const TVeredicto v = Veredicto(ui.Records());
     for (const auto& s : v.SinRespuesta) err << "vespro: " << s << "\n";

@@ -8,6 +8,7 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Paths.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/Strings.h"
 #include "platform/vcl/Menus.h"
 #include "process_framework/uTqsHelpers_System.h"
@@ -158,16 +159,9 @@ bool TqsLogErrores::HayErrorOAviso() const {
 
 bool TqsLogErrores::HayTipo(const std::string& pTipo) {
   if (!HayErrorOAviso()) return false;
-  bool hay = false;
-  try {
-    FcdsErrores->SetFilter("TIPO = '" + pTipo + "'");
-    hay = !FcdsErrores->IsEmpty();
-  } catch (...) {
-    FcdsErrores->SetFiltered(false);
-    throw;
-  }
-  FcdsErrores->SetFiltered(false);
-  return hay;
+  rtl::Finally quitarFiltro([this] { FcdsErrores->SetFiltered(false); });
+  FcdsErrores->SetFilter("TIPO = '" + pTipo + "'");
+  return !FcdsErrores->IsEmpty();
 }
 
 bool TqsLogErrores::HayErrores() {
@@ -222,46 +216,37 @@ TqsLogErrores& TqsLogErrores::AppendErrors(const std::string& pXML) {
 TqsLogErrores& TqsLogErrores::ShowErrors(const std::string& pNombreArchivo,
                                          const std::string& pTipo) {
   if (!HayErrorOAviso()) return *this;
-  auto quitarFiltro = [&] { FcdsErrores->SetFiltered(false); };
-  try {
-    const std::string tipo = Mayusculas(Recortar(pTipo));
-    if (!tipo.empty()) {
-      // The type is a value, not filter text: a quote in it is doubled, not interpreted.
-      std::string literal;
-      for (char c : tipo) {
-        literal += c;
-        if (c == '\'') literal += '\'';
-      }
-      FcdsErrores->SetFilter("TIPO = '" + literal + "'");
+  rtl::Finally quitarFiltro([this] { FcdsErrores->SetFiltered(false); });
+  const std::string tipo = Mayusculas(Recortar(pTipo));
+  if (!tipo.empty()) {
+    // The type is a value, not filter text: a quote in it is doubled, not interpreted.
+    std::string literal;
+    for (char c : tipo) {
+      literal += c;
+      if (c == '\'') literal += '\'';
     }
-    if (FcdsErrores->IsEmpty()) {
-      quitarFiltro();
-      return *this;
-    }
-    std::string archivo;
-    if (!pNombreArchivo.empty() && rtl::ExtractFilePath(pNombreArchivo).empty())
-      archivo = RutaAplicacion("\\Tmp\\", true) + pNombreArchivo;  // a bare name: the Tmp folder
-    else if (!pNombreArchivo.empty())
-      archivo = RutaNativa(pNombreArchivo);
-    else if (FqsDevLog && !FqsDevLog->Archivo().empty())
-      archivo = CambiarExtension(FqsDevLog->Archivo(), ".ERR");
-    else
-      archivo = RutaAplicacion(
-          "\\Tmp\\ERRORS_" + FechaHoraATexto(rtl::Now(), false, true, true) + ".ERR", true);
-    const std::string carpeta = rtl::ExtractFileDir(archivo);
-    if (!carpeta.empty() && !rtl::DirectoryExists(carpeta) && !rtl::ForceDirectories(carpeta))
-      throw rtl::EInOutError("No se pudo crear la carpeta \"" + RutaNativa(carpeta) + "\"");
-    std::vector<std::string> lineas;
-    for (FcdsErrores->First(); !FcdsErrores->Eof(); FcdsErrores->Next())
-      lineas.push_back(FormatearRegistro(true));
-    EscribirLineas(archivo, lineas, TCodificacion::ANSI);
-    FUltimoArchivo = archivo;
-    AbrirArchivo(archivo, true);
-  } catch (...) {
-    quitarFiltro();
-    throw;
+    FcdsErrores->SetFilter("TIPO = '" + literal + "'");
   }
-  quitarFiltro();
+  if (FcdsErrores->IsEmpty()) return *this;
+  std::string archivo;
+  if (!pNombreArchivo.empty() && rtl::ExtractFilePath(pNombreArchivo).empty())
+    archivo = RutaAplicacion("\\Tmp\\", true) + pNombreArchivo;  // a bare name: the Tmp folder
+  else if (!pNombreArchivo.empty())
+    archivo = RutaNativa(pNombreArchivo);
+  else if (FqsDevLog && !FqsDevLog->Archivo().empty())
+    archivo = CambiarExtension(FqsDevLog->Archivo(), ".ERR");
+  else
+    archivo = RutaAplicacion(
+        "\\Tmp\\ERRORS_" + FechaHoraATexto(rtl::Now(), false, true, true) + ".ERR", true);
+  const std::string carpeta = rtl::ExtractFileDir(archivo);
+  if (!carpeta.empty() && !rtl::DirectoryExists(carpeta) && !rtl::ForceDirectories(carpeta))
+    throw rtl::EInOutError("No se pudo crear la carpeta \"" + RutaNativa(carpeta) + "\"");
+  std::vector<std::string> lineas;
+  for (FcdsErrores->First(); !FcdsErrores->Eof(); FcdsErrores->Next())
+    lineas.push_back(FormatearRegistro(true));
+  EscribirLineas(archivo, lineas, TCodificacion::ANSI);
+  FUltimoArchivo = archivo;
+  AbrirArchivo(archivo, true);
   return *this;
 }
 

@@ -5,6 +5,7 @@
 #include "general_library/UGnLibre.h"
 #include "platform/data/ClientDataSet.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
@@ -141,53 +142,41 @@ void TqsProcesoLocal::Procesar() {
   LimpiarLogErrores();
   FDtmLibre->InicLog();
 
-  auto limpiezaFinal = [this] {
+  rtl::ScopeExit limpiezaFinal([this] {
     try {
       LimpiarRegistroProc();
     } catch (...) {
       // The registration row is the server's housekeeping; its failure does not fail the run.
     }
-  };
-  try {
-    if (!OnProcesar) {
-      if (OnTerminate) OnTerminate(this, false, false);
-    } else {
-      if (OnBeforeProceso) OnBeforeProceso(this);
-      Mensajes();
-      IniciarBarra(true);
-      Mensajes();
-      try {
-        try {
-          FResultado = 0;
-          FHoraInicio = rtl::Now();
-          try {
-            OnProcesar(this);
-          } catch (...) {
-            FHoraFin = rtl::Now();
-            throw;
-          }
-          FHoraFin = rtl::Now();
-          Mensajes();
-        } catch (const std::exception& e) {
-          GrabarError(std::string("Error al ejecutar el proceso: ") + e.what());
-        }
-      } catch (...) {
-        DetenerEstado();
-        Mensajes();
-        throw;
-      }
+  });
+  if (!OnProcesar) {
+    if (OnTerminate) OnTerminate(this, false, false);
+    return;
+  }
+  if (OnBeforeProceso) OnBeforeProceso(this);
+  Mensajes();
+  IniciarBarra(true);
+  Mensajes();
+  {
+    rtl::Finally detener([this] {
       DetenerEstado();
       Mensajes();
-
-      if (FResultado == 0 && HayError())
-        SetStError("Proceso terminado con errores. Verifique el Log");
-      if (OnTerminate) OnTerminate(this, HayError() || FResultado == 1, FProcesoCancelado);
+    });
+    try {
+      FResultado = 0;
+      FHoraInicio = rtl::Now();
+      {
+        rtl::Finally fin([this] { FHoraFin = rtl::Now(); });
+        OnProcesar(this);
+      }
+      Mensajes();
+    } catch (const std::exception& e) {
+      GrabarError(std::string("Error al ejecutar el proceso: ") + e.what());
     }
-  } catch (...) {
-    limpiezaFinal();
-    throw;
   }
-  limpiezaFinal();
+
+  if (FResultado == 0 && HayError()) SetStError("Proceso terminado con errores. Verifique el Log");
+  if (OnTerminate) OnTerminate(this, HayError() || FResultado == 1, FProcesoCancelado);
 }
 
 TqsEstadoCiclo TqsProcesoLocal::Registrar(int32_t pNroRegi, double pCodEmpl,

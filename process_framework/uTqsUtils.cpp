@@ -5,6 +5,7 @@
 #include "platform/data/DataSet.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Paths.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/Strings.h"
 #include "platform/rtl/TextFile.h"
 #include "platform/vcl/Forms.h"
@@ -279,25 +280,19 @@ void CopiarDataSet(data::TDataSet* pDestino, data::TDataSet* pOrigen,
   pDestino->DisableControls();
   pOrigen->DisableControls();
   const data::TBookmark marca = pOrigen->GetBookmark();
-  auto restaurar = [&] {
+  rtl::Finally restaurar([&] {
     if (marca != 0 && pOrigen->BookmarkValid(marca)) pOrigen->GotoBookmark(marca);
     pOrigen->EnableControls();
     pDestino->EnableControls();
-  };
-  try {
-    pOrigen->First();
-    while (!pOrigen->Eof()) {
-      pDestino->Append();
-      CopiarRegistro(pDestino, pOrigen, pExcluidos);
-      pDestino->Post();
-      pOrigen->Next();
-    }
-    pDestino->First();
-  } catch (...) {
-    restaurar();
-    throw;
+  });
+  pOrigen->First();
+  while (!pOrigen->Eof()) {
+    pDestino->Append();
+    CopiarRegistro(pDestino, pOrigen, pExcluidos);
+    pDestino->Post();
+    pOrigen->Next();
   }
-  restaurar();
+  pDestino->First();
 }
 
 void CopiarDataSet(data::TDataSet* pDestino, data::TDataSet* pOrigen) {

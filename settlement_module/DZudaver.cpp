@@ -12,6 +12,7 @@
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/FormatSettings.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/Stream.h"
 #include "platform/rtl/Strings.h"
 #include "platform/vcl/ExtCtrls.h"
@@ -574,37 +575,35 @@ void TDtmZudaver::ReConsultarQryPreno() {
 
 bool TDtmZudaver::FiltQryEmpleado() {
   if (!QryPrenoIngYEgr->Active() || QryPrenoIngYEgr->IsEmpty()) return false;
-  try {
-    double ultimoEmpl = -1;
-    std::string ultimoCont;
-    std::vector<std::string> condiciones;
-    const double dia = std::floor(gDtFecCorte.Val);
-    for (QryPrenoIngYEgr->First(); !QryPrenoIngYEgr->Eof(); QryPrenoIngYEgr->Next()) {
-      data::TField& pago = QryPrenoIngYEgr->FieldByName("FEC_PAGO");
-      if (pago.IsNull() || std::floor(pago.AsDateTime().Val) != dia) continue;
-      const double empl = QryPrenoIngYEgr->FieldByName("COD_EMPL").AsFloat();
-      const std::string cont = QryPrenoIngYEgr->FieldByName("NRO_CONT").AsString();
-      if (empl == ultimoEmpl && cont == ultimoCont) continue;
-      ultimoEmpl = empl;
-      ultimoCont = cont;
-      condiciones.push_back("(COD_EMPL = " + NumeroFiltro(empl) +
-                            " AND NRO_CONT = " + data::QuotedFilterText(cont) + ")");
-    }
-    if (condiciones.empty()) throw rtl::Exception(kSinRegistros);
-    std::string filtro = "(" + rtl::JoinStrings(condiciones, " OR ") + ")";
-    if (!rtl::Trim(gStFiltQryEmpleado).empty())
-      filtro = "(" + gStFiltQryEmpleado + ") AND " + filtro;
-    QryEmpleado->SetFilter(filtro);
-    QryEmpleado->SetFiltered(true);
-    if (QryEmpleado->IsEmpty() || QryEmpleado->RecordCount() <= 0)
-      throw rtl::Exception(kSinRegistros);
-    return true;
-  } catch (...) {
+  // Whatever stops the search, the employees go back to the filter the user gave them.
+  rtl::ScopeFailure restore([this] {
     const bool filtrado = QryEmpleado->Filtered();
     QryEmpleado->SetFilter(gStFiltQryEmpleado);
     QryEmpleado->SetFiltered(filtrado);
-    throw;
+  });
+  double ultimoEmpl = -1;
+  std::string ultimoCont;
+  std::vector<std::string> condiciones;
+  const double dia = std::floor(gDtFecCorte.Val);
+  for (QryPrenoIngYEgr->First(); !QryPrenoIngYEgr->Eof(); QryPrenoIngYEgr->Next()) {
+    data::TField& pago = QryPrenoIngYEgr->FieldByName("FEC_PAGO");
+    if (pago.IsNull() || std::floor(pago.AsDateTime().Val) != dia) continue;
+    const double empl = QryPrenoIngYEgr->FieldByName("COD_EMPL").AsFloat();
+    const std::string cont = QryPrenoIngYEgr->FieldByName("NRO_CONT").AsString();
+    if (empl == ultimoEmpl && cont == ultimoCont) continue;
+    ultimoEmpl = empl;
+    ultimoCont = cont;
+    condiciones.push_back("(COD_EMPL = " + NumeroFiltro(empl) +
+                          " AND NRO_CONT = " + data::QuotedFilterText(cont) + ")");
   }
+  if (condiciones.empty()) throw rtl::Exception(kSinRegistros);
+  std::string filtro = "(" + rtl::JoinStrings(condiciones, " OR ") + ")";
+  if (!rtl::Trim(gStFiltQryEmpleado).empty()) filtro = "(" + gStFiltQryEmpleado + ") AND " + filtro;
+  QryEmpleado->SetFilter(filtro);
+  QryEmpleado->SetFiltered(true);
+  if (QryEmpleado->IsEmpty() || QryEmpleado->RecordCount() <= 0)
+    throw rtl::Exception(kSinRegistros);
+  return true;
 }
 
 void TDtmZudaver::CopiarEmpleadosTemporal() {

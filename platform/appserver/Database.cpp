@@ -15,6 +15,7 @@
 #include "platform/appserver/ServerMethods.h"
 #include "platform/appserver/SqlText.h"
 #include "platform/rtl/Exception.h"
+#include "platform/rtl/ScopeGuard.h"
 
 namespace appserver {
 
@@ -63,21 +64,31 @@ Database::Database(std::string path, DatabaseOptions options)
   }
   sqlite3_extended_result_codes(db_, 1);
   sqlite3_busy_timeout(db_, options_.BusyTimeoutMs);
-  try {
-    oracle::ConfigureConnection(db_);
-    CreateOrCheckSchema();
-    PrepareReadPaths();
-    LoadColumnTypes();
-  } catch (...) {
-    sqlite3_close(db_);
-    db_ = nullptr;
-    throw;
-  }
+  // A file refused here is let go at once: no destructor runs for a constructor that fails.
+  rtl::ScopeFailure close([this] { Close(); });
+  oracle::ConfigureConnection(db_);
+  CreateOrCheckSchema();
+  PrepareReadPaths();
+  LoadColumnTypes();
 }
 
 Database::~Database() {
+  Close();
+}
+
+void Database::Close() {
   for (auto& [sql, stmt] : cache_) sqlite3_finalize(stmt);
+  cache_.clear();
   if (db_) sqlite3_close_v2(db_);
+  db_ = nullptr;
+}
+
+void Database::RollbackOnFailure(const std::function<void()>& work) {
+  Exec("BEGIN IMMEDIATE");
+  // A rollback that fails too is not reported: the error that caused it is.
+  rtl::ScopeFailure rollback([this] { sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr); });
+  work();
+  Exec("COMMIT");
 }
 
 sqlite3_stmt* Database::TakeCached(const std::string& sql) const {
@@ -152,21 +163,15 @@ void Database::CreateOrCheckSchema() {
   }
   if (objects == 0) {
     // Take the write lock first, then look again: another process may have created it meanwhile.
-    Exec("BEGIN IMMEDIATE");
-    try {
-      if (ScalarInt(*this, "SELECT COUNT(*) FROM sqlite_master") == 0) {
-        Exec(std::string(embedded::platform_appserver_schema_sql));
-        oracle::InstallOracleTriggers(*this);
-        Statement ins(*this, "INSERT INTO VS_SCHEMA (VERSION, CREATED) VALUES (?1, ?2)");
-        ins.Bind(1, rtl::Variant(static_cast<int32_t>(kSchemaVersion)));
-        ins.Bind(2, rtl::Variant(std::string(DateTimeToIso(rtl::Now()))));
-        ins.Step();
-      }
-      Exec("COMMIT");
-    } catch (...) {
-      sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-      throw;
-    }
+    RollbackOnFailure([this] {
+      if (ScalarInt(*this, "SELECT COUNT(*) FROM sqlite_master") != 0) return;
+      Exec(std::string(embedded::platform_appserver_schema_sql));
+      oracle::InstallOracleTriggers(*this);
+      Statement ins(*this, "INSERT INTO VS_SCHEMA (VERSION, CREATED) VALUES (?1, ?2)");
+      ins.Bind(1, rtl::Variant(static_cast<int32_t>(kSchemaVersion)));
+      ins.Bind(2, rtl::Variant(std::string(DateTimeToIso(rtl::Now()))));
+      ins.Step();
+    });
   }
   if (ScalarInt(*this,
                 "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = 'VS_SCHEMA'") ==
@@ -183,17 +188,11 @@ void Database::CreateOrCheckSchema() {
                               ". El archivo no se modificó.");
   // A file written before '' was stored as NULL gets the triggers, and loses its stored '', once.
   if (!oracle::HasOracleTriggers(*this)) {
-    Exec("BEGIN IMMEDIATE");
-    try {
-      if (!oracle::HasOracleTriggers(*this)) {
-        oracle::NormalizeStoredValues(*this);
-        oracle::InstallOracleTriggers(*this);
-      }
-      Exec("COMMIT");
-    } catch (...) {
-      sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-      throw;
-    }
+    RollbackOnFailure([this] {
+      if (oracle::HasOracleTriggers(*this)) return;
+      oracle::NormalizeStoredValues(*this);
+      oracle::InstallOracleTriggers(*this);
+    });
   }
 }
 

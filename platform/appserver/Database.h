@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -77,6 +78,9 @@ class Database {
   void ReturnCached(const std::string& sql, sqlite3_stmt* stmt) const;
   mutable std::unordered_map<std::string, sqlite3_stmt*> cache_;
 
+  void Close();
+  // Runs work inside a write transaction: committed when it finishes, rolled back when it raises.
+  void RollbackOnFailure(const std::function<void()>& work);
   void CreateOrCheckSchema();
   // The read paths' indexes, and fresh statistics for the planner (indexes.sql).
   void PrepareReadPaths();

@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "tests/e2e/E2ESupport.h"
+#include "tests/platform/rtl/TempDir.h"
 
 namespace {
 
@@ -29,14 +30,7 @@ struct TSalida {
 
 class Vespro : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("vespro-e2e-" + std::to_string(::getpid()));
-    fs::create_directories(dir_ / "datos");
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
+  void SetUp() override { fs::create_directories(dir_ / "datos"); }
   // `prefijo` runs vespro through another program (setpriv, to run it as another user).
   TSalida Ejecutar(const std::vector<std::string>& args, const std::string& prefijo = {}) {
     std::string cmd = "cd " + Comillas(dir_.string()) +
@@ -68,7 +62,8 @@ class Vespro : public ::testing::Test {
     ::_exit(127);
   }
   std::string Base() const { return (dir_ / "demo.db").string(); }
-  fs::path dir_;
+  rtl::testing::TempDir tmp_{"vespro-e2e"};
+  fs::path dir_{tmp_.Path()};
 };
 
 TEST_F(Vespro, DemoLoadsReportsTheMainFormAndUnloads) {

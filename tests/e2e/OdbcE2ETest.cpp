@@ -16,6 +16,7 @@
 #include "platform/appserver/Odbc.h"
 #include "platform/appserver/OdbcCopy.h"
 #include "tests/e2e/E2ESupport.h"
+#include "tests/platform/rtl/TempDir.h"
 
 namespace {
 
@@ -34,7 +35,6 @@ class VesproOdbc : public ::testing::Test {
       GTEST_SKIP() << "sin cluster PostgreSQL (scripts/pg-cluster.sh; VESPRO_PG_DIR)";
     }
     pg_ = pg;
-    dir_ = fs::temp_directory_path() / ("vespro-e2e-odbc-" + std::to_string(::getpid()));
     fs::create_directories(dir_ / "datos");
     clave_ = Leer(fs::path(pg_) / "password");
     clave_ = clave_.substr(0, clave_.find('\n'));
@@ -56,8 +56,6 @@ class VesproOdbc : public ::testing::Test {
     } catch (const std::exception&) {
       // the cluster goes away with its folder at the end of the run
     }
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
   }
   void Admin(const std::string& sql) {
     appserver::odbc::Connection c(
@@ -92,7 +90,8 @@ class VesproOdbc : public ::testing::Test {
     return std::regex_replace(Leer(txt), hora, "Hora: --:--:--");
   }
   std::string pg_, clave_, base_;
-  fs::path dir_;
+  rtl::testing::TempDir tmp_{"vespro-e2e-odbc"};
+  fs::path dir_{tmp_.Path()};
 };
 
 TEST_F(VesproOdbc, TheDemoSettlementReadsTheSameOnPostgresAsOnSqlite) {

@@ -14,6 +14,7 @@
 #include "platform/rtl/Strings.h"
 #include "tests/general_library/ServidorDePrueba.h"
 #include "tests/platform/rtl/ExpectError.h"
+#include "tests/platform/rtl/TempDir.h"
 
 namespace {
 
@@ -234,11 +235,9 @@ class ConexionSqlite : public rtl::TComponent, public data::IRemoteConnection {
 };
 
 TEST_F(ErroresTest, BorradoEnElServidorDeAplicaciones) {
-  const auto ruta = std::filesystem::temp_directory_path() /
-                    ("gnlibre_borrado_" + std::to_string(::getpid()) + ".db");
-  std::filesystem::remove(ruta);
+  const rtl::testing::TempDir tmp("gnlibre_borrado");
   {
-    ConexionSqlite con(ruta.string());
+    ConexionSqlite con(tmp / "borrado.db");
     appserver::Fixture fx(con.servidor.Db());
     auto log = [&](const char* tabla, int empr, int sesion, const char* usua, const char* prog) {
       fx.Insert(tabla,
@@ -262,7 +261,6 @@ TEST_F(ErroresTest, BorradoEnElServidorDeAplicaciones) {
     lib_->LimpiarRegistroProc(&con, 1, 5, "ADM", "vzudaver");
     EXPECT_EQ(fx.Count("GN_RGPRO"), 1);
   }
-  std::filesystem::remove(ruta);
 }
 
 }  // namespace

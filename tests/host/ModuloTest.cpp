@@ -5,6 +5,8 @@
 #include <fstream>
 
 #include "host/Modulo.h"
+#include "tests/platform/rtl/ExpectError.h"
+#include "tests/platform/rtl/TempDir.h"
 
 namespace host {
 namespace {
@@ -14,22 +16,17 @@ std::string Modulo(const std::string& nombre) {
 }
 
 std::string ErrorAlAbrir(const std::string& path) {
-  try {
-    TModulo::Abrir(path);
-  } catch (const EModulo& e) {
-    return e.what();
-  }
-  return "(opened)";
+  return rtl::testing::ErrorText<EModulo>([&] { TModulo::Abrir(path); });
 }
 
 TEST(TModulo, RefusesWhatIsNotAModuleWithAClearMessage) {
   const std::string falta = "/nonexistent/CZudaver.ovxl";
   EXPECT_EQ(ErrorAlAbrir(falta).rfind("No se pudo cargar el módulo " + falta + ": ", 0), 0u)
       << ErrorAlAbrir(falta);
-  const std::string texto = std::filesystem::temp_directory_path() / "vespro-no-elf.ovxl";
+  const rtl::testing::TempDir tmp("vespro-no-elf");
+  const std::string texto = tmp / "CZudaver.ovxl";
   std::ofstream(texto) << "not a library";
   EXPECT_EQ(ErrorAlAbrir(texto).rfind("No se pudo cargar el módulo " + texto + ": ", 0), 0u);
-  std::filesystem::remove(texto);
   EXPECT_EQ(ErrorAlAbrir(Modulo("sin_exportaciones")),
             "El módulo " + Modulo("sin_exportaciones") + " no exporta CambiarTamanoW");
   EXPECT_EQ(ErrorAlAbrir(Modulo("incompleto")),

@@ -8,6 +8,7 @@
 
 #include "host/Opciones.h"
 #include "tests/platform/rtl/ExpectError.h"
+#include "tests/platform/rtl/TempDir.h"
 
 namespace host {
 namespace {
@@ -23,11 +24,6 @@ const char* ConClave(const char* n) {
 
 class OpcionesTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("vespro-opc-" + std::to_string(::getpid()));
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
   std::string Archivo(const std::string& nombre, const std::string& texto, mode_t modo = 0600) {
     const std::string p = (dir_ / nombre).string();
     std::ofstream(p) << texto;
@@ -39,14 +35,10 @@ class OpcionesTest : public ::testing::Test {
     return LeerOpciones(args, env);
   }
   static std::string Error(std::vector<std::string> args) {
-    try {
-      Leer(std::move(args));
-    } catch (const EOpcionInvalida& e) {
-      return e.what();
-    }
-    return "(no error)";
+    return rtl::testing::ErrorText<EOpcionInvalida>([&] { Leer(std::move(args)); });
   }
-  fs::path dir_;
+  rtl::testing::TempDir tmp_{"vespro-opc"};
+  fs::path dir_{tmp_.Path()};
 };
 
 TEST_F(OpcionesTest, SessionFromOptions) {

@@ -35,6 +35,7 @@
 #include "platform/qt/report/PreviewWindow.h"
 #include "platform/qt/report/QtReport.h"
 #include "platform/vcl/Forms.h"
+#include "tests/platform/rtl/TempDir.h"
 
 namespace host {
 namespace {
@@ -45,9 +46,8 @@ class VentanaTest : public ::testing::Test {
  protected:
   // A laptop's screen, 1280 x 800, on the offscreen platform.
   static void SetUpTestSuite() {
-    static const std::string pantalla =
-        (fs::temp_directory_path() / ("vespro-pantalla-" + std::to_string(::getpid()) + ".json"))
-            .string();
+    static const rtl::testing::TempDir carpeta("vespro-pantalla");
+    static const std::string pantalla = carpeta / "pantalla.json";
     std::ofstream(pantalla) << R"({"screens": [{"name": "laptop", "x": 0, "y": 0, "width": 1280,)"
                                R"( "height": 800, "logicalDpi": 96}]})";
     static std::string plataforma = "offscreen:configfile=" + pantalla;
@@ -59,8 +59,6 @@ class VentanaTest : public ::testing::Test {
     qtreport::InstallReportBackend();
   }
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("vespro-ventana-" + std::to_string(::getpid()));
-    fs::create_directories(dir_);
     o_.Demo = true;
     o_.Base = (dir_ / "demo.db").string();
     o_.Modo = TModo::Ventana;
@@ -68,12 +66,9 @@ class VentanaTest : public ::testing::Test {
     std::ostringstream ignorar;
     PrepararBase(o_, ignorar);
   }
-  void TearDown() override {
-    appserver::SetDatabasePath("");
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-  fs::path dir_;
+  void TearDown() override { appserver::SetDatabasePath(""); }
+  rtl::testing::TempDir tmp_{"vespro-ventana"};
+  fs::path dir_{tmp_.Path()};
   TOpciones o_;
 };
 

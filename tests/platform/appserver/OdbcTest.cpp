@@ -444,29 +444,21 @@ TEST_F(OdbcServer, BuscarFechaServidorAsksTheServersClock) {
 TEST_F(OdbcServer, ARefusedLoginNamesTheSourceAndNotThePassword) {
   OdbcSettings s = pg_->Settings();
   s.Password = "clave-equivocada";
-  try {
-    OdbcAppServer server(s);
-    FAIL() << "logged in with a wrong password";
-  } catch (const rtl::EDatabaseError& e) {
-    std::string m = e.what();
-    EXPECT_NE(m.find("El origen de datos 'PostgreSQL Unicode' rechazó el inicio de sesión"),
-              std::string::npos)
-        << m;
-    EXPECT_EQ(m.find("clave-equivocada"), std::string::npos) << m;
-  }
+  const std::string m =
+      rtl::testing::ErrorText<rtl::EDatabaseError>([&] { OdbcAppServer server(s); });
+  EXPECT_NE(m.find("El origen de datos 'PostgreSQL Unicode' rechazó el inicio de sesión"),
+            std::string::npos)
+      << m;
+  EXPECT_EQ(m.find("clave-equivocada"), std::string::npos) << m;
 }
 
 TEST_F(OdbcServer, AStatementOverItsTimeFailsInsteadOfHanging) {
   OdbcAppServer server(pg_->Settings(1));
-  try {
-    server.GetRecords("DtsPConsulta", "SELECT pg_sleep(5)", {});
-    FAIL() << "the statement ran past its time";
-  } catch (const rtl::EDatabaseError& e) {
-    std::string m = e.what();
-    EXPECT_NE(m.find("El proveedor 'DtsPConsulta'"), std::string::npos) << m;
-    EXPECT_NE(m.find("no respondió en el tiempo de espera"), std::string::npos) << m;
-    EXPECT_NE(m.find("'PostgreSQL Unicode'"), std::string::npos) << m;
-  }
+  const std::string m = rtl::testing::ErrorText<rtl::EDatabaseError>(
+      [&] { server.GetRecords("DtsPConsulta", "SELECT pg_sleep(5)", {}); });
+  EXPECT_NE(m.find("El proveedor 'DtsPConsulta'"), std::string::npos) << m;
+  EXPECT_NE(m.find("no respondió en el tiempo de espera"), std::string::npos) << m;
+  EXPECT_NE(m.find("'PostgreSQL Unicode'"), std::string::npos) << m;
   // The connection goes on serving.
   EXPECT_EQ(server.GetRecords("DtsPConsulta", "SELECT 1 AS UNO", {}).Rows.size(), 1u);
 }
@@ -499,18 +491,14 @@ TEST(OdbcLostConnection, AStoppedServerFailsClearlyAndChangesNothing) {
   ASSERT_EQ(server.GetRecords("DtsPGnEmpre", "SELECT COD_EMPR FROM GN_EMPRE", {}).Rows.size(), 2u);
 
   ASSERT_EQ(std::system(stop.cmd.c_str()), 0);
-  try {
-    server.GetRecords("DtsPGnEmpre", "SELECT COD_EMPR FROM GN_EMPRE", {});
-    FAIL() << "read from a stopped server";
-  } catch (const rtl::EDatabaseError& e) {
-    std::string m = e.what();
-    EXPECT_NE(m.find("El proveedor 'DtsPGnEmpre'"), std::string::npos) << m;
-    EXPECT_TRUE(m.find("se perdió la conexión con el origen de datos 'PostgreSQL Unicode'") !=
-                    std::string::npos ||
-                m.find("No se pudo conectar con el origen de datos 'PostgreSQL Unicode'") !=
-                    std::string::npos)
-        << m;
-  }
+  const std::string m = rtl::testing::ErrorText<rtl::EDatabaseError>(
+      [&] { server.GetRecords("DtsPGnEmpre", "SELECT COD_EMPR FROM GN_EMPRE", {}); });
+  EXPECT_NE(m.find("El proveedor 'DtsPGnEmpre'"), std::string::npos) << m;
+  EXPECT_TRUE(m.find("se perdió la conexión con el origen de datos 'PostgreSQL Unicode'") !=
+                  std::string::npos ||
+              m.find("No se pudo conectar con el origen de datos 'PostgreSQL Unicode'") !=
+                  std::string::npos)
+      << m;
   Variant out;
   std::string error;
   EXPECT_EQ(server.Call("EjecutarSQL",

@@ -10,6 +10,7 @@
 #include "platform/appserver/SqliteAppServer.h"
 #include "platform/rtl/Exception.h"
 #include "tests/platform/appserver/ServerTestSupport.h"
+#include "tests/platform/rtl/ExpectError.h"
 #include "tests/platform/rtl/TempDir.h"
 
 namespace appserver {
@@ -117,6 +118,47 @@ TEST_F(OracleEmulationTest, EmptyTextReachesTheTextAsNull) {
   // A text of no characters that an expression gives is NULL too.
   EXPECT_TRUE(Scalar("SUBSTR('abc', 5)").IsNull());
   EXPECT_TRUE(Scalar("TRIM('   ')").IsNull());
+}
+
+// The upgrade of such a file is one transaction: a table it cannot change stops it with that
+// table's error, and the tables it changed before are as they were.
+TEST(OracleEmulationFile, AnUpgradeThatFailsHalfwayLeavesTheFileAsItWasAndSaysWhy) {
+  TempDir dir;
+  const std::string path = dir.File("old.db");
+  { Database db(path); }
+  const std::string fila =
+      " (COD_EMPR, COD_EMPL, NRO_CONT, COD_CONC, TIP_NOMI, FEC_ACUM, IND_PRO8) VALUES (1, 10, "
+      "'C-1', 4, 'D', '2026-11-30', '')";
+  {
+    RawDb raw(path);
+    // NM_ACUMU comes before NM_PRENO: its empty text is cleared before NM_PRENO refuses.
+    for (const char* t : {"NM_ACUMU", "NM_PRENO"}) {
+      ASSERT_EQ(raw.Exec(std::string("DROP TRIGGER ") + t + "_ORACLE_INS"), SQLITE_OK);
+      ASSERT_EQ(raw.Exec(std::string("INSERT INTO ") + t + fila), SQLITE_OK);
+    }
+    ASSERT_EQ(raw.Exec("CREATE TRIGGER PRUEBA_BLOQUEO BEFORE UPDATE ON NM_PRENO BEGIN "
+                       "SELECT RAISE(ABORT, 'fila bloqueada'); END"),
+              SQLITE_OK);
+  }
+  EXPECT_EQ(rtl::testing::ErrorText<rtl::EDatabaseError>([&] { Database db(path); }),
+            "Error de base de datos: fila bloqueada");
+  RawDb raw(path);
+  auto count = [&](const std::string& sql) {
+    sqlite3_stmt* st = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(raw.db, sql.c_str(), -1, &st, nullptr), SQLITE_OK) << sql;
+    const int n = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int(st, 0) : -1;
+    sqlite3_finalize(st);
+    return n;
+  };
+  EXPECT_EQ(count("SELECT COUNT(*) FROM NM_ACUMU WHERE IND_PRO8 = ''"), 1);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger' AND name IN "
+                  "('NM_ACUMU_ORACLE_INS', 'NM_PRENO_ORACLE_INS')"),
+            0);
+  // Without the obstacle the same file upgrades.
+  ASSERT_EQ(raw.Exec("DROP TRIGGER PRUEBA_BLOQUEO"), SQLITE_OK);
+  Database db(path);
+  EXPECT_TRUE(oracle::HasOracleTriggers(db));
+  EXPECT_EQ(count("SELECT COUNT(*) FROM NM_ACUMU WHERE IND_PRO8 IS NULL"), 1);
 }
 
 TEST(OracleEmulationFile, AFileWithoutTheTriggersGetsThemAndLosesItsStoredEmptyTexts) {

@@ -8,6 +8,7 @@
 
 #include "ReportFixture.h"
 #include "tests/platform/rtl/ExpectError.h"
+#include "tests/platform/rtl/TempDir.h"
 
 namespace report::testing {
 namespace {
@@ -59,15 +60,10 @@ class OutputTest : public ReportTest {
     Load(kSmall);
     rep = Get<TfrxReport>("Rep");
     ASSERT_TRUE(rep->PrepareReport());
-    dir = fs::temp_directory_path() / ("vespro_report_out_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-  }
-  void TearDown() override {
-    fs::remove_all(dir);
-    ReportTest::TearDown();
   }
   TfrxReport* rep = nullptr;
-  fs::path dir;
+  rtl::testing::TempDir tmp_{"vespro_report_out"};
+  fs::path dir{tmp_.Path()};
 };
 
 TEST_F(OutputTest, PreparedReportSurvivesTheFile) {
@@ -205,12 +201,8 @@ TEST_F(OutputTest, SinkExportsEachPreviewThroughTheOwnersFilters) {
   EXPECT_EQ(ReadAll((dir / "001-Rep.rtf").string()).rfind("{\\rtf1", 0), 0u);
   // The PDF among them needs the back-end that draws it.
   SetPreviewSinkExports({"pdf"});
-  try {
-    rep->ShowReport();
-    ADD_FAILURE() << "no PDF back-end";
-  } catch (const EReportError& e) {
-    EXPECT_STREQ(e.what(), "La exportación a PDF no está disponible");
-  }
+  EXPECT_EQ(rtl::testing::ErrorText<EReportError>([&] { rep->ShowReport(); }),
+            "La exportación a PDF no está disponible");
   // Clearing the sink forgets the formats.
   ClearPreviewSink();
   SetPreviewSinkDirectory(dir.string());

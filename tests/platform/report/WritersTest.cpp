@@ -18,6 +18,8 @@
 #include "platform/report/Model.h"
 #include "platform/report/TextGrid.h"
 #include "platform/report/Writers.h"
+#include "tests/platform/rtl/ExpectError.h"
+#include "tests/platform/rtl/TempDir.h"
 
 namespace report {
 namespace {
@@ -278,7 +280,8 @@ TEST(OdfExportTest, FilterTakesItsSettingsAndWritesTheFile) {
   TReportExportFilter f;
   f.FormatName = "ODS";
   f.Settings = {{"Creator", "Vespro"}, {"Language", "en"}, {"Background", "false"}};
-  f.FileName = ::testing::TempDir() + "/vespro_filter.ods";
+  const rtl::testing::TempDir tmp("vespro_filter");
+  f.FileName = tmp / "filter.ods";
   f.Export(Sample());
   std::ifstream in(f.FileName, std::ios::binary);
   std::ostringstream s;
@@ -287,7 +290,6 @@ TEST(OdfExportTest, FilterTakesItsSettingsAndWritesTheFile) {
   // Background off: no cell carries a fill.
   EXPECT_EQ(ByName(Unzip(s.str()))["content.xml"].data.find("fo:background-color"),
             std::string::npos);
-  std::remove(f.FileName.c_str());
 }
 
 // Texts of two items that touch keep a blank between them; runs of one text join.
@@ -314,7 +316,8 @@ std::string ReadFile(const std::string& path) {
 }
 
 TEST(SheetExportTest, WorkbookHasPageBreaksOrSheetsAsTheSettingSays) {
-  const std::string path = ::testing::TempDir() + "/vespro_sheet.xlsx";
+  const rtl::testing::TempDir tmp("vespro_sheet");
+  const std::string path = tmp / "sheet.xlsx";
   XlsxExportOptions o;
   o.Author = "Vespro";
   ExportXlsx(Sample(), path, o);
@@ -342,7 +345,6 @@ TEST(SheetExportTest, WorkbookHasPageBreaksOrSheetsAsTheSettingSays) {
   auto m2 = ByName(Unzip(ReadFile(path)));
   EXPECT_EQ(m2.count("xl/worksheets/sheet2.xml"), 1u);
   EXPECT_EQ(m2["xl/worksheets/sheet1.xml"].data.find("rowBreaks"), std::string::npos);
-  std::remove(path.c_str());
 }
 
 TEST(SheetExportTest, XmlSpreadsheetIsOneWorksheetUnlessSplit) {
@@ -466,21 +468,13 @@ TEST(DotMatrixTest, PagesAreTextBetweenTheModelsCodes) {
   euro.Pages.emplace_back();
   euro.Pages[0].Items.emplace_back(Label("Año € 5", 0, 15));
   EXPECT_EQ(DotMatrixJob(euro, DotMatrixModel(1)), "A\xA4o ? 5\r\n\f");
-  try {
-    DotMatrixModel(7);
-    ADD_FAILURE() << "model 7";
-  } catch (const EReportError& e) {
-    EXPECT_STREQ(e.what(), "Modelo de impresora de matriz de puntos desconocido: 7");
-  }
+  EXPECT_EQ(rtl::testing::ErrorText<EReportError>([] { DotMatrixModel(7); }),
+            "Modelo de impresora de matriz de puntos desconocido: 7");
 }
 
 class DotMatrixFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("vespro_matriz_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir_);
     filter_.SetName("frxMatrizPun");
     filter_.SetFormatName("DotMatrix");
     filter_.Settings = {{"PrinterModel", "0"},
@@ -488,7 +482,6 @@ class DotMatrixFileTest : public ::testing::Test {
                         {"ToFile", "false"},
                         {"SettingsFromIni", "true"}};
   }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
   std::string Ini(const std::string& text) {
     const std::string p = (dir_ / "matriz.ini").string();
     std::ofstream(p) << text;
@@ -498,7 +491,8 @@ class DotMatrixFileTest : public ::testing::Test {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
-  std::filesystem::path dir_;
+  rtl::testing::TempDir tmp_{"vespro_matriz"};
+  std::filesystem::path dir_{tmp_.Path()};
   TReportExportFilter filter_;
 };
 
@@ -519,13 +513,8 @@ TEST_F(DotMatrixFileTest, TheSettingsFileChoosesQueueModelTableAndCodes) {
   filter_.Settings["SettingsFromIni"] = "true";
   EXPECT_EQ(DotMatrixSettingsOf(filter_, (dir_ / "no-existe.ini").string()).PrinterModel, 0);
   const std::string malo = Ini("[Modelo0]\nFin=1B 4\n");
-  try {
-    DotMatrixSettingsOf(filter_, malo);
-    ADD_FAILURE() << "odd number of digits";
-  } catch (const EReportError& e) {
-    EXPECT_EQ(std::string(e.what()),
-              "Códigos de control no válidos en " + malo + " [Modelo0] Fin: '1B 4'");
-  }
+  EXPECT_EQ(rtl::testing::ErrorText<EReportError>([&] { DotMatrixSettingsOf(filter_, malo); }),
+            "Códigos de control no válidos en " + malo + " [Modelo0] Fin: '1B 4'");
 }
 
 // With ToFile the job's bytes go to the filter's file; a print server that is not there is a
@@ -537,12 +526,9 @@ TEST_F(DotMatrixFileTest, ToFileWritesTheJobAndAMissingServerIsAFailure) {
   filter_.Export(Sample());
   EXPECT_EQ(Read(filter_.FileName), DotMatrixJob(Sample(), DotMatrixModel(0)));
   cupsSetServer((dir_ / "no-hay-servidor.sock").c_str());
-  try {
-    SendRawJob("matriz", "Liquidación", "x");
-    ADD_FAILURE() << "no server";
-  } catch (const EReportError& e) {
-    EXPECT_EQ(std::string(e.what()).rfind("No se pudo imprimir en matriz: ", 0), 0u) << e.what();
-  }
+  const std::string sinServidor =
+      rtl::testing::ErrorText<EReportError>([] { SendRawJob("matriz", "Liquidación", "x"); });
+  EXPECT_EQ(sinServidor.rfind("No se pudo imprimir en matriz: ", 0), 0u) << sinServidor;
   cupsSetServer(nullptr);
   ::unsetenv("VESPRO_DOT_MATRIX_SETTINGS");
 }
@@ -571,12 +557,9 @@ TEST_F(DotMatrixFileTest, TheRawJobReachesTheQueueUnchanged) {
     got = Read(device);
   }
   EXPECT_EQ(got, expected);
-  try {
-    SendRawJob("no-existe", "Liquidación", expected);
-    ADD_FAILURE() << "unknown queue";
-  } catch (const EReportError& e) {
-    EXPECT_EQ(std::string(e.what()).rfind("No se pudo imprimir en no-existe: ", 0), 0u) << e.what();
-  }
+  const std::string sinCola = rtl::testing::ErrorText<EReportError>(
+      [&] { SendRawJob("no-existe", "Liquidación", expected); });
+  EXPECT_EQ(sinCola.rfind("No se pudo imprimir en no-existe: ", 0), 0u) << sinCola;
   cupsSetServer(nullptr);
   ::unsetenv("VESPRO_DOT_MATRIX_SETTINGS");
 }

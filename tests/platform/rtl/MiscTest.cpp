@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "platform/rtl/Colors.h"
 #include "platform/rtl/CommandLine.h"
@@ -70,6 +72,53 @@ TEST(ScopeGuards, RestoreOnEveryExitOrOnFailureOnly) {
       },
       EDatabaseError);
   EXPECT_EQ(undone, 1);
+}
+
+// A closing action that can fail: its own error reaches the caller when nothing else is on its
+// way, and gives way to the first error otherwise; it runs either way.
+TEST(ScopeGuards, AFinallyActionReportsItsOwnErrorOnlyWhenNoOtherIsLeaving) {
+  int closed = 0;
+  auto run = [&](bool fail, bool closeFails) {
+    Finally close([&] {
+      ++closed;
+      if (closeFails) throw EDatabaseError("al cerrar");
+    });
+    if (fail) throw EDatabaseError("primero");
+  };
+  const struct {
+    bool fail, closeFails;
+    const char* error;  // what the caller sees ("" for nothing)
+  } casos[] = {
+      {false, false, ""},
+      {false, true, "al cerrar"},
+      {true, false, "primero"},
+      {true, true, "primero"},
+  };
+  for (const auto& c : casos) {
+    const int before = closed;
+    std::string seen;
+    try {
+      run(c.fail, c.closeFails);
+    } catch (const EDatabaseError& e) {
+      seen = e.what();
+    }
+    EXPECT_EQ(seen, c.error) << c.fail << c.closeFails;
+    EXPECT_EQ(closed, before + 1) << c.fail << c.closeFails;
+  }
+  // Two in one scope: the later one's error leaves, the earlier one still runs and is dropped.
+  std::vector<int> order;
+  EXPECT_EQ(testing::ErrorText<EDatabaseError>([&] {
+              Finally first([&] {
+                order.push_back(1);
+                throw EDatabaseError("uno");
+              });
+              Finally second([&] {
+                order.push_back(2);
+                throw EDatabaseError("dos");
+              });
+            }),
+            "dos");
+  EXPECT_EQ(order, (std::vector<int>{2, 1}));
 }
 
 TEST(TestFolders, EachIsItsOwnAndOneThatCannotBeMadeStopsTheTest) {

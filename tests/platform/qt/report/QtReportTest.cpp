@@ -19,6 +19,7 @@
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/Stream.h"
 #include "tests/platform/rtl/ExpectError.h"
+#include "tests/platform/rtl/TempDir.h"
 
 namespace qtreport {
 namespace {
@@ -135,18 +136,16 @@ class QtReportTest : public ::testing::Test {
       t->AddRow({1000 + i, names[i % 5], 1250.5 * i, i % 7 == 0 ? "Cesantías pendientes" : "ñ"});
     rtl::StreamLoader::Load(&module, kTemplate, "qt-test");
     rep = dynamic_cast<report::TfrxReport*>(module.FindComponent("frxListado"));
-    dir = fs::temp_directory_path() / ("vespro_qtreport_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
   }
   void TearDown() override {
     report::ClearPreviewSink();
     report::CurrentPrinter() = report::PrinterSetting{};
     rtl::SetClock(nullptr);
-    fs::remove_all(dir);
   }
   Module module;
   report::TfrxReport* rep = nullptr;
-  fs::path dir;
+  rtl::testing::TempDir tmp_{"vespro_qtreport"};
+  fs::path dir{tmp_.Path()};
 };
 
 TEST_F(QtReportTest, ArialMeasuresAsLiberationSans) {
@@ -386,13 +385,10 @@ components:
   w.ExportTo((dir / "vista.gif").string());
   EXPECT_EQ(ReadAll((dir / "vista_3.gif").string()).rfind("GIF89a", 0), 0u);
   for (const char* no : {"vista.rtf", "vista.png", "vista.txt"}) {
-    try {
-      w.ExportTo((dir / no).string());
-      ADD_FAILURE() << no;
-    } catch (const report::EReportError& e) {
-      EXPECT_EQ(std::string(e.what()), "Formato de exportación no disponible: " +
-                                           fs::path(no).extension().string().substr(1));
-    }
+    EXPECT_EQ(
+        rtl::testing::ErrorText<report::EReportError>([&] { w.ExportTo((dir / no).string()); }),
+        "Formato de exportación no disponible: " + fs::path(no).extension().string().substr(1))
+        << no;
   }
   // A failure of the export reaches the caller, and leaves no file.
   EXPECT_THROW(w.ExportTo((dir / "no" / "existe.xlsx").string()), rtl::EInOutError);
