@@ -109,7 +109,8 @@ class BaseDemo : public ::testing::Test {
     appserver::ServerRegistry::Instance().Register(guid, nombre, std::move(fabrica));
     deshacer_.Agregar([guid] { appserver::ServerRegistry::Instance().Unregister(guid); });
   }
-  // The variable's present value comes back at the end; `Poner` also gives it one now.
+  // The variable's present value comes back at the end; `Poner` also gives it one now. For the
+  // process's variables (globals, the application object's), which outlive the test object.
   template <class T>
   void Conservar(T& variable) {
     deshacer_.Agregar([&variable, antes = variable] { variable = antes; });
@@ -119,7 +120,8 @@ class BaseDemo : public ::testing::Test {
     Conservar(variable);
     variable = std::forward<U>(valor);
   }
-  // Runs when the test ends, before the settings registered earlier are put back.
+  // Runs when the test ends, before the settings registered earlier are put back. The test
+  // object's own parts are gone by then: an action names no member of it.
   void AlTerminar(std::function<void()> accion) { deshacer_.Agregar(std::move(accion)); }
 
   void Ejecutar(const std::string& sql) {

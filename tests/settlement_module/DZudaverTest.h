@@ -76,16 +76,6 @@ class DZudaverTest : public zudaver_test::BaseDemo {
     gStTipoNomi = "'D'";
     gSmPaisEmpr = 1;
 
-    // Freed when the test ends, before the server goes: the settlement data module first, the
-    // general library's last.
-    AlTerminar([this] {
-      delete DtmZudaver;
-      DtmZudaver = nullptr;
-      delete forma;
-      forma = nullptr;
-      delete DtmGnLibre;
-      DtmGnLibre = nullptr;
-    });
     DtmGnLibre = vcl::Create<TDtmGnLibre>(nullptr);
     DtmZudaver = vcl::Create<TDtmZudaver>(nullptr);
     dm = DtmZudaver;
@@ -95,6 +85,15 @@ class DZudaverTest : public zudaver_test::BaseDemo {
     dm->gStFiltQryEmpleado = dm->QryEmpleado->Filter();
     disenio_ = dm->QryEmpleado->CommandText();
     AbrirEmpresa(1);
+  }
+  // Freed before the server and the settings go back: the settlement data module first, the
+  // general library's last.
+  ~DZudaverTest() override {
+    delete DtmZudaver;
+    DtmZudaver = nullptr;
+    delete forma;
+    delete DtmGnLibre;
+    DtmGnLibre = nullptr;
   }
 
   // What the company change opens: the parameter and lookup datasets of the company.
