@@ -14,6 +14,7 @@
 #include "platform/report/Output.h"
 #include "platform/rtl/AtomicFile.h"
 #include "platform/rtl/CommandLine.h"
+#include "platform/rtl/FormatSettings.h"
 #include "platform/vcl/Forms.h"
 
 namespace {
@@ -59,6 +60,7 @@ int main(int argc, char** argv) {
   }
   try {
     host::PrepararBase(o, std::cout);
+    rtl::LoadCurrentFormatSettings();  // a bad regional file is refused before the run
   } catch (const std::exception& e) {
     std::cerr << "vespro: " << e.what() << "\n";
     return 1;

@@ -2,11 +2,14 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <optional>
 
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/IniFile.h"
+#include "platform/rtl/Paths.h"
 #include "platform/rtl/ScopeGuard.h"
 
 namespace rtl {
@@ -39,6 +42,12 @@ std::string Trimmed(const std::string& s) {
   return s.substr(b, e - b + 1);
 }
 
+[[noreturn]] void BadValue(const TIniFile& ini, const char* key, const std::string& value,
+                           const std::string& form) {
+  throw EConvertError("El valor '" + value + "' de " + key + " en " + ini.FileName() + " no es " +
+                      form);
+}
+
 template <size_t N>
 void ReadNames(const TIniFile& ini, const char* key, std::array<std::string, N>& names) {
   if (!ini.ValueExists("Regional", key)) return;
@@ -57,10 +66,8 @@ void ReadNames(const TIniFile& ini, const char* key, std::array<std::string, N>&
     if (comma == std::string::npos) break;
     start = comma + 1;
   }
-  if (count != N) {
-    throw EConvertError(std::string("Regional setting ") + key + " must list " + std::to_string(N) +
-                        " names separated by commas");
-  }
+  if (count != N)
+    BadValue(ini, key, list, "una lista de " + std::to_string(N) + " nombres separados por comas");
   names = out;
 }
 
@@ -73,10 +80,8 @@ void ReadChar(const TIniFile& ini, const char* key, char& c, bool allowEmpty) {
     c = '\0';
     return;
   }
-  if (v.size() != 1 || static_cast<unsigned char>(v[0]) >= 0x80) {
-    throw EConvertError(std::string("Regional setting ") + key +
-                        " must be a single ASCII character, not '" + v + "'");
-  }
+  if (v.size() != 1 || static_cast<unsigned char>(v[0]) >= 0x80)
+    BadValue(ini, key, v, "un solo carácter ASCII");
   c = v[0];
 }
 
@@ -89,11 +94,17 @@ void ReadNumber(const TIniFile& ini, const char* key, int lo, int hi, int& out) 
   std::string v = Trimmed(ini.ReadString("Regional", key, ""));
   char* end = nullptr;
   long n = std::strtol(v.c_str(), &end, 10);
-  if (v.empty() || *end != '\0' || n < lo || n > hi) {
-    throw EConvertError(std::string("Regional setting ") + key + " must be a number from " +
-                        std::to_string(lo) + " to " + std::to_string(hi) + ", not '" + v + "'");
-  }
+  if (v.empty() || *end != '\0' || n < lo || n > hi)
+    BadValue(ini, key, v, "un número de " + std::to_string(lo) + " a " + std::to_string(hi));
   out = static_cast<int>(n);
+}
+
+// Whether the settings path was named (by the environment or SetFormatSettingsPath) rather
+// than being the per-user default, which may well be absent.
+bool PathNamed() {
+  if (PathOverride()) return true;
+  const char* env = std::getenv("VESPRO_REGIONAL_SETTINGS");
+  return env && *env;
 }
 
 }  // namespace
@@ -123,10 +134,22 @@ std::string FormatSettingsPath() {
   return PathOverride() ? *PathOverride() : DefaultFormatSettingsPath();
 }
 
-FormatSettings LoadFormatSettings(const std::string& path) {
+FormatSettings LoadFormatSettings(const std::string& path, bool mustExist) {
   FormatSettings fs;
+  std::error_code ec;
+  const std::filesystem::path resolved = ResolvePath(path);
+  const std::filesystem::file_status st = std::filesystem::status(resolved, ec);
+  if (!std::filesystem::exists(st)) {
+    if (!mustExist) return fs;
+    throw EConvertError("No existe el archivo de configuración regional " + path);
+  }
+  if (!std::filesystem::is_regular_file(st) || !std::ifstream(resolved).good())
+    throw EConvertError("No se puede leer el archivo de configuración regional " + path);
   TIniFile ini(path);
-  if (!ini.Exists()) return fs;
+  if (ini.ErrorLine() != 0) {
+    throw EConvertError("El archivo de configuración regional " + path +
+                        " tiene un error en la línea " + std::to_string(ini.ErrorLine()));
+  }
   ReadText(ini, "CurrencyString", fs.CurrencyString);
   int n = fs.CurrencyFormat;
   ReadNumber(ini, "CurrencyFormat", 0, 3, n);
@@ -142,7 +165,8 @@ FormatSettings LoadFormatSettings(const std::string& path) {
   ReadChar(ini, "DateSeparator", fs.DateSeparator, false);
   ReadChar(ini, "TimeSeparator", fs.TimeSeparator, false);
   if (fs.DecimalSeparator == fs.ThousandSeparator) {
-    throw EConvertError("Regional settings: the decimal and thousands separators are the same");
+    throw EConvertError("El separador decimal y el de miles de " + path + " son el mismo: '" +
+                        std::string(1, fs.DecimalSeparator) + "'");
   }
   ReadText(ini, "ShortDateFormat", fs.ShortDateFormat);
   ReadText(ini, "LongDateFormat", fs.LongDateFormat);
@@ -166,10 +190,14 @@ const FormatSettings& CurrentFormatSettings() {
       // A malformed file raises once; after that the defaults stand.
       rtl::ScopeExit loaded([&cur] { cur.Loaded.store(true, std::memory_order_release); });
       rtl::ScopeFailure defaults([&cur] { cur.Value = FormatSettings{}; });
-      cur.Value = LoadFormatSettings(FormatSettingsPath());
+      cur.Value = LoadFormatSettings(FormatSettingsPath(), PathNamed());
     }
   }
   return cur.Value;
+}
+
+void LoadCurrentFormatSettings() {
+  SetCurrentFormatSettings(LoadFormatSettings(FormatSettingsPath(), PathNamed()));
 }
 
 void SetCurrentFormatSettings(const FormatSettings& fs) {

@@ -46,7 +46,8 @@ struct FormatSettings {
 };
 
 // The current settings, read by every formatting and parsing function that takes none. The
-// first call loads them from the settings file when there is one (see below), else the defaults.
+// first call loads them from the settings file when there is one (see below), else the defaults;
+// a bad file raises once, and the defaults stand after that.
 const FormatSettings& CurrentFormatSettings();
 // Replaces the current settings (tests, or a host that reads its own). Not thread-safe: call it
 // before work starts, as the original's global settings.
@@ -62,8 +63,13 @@ void SetCurrentFormatSettings(const FormatSettings& fs);
 std::string DefaultFormatSettingsPath();
 void SetFormatSettingsPath(const std::string& path);  // empty restores the default
 std::string FormatSettingsPath();
-// Reads a settings file over the defaults; a missing file gives the defaults. A present file
-// with a malformed value raises EConvertError naming the key.
-FormatSettings LoadFormatSettings(const std::string& path);
+// Reads a settings file over the defaults. A missing file gives the defaults unless mustExist;
+// a missing file that must exist, a file that cannot be read, a malformed line (by its number)
+// or value (by its key) raise EConvertError naming the file.
+FormatSettings LoadFormatSettings(const std::string& path, bool mustExist = false);
+// Reads the settings file now and makes it current, so that a program refuses a bad one before
+// it starts work rather than at its first number. A path named by $VESPRO_REGIONAL_SETTINGS or
+// SetFormatSettingsPath must exist; the per-user default may be absent.
+void LoadCurrentFormatSettings();
 
 }  // namespace rtl

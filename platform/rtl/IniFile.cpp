@@ -46,6 +46,7 @@ int TIniFile::Handler(void* user, const char* section, const char* name, const c
 void TIniFile::Reload() {
   sections_.clear();
   index_.clear();
+  errorLine_ = 0;
   exists_ = FileExists(fileName_);
   if (!exists_) return;
   std::string bytes = ReadFileBytes(fileName_);
@@ -67,7 +68,8 @@ void TIniFile::Parse(const std::string& utf8) {
     text += c;
   }
   // A NUL would end the parser's text early; the original's reader stops there as well.
-  ini_parse_string(text.c_str(), &TIniFile::Handler, this);
+  const int error = ini_parse_string(text.c_str(), &TIniFile::Handler, this);
+  if (error > 0) errorLine_ = error;
 }
 
 TIniFile TIniFile::FromText(std::string_view text, std::string fileName) {

@@ -23,6 +23,8 @@ class TIniFile {
 
   const std::string& FileName() const { return fileName_; }
   bool Exists() const { return exists_; }  // whether the file was there when read
+  // The number of the first malformed line (skipped when reading), 0 when every line was sound.
+  int ErrorLine() const { return errorLine_; }
   void Reload();
 
   std::string ReadString(const std::string& section, const std::string& key,
@@ -51,6 +53,7 @@ class TIniFile {
 
   std::string fileName_;
   bool exists_ = false;
+  int errorLine_ = 0;
   std::vector<Section> sections_;
   std::map<std::string, size_t> index_;  // folded section name -> position
 };

@@ -310,6 +310,28 @@ TEST_F(Vespro, TheExitCodeAndStderrSayHowTheRunEnded) {
 }
 
 // A mistyped or empty database is refused, never created or filled silently.
+// A mistyped VESPRO_REGIONAL_SETTINGS or a broken line in the file stops the run before the
+// module starts, instead of printing every figure with the defaults.
+TEST_F(Vespro, AMissingOrBrokenRegionalFileIsRefused) {
+  const fs::path mal = dir_ / "regionl.ini";
+  std::ofstream(dir_ / "roto.ini") << "[Regional]\nDecimalSeparator=,\nThousandSeparator .\n";
+  const struct {
+    fs::path archivo;
+    std::string error;
+  } casos[] = {
+      {mal, "vespro: No existe el archivo de configuración regional " + mal.string() + "\n"},
+      {dir_ / "roto.ini", "vespro: El archivo de configuración regional " +
+                              (dir_ / "roto.ini").string() + " tiene un error en la línea 3\n"},
+  };
+  for (const auto& c : casos) {
+    const TSalida s = Ejecutar({"--batch", "--demo", "--database", Base()},
+                               "VESPRO_REGIONAL_SETTINGS=" + Comillas(c.archivo.string()) + " ");
+    EXPECT_EQ(s.rc, 1) << c.archivo;
+    EXPECT_EQ(s.err, c.error);
+    EXPECT_EQ(s.out.find("Forma principal"), std::string::npos) << s.out;  // no module loaded
+  }
+}
+
 TEST_F(Vespro, AMissingOrEmptyDatabaseIsRefused) {
   const fs::path mal = dir_ / "nomina" / "nomna.db";
   const TSalida a = Ejecutar({"--batch", "--database", mal.string()});

@@ -233,10 +233,48 @@ TEST(RegionalSettings, ReadFromTheSettingsFile) {
   SetFormatSettingsPath(dir / "regional.ini");
   EXPECT_EQ(CurrentFormatSettings().DecimalSeparator, ',');
   EXPECT_EQ(FloatToStr(2.5), "2,5");
-  SetFormatSettingsPath(dir / "missing.ini");
-  EXPECT_EQ(CurrentFormatSettings().DecimalSeparator, '.');
   SetFormatSettingsPath("");
   SetCurrentFormatSettings(saved);
+}
+
+// A file the user named and mistyped, or one that cannot be read or parsed, is refused by name
+// rather than leaving the defaults in place unnoticed; only the per-user default may be absent.
+TEST(RegionalSettings, AMissingUnreadableOrBrokenFileIsRefusedByName) {
+  rtl::testing::TempDir dir;
+  const std::string missing = dir / "regionl.ini";
+  EXPECT_EQ(LoadFormatSettings(missing).DecimalSeparator, '.');
+  std::filesystem::create_directory(dir / "carpeta.ini");
+  dir.Put("roto.ini", "[Regional]\nDecimalSeparator=,\nThousandSeparator .\n");
+  dir.Put("seccion.ini", "[Regional\nDecimalSeparator=,\n");
+  struct Case {
+    std::string path, message;
+  } cases[] = {
+      {missing, "No existe el archivo de configuración regional " + missing},
+      {dir / "carpeta.ini",
+       "No se puede leer el archivo de configuración regional " + (dir / "carpeta.ini")},
+      {dir / "roto.ini", "El archivo de configuración regional " + (dir / "roto.ini") +
+                             " tiene un error en la línea 3"},
+      {dir / "seccion.ini", "El archivo de configuración regional " + (dir / "seccion.ini") +
+                                " tiene un error en la línea 1"},
+  };
+  const FormatSettings saved = CurrentFormatSettings();
+  rtl::ScopeExit restore([&saved] {
+    SetFormatSettingsPath("");
+    SetCurrentFormatSettings(saved);
+  });
+  for (const Case& c : cases) {
+    EXPECT_EQ(rtl::testing::ErrorText<EConvertError>([&] { LoadFormatSettings(c.path, true); }),
+              c.message);
+    SetFormatSettingsPath(c.path);
+    EXPECT_EQ(rtl::testing::ErrorText<EConvertError>([] { LoadCurrentFormatSettings(); }),
+              c.message);
+  }
+  // The same path given through the environment must exist as well.
+  ::setenv("VESPRO_REGIONAL_SETTINGS", missing.c_str(), 1);
+  rtl::ScopeExit unset([] { ::unsetenv("VESPRO_REGIONAL_SETTINGS"); });
+  SetFormatSettingsPath("");
+  EXPECT_EQ(rtl::testing::ErrorText<EConvertError>([] { LoadCurrentFormatSettings(); }),
+            "No existe el archivo de configuración regional " + missing);
 }
 
 TEST(RegionalSettings, MalformedValuesAreRefusedByName) {
@@ -245,18 +283,19 @@ TEST(RegionalSettings, MalformedValuesAreRefusedByName) {
     const char* body;
     const char* message;
   } cases[] = {
-      {"CurrencyFormat=7", "Regional setting CurrencyFormat must be a number from 0 to 3, not '7'"},
+      {"CurrencyFormat=7", "El valor '7' de CurrencyFormat en R no es un número de 0 a 3"},
       {"DecimalSeparator=ab",
-       "Regional setting DecimalSeparator must be a single ASCII character, not 'ab'"},
+       "El valor 'ab' de DecimalSeparator en R no es un solo carácter ASCII"},
       {"ShortMonthNames=a,b",
-       "Regional setting ShortMonthNames must list 12 names separated by commas"},
-      {"DecimalSeparator=,",
-       "Regional settings: the decimal and thousands separators are the same"},
+       "El valor 'a,b' de ShortMonthNames en R no es una lista de 12 nombres separados por comas"},
+      {"DecimalSeparator=,", "El separador decimal y el de miles de R son el mismo: ','"},
   };
   for (const Case& c : cases) {
     dir.Put("r.ini", std::string("[Regional]\n") + c.body + "\n");
+    std::string message = c.message;
+    message.replace(message.find(" R "), 3, " " + (dir / "r.ini") + " ");
     EXPECT_EQ(rtl::testing::ErrorText<EConvertError>([&] { LoadFormatSettings(dir / "r.ini"); }),
-              c.message)
+              message)
         << c.body;
   }
   dir.Put("r.ini", "[Regional]\nThousandSeparator=\" \"\n");
