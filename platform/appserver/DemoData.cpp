@@ -502,8 +502,10 @@ struct Builder {
           Ent{1, "AFP", 1, "PENSIONES DEL VALLE", 800224808, 0, 0, 16},
           Ent{1, "BAN", 1, "BANCO DE LA SABANA", 890300279, 0, 0, 0},
           Ent{1, "BAN", 2, "BANCO LITORAL", 860002964, 0, 0, 0},
-          Ent{2, "AFP", 1, "AFP CONDOR", 20157036794.0, 1.37, 12234.44, 10},
-          Ent{2, "AFP", 2, "AFP VICUNA", 20259880603.0, 1.37, 12234.44, 10},
+          // A Peru fund's POR_APOR is the rate its settlement prints on the commission row: the
+          // 1.55 % the run's commission is taken at.
+          Ent{2, "AFP", 1, "AFP CONDOR", 20157036794.0, 1.37, 12234.44, 1.55},
+          Ent{2, "AFP", 2, "AFP VICUNA", 20259880603.0, 1.37, 12234.44, 1.55},
           Ent{2, "BAN", 1, "BANCO MIRAFLORES", 20100047218.0, 0, 0, 0}}) {
       fx.Insert("NM_ENTID", {{"COD_EMPR", I(x.e)},
                              {"TIP_ENTI", S(x.type)},

@@ -167,6 +167,26 @@ TEST_F(ReportePeru, EmployeeHeaderDetailAndReceiptAmounts) {
       RptZudaLixPe->gExTotIngAfec + RptZudaLixPe->gExTotIngNoAfec + RptZudaLixPe->gExTotDeduc);
 }
 
+// The commission row prints the fund account's rate beside the commission's amount: the rate
+// must be the one that amount was taken at. The commission is charged on the month's computable
+// pay (salary plus family allowance):
+//   Miguel (p. 0): 3,200.00 + 0.00 = 3,200.00; 49.60 / 3,200.00 = 0.0155 -> "1.55 %".
+//   Rosa (p. 2): 4,500.00 + 102.50 = 4,602.50; 71.34 / 4,602.50 = 0.015500 -> "1.55 %"
+//   (1.55 % of 4,602.50 is 71.34 to the cent).
+TEST_F(ReportePeru, TheCommissionRowPrintsTheRateOfItsAmount) {
+  Cargar();
+  Correr(false);
+  const struct {
+    int pagina;
+    const char *base, *monto;
+  } casos[] = {{0, "S/ 3,200.00", "-49.60"}, {2, "S/ 4,500.00", "-71.34"}};
+  for (const auto& c : casos) {
+    EXPECT_EQ(Junto("Remuneración Mensual :", c.pagina), c.base) << c.pagina;
+    EXPECT_EQ(Junto("AFP COMISION SOBRE FLUJO", c.pagina), "1.55 %") << c.pagina;
+    EXPECT_EQ(Junto("1.55 %", c.pagina), c.monto) << c.pagina;
+  }
+}
+
 TEST_F(ReportePeru, FooterContributionsFollowTheHealthProviderFlag) {
   Cargar();
   Correr(false);
