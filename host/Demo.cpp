@@ -57,7 +57,7 @@ bool PonerSiFalta(const fs::path& ruta, const std::string& texto) {
   std::error_code ec;
   if (fs::exists(ruta, ec)) return false;
   Crear(ruta.string(),
-        [&texto](const std::string& temporal) { rtl::WriteFileBytes(temporal, texto); });
+        [&texto](const std::string& temporal) { rtl::WriteFileInPlace(temporal, texto); });
   return true;
 }
 

@@ -5,6 +5,7 @@
 
 #include "platform/data/DataInternal.h"
 #include "platform/data/DataPacket.h"
+#include "platform/rtl/AtomicFile.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/Stream.h"
@@ -100,11 +101,8 @@ void TClientDataSet::SetXMLData(const std::string& xml) {
 }
 
 void TClientDataSet::SaveToFile(const std::string& path) const {
-  const std::string xml = XMLData();
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) throw rtl::EInOutError("No se puede crear el archivo '" + path + "'");
-  out << xml;
-  if (!out) throw rtl::EInOutError("No se puede escribir el archivo '" + path + "'");
+  // A packet under its final name is always whole: a failed save leaves the earlier file.
+  rtl::WriteFileAtomically(path, XMLData());
 }
 
 void TClientDataSet::LoadFromFile(const std::string& path) {

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/rtl/AtomicFile.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Paths.h"
 #include "platform/rtl/Strings.h"
@@ -203,7 +204,7 @@ std::string ReadFileBytes(const std::string& path) {
   return data;
 }
 
-void WriteFileBytes(const std::string& path, std::string_view bytes, bool append) {
+void WriteFileInPlace(const std::string& path, std::string_view bytes, bool append) {
   std::string resolved = ResolvePath(path);
   std::ofstream out(resolved, std::ios::binary | (append ? std::ios::app : std::ios::trunc));
   if (!out) throw EInOutError("Cannot create file \"" + path + "\". " + Reason());
@@ -226,7 +227,7 @@ void WriteLines(const std::string& path, const std::vector<std::string>& lines, 
     text += l;
     text += "\r\n";
   }
-  WriteFileBytes(path, EncodeText(text, enc, true), false);
+  WriteFileAtomically(ResolvePath(path), EncodeText(text, enc, true));
 }
 
 void WriteTextFile(const std::string& path, std::string_view text, TextEncoding enc, bool append) {
@@ -243,8 +244,11 @@ void WriteTextFile(const std::string& path, std::string_view text, TextEncoding 
       crlf += c;
     }
   }
-  bool adding = append && FileSize(path) > 0;
-  WriteFileBytes(path, EncodeText(crlf, enc, !adding), adding);
+  const bool adding = append && FileSize(path) > 0;
+  if (adding)
+    WriteFileInPlace(path, EncodeText(crlf, enc, false), true);
+  else
+    WriteFileAtomically(ResolvePath(path), EncodeText(crlf, enc, true));
 }
 
 }  // namespace rtl

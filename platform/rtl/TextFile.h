@@ -36,19 +36,23 @@ std::string DecodeText(std::string_view bytes, TextEncoding* detected = nullptr,
                        TextEncoding fallback = TextEncoding::Ansi);
 
 // Whole files. Errors raise EInOutError: "Cannot open file "<path>". <reason>" on reading,
-// "Cannot create file "<path>". <reason>" on writing.
+// "Cannot create file "<path>". <reason>" on writing in place.
 std::string ReadFileBytes(const std::string& path);
-void WriteFileBytes(const std::string& path, std::string_view bytes, bool append = false);
+// Truncates the file (or adds at its end with append) and writes into it where it is: for a
+// temporary file that nobody reads yet, and for adding lines to a log. A file that readers may
+// open is replaced whole with WriteFileAtomically instead.
+void WriteFileInPlace(const std::string& path, std::string_view bytes, bool append = false);
 
 // The file's text as UTF-8: its byte-order mark decides, otherwise the ANSI code page.
 std::string ReadTextFile(const std::string& path, TextEncoding* detected = nullptr);
 // The file's lines (split at CR LF, LF or CR).
 std::vector<std::string> ReadLines(const std::string& path, TextEncoding* detected = nullptr);
-// Writes every line followed by CR LF, replacing the file.
+// Writes every line followed by CR LF, replacing the file whole (under a temporary name, renamed
+// when complete).
 void WriteLines(const std::string& path, const std::vector<std::string>& lines, TextEncoding enc);
 // Writes text with its line ends turned into CR LF (a text without a final line end gets none).
-// With append and an existing non-empty file, the text is added at its end without a second
-// byte-order mark.
+// Without append the file is replaced whole, as WriteLines does; with append and an existing
+// non-empty file, the text is added at its end without a second byte-order mark.
 void WriteTextFile(const std::string& path, std::string_view text, TextEncoding enc,
                    bool append = false);
 

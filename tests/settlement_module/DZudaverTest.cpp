@@ -315,7 +315,9 @@ TEST_F(DZudaverTest, SinConceptosDeCesantiaNiInteresesNoHayLista) {
   Insertar("NM_PARCO",
            {{"cod_empr", int16_t{3}}, {"cod_cesa", int16_t{30}}, {"cod_intc", int16_t{0}}});
   AbrirEmpresa(3);
-  EXPECT_NO_THROW(dm->ReConsultarQryPreno());
+  dm->ReConsultarQryPreno();
+  EXPECT_TRUE(dm->QryPrenoIngYEgr->Active());
+  EXPECT_EQ(dm->QryPrenoIngYEgr->RecordCount(), 0);  // company 3 has paid nobody
 }
 
 TEST_F(DZudaverTest, ListaDeMovimientosDeLaLiquidacionDefinitiva) {

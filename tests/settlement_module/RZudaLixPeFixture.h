@@ -25,6 +25,8 @@ inline constexpr double kMiguel = 41234567;  // P-002
 class ReportePeru : public zudaver_test::ModuloDemo {
  protected:
   ReportePeru() : ModuloDemo(TBase::Demo, "rzudalixpe") {}
+  // The pages (from 0) that hold a text starting with `prefix`.
+  std::vector<int> PaginasCon(const std::string& prefix) const;
   void SetUp() override {
     const fs::path c = UnidadC();
     // The files the demo lays beside its database: the currency words and the Peru office's

@@ -13,6 +13,18 @@ int Posicion(const std::vector<std::string>& pagina, const std::string& prefix) 
   return -1;
 }
 
+}  // namespace
+
+// The pages (from 0) that hold a text starting with `prefix`.
+std::vector<int> ReportePeru::PaginasCon(const std::string& prefix) const {
+  std::vector<int> v;
+  for (int p = 0; p < Paginas(); ++p)
+    if (Posicion(Pagina(p), prefix) >= 0) v.push_back(p);
+  return v;
+}
+
+namespace {
+
 TEST_F(ReportePeru, EachEmployeePrintsItsBandsInOrderAndTheTaxPageWhenAsked) {
   Cargar();
   Correr(true);
@@ -33,12 +45,20 @@ TEST_F(ReportePeru, EachEmployeePrintsItsBandsInOrderAndTheTaxPageWhenAsked) {
     }
   }
   EXPECT_EQ(Posicion(p0, "APORTES Y CONTRIBUCIONES"), -1);
-  EXPECT_GE(Posicion(Pagina(1), "FLORES HUAMAN, MIGUEL ANGEL"), 0);
-  EXPECT_GE(Posicion(Pagina(2), "CALCULO RENTA 5TA CATEGORIA"), 0);
-  EXPECT_GE(Posicion(Pagina(2), "MIGUEL ANGEL FLORES HUAMAN"), 0);
-  EXPECT_GE(Posicion(Pagina(3), "ROSA ELENA"), 0);
-  EXPECT_GE(Posicion(Pagina(4), "QUISPE MAMANI, ROSA ELENA"), 0);
-  EXPECT_GE(Posicion(Pagina(5), "ROSA ELENA QUISPE MAMANI"), 0);
+  // Miguel's sheets are 0 to 2, Rosa's 3 to 5: the footer names "surname, name", the tax page
+  // "name surname", each on its employee's sheet only.
+  const struct {
+    const char* texto;
+    std::vector<int> paginas;
+  } hojas[] = {
+      {"FLORES HUAMAN, MIGUEL ANGEL", {1}},
+      {"MIGUEL ANGEL FLORES HUAMAN", {2}},
+      {"QUISPE MAMANI, ROSA ELENA", {4}},
+      {"ROSA ELENA QUISPE MAMANI", {5}},
+      {"CALCULO RENTA 5TA CATEGORIA", {2, 5}},
+      {"Nombres :", {0, 3}},  // the header, on the first sheet only
+  };
+  for (const auto& h : hojas) EXPECT_EQ(PaginasCon(h.texto), h.paginas) << h.texto;
 
   // The form's own page counter counts every page; the master's title, company name, engine
   // page number, column headings, summary and footer line do not show.
@@ -150,9 +170,9 @@ TEST_F(ReportePeru, EmployeeHeaderDetailAndReceiptAmounts) {
   };
   for (const auto& c : casos)
     EXPECT_EQ(Junto(c.caption, c.pagina), c.valor) << c.caption << " p" << c.pagina;
-  EXPECT_EQ(Junto("AFP - AFP VICUNA", 0), "");  // the heading stands alone
-  EXPECT_GE(Posicion(Pagina(0), "AFP - AFP VICUNA"), 0);
-  EXPECT_GE(Posicion(Pagina(2), "AFP - AFP CONDOR"), 0);
+  EXPECT_EQ(Junto("AFP - AFP VICUNA", 0), "");                     // the heading stands alone
+  EXPECT_EQ(PaginasCon("AFP - AFP VICUNA"), std::vector<int>{0});  // each employee's own fund
+  EXPECT_EQ(PaginasCon("AFP - AFP CONDOR"), std::vector<int>{2});
 
   // The last receipt: the net in figures after the fixed "S/. " and in words.
   EXPECT_EQ(RptZudaLixPe->Find<report::TReportMemo>("QRMemoLiteratura")->Text,
@@ -193,7 +213,7 @@ TEST_F(ReportePeru, FooterContributionsFollowTheHealthProviderFlag) {
   // Miguel (flag "N"): payment type "UNI", rates on his taxable income of 5,600.00.
   EXPECT_EQ(Junto("SEGURO SOCIAL DE SALUD", 1), "504.00");
   EXPECT_EQ(Junto("APORTE DE CAPACITACION", 1), "42.00");
-  EXPECT_GE(Posicion(Pagina(1), "DNI: 41234567"), 0);
+  EXPECT_EQ(PaginasCon("DNI: 41234567"), std::vector<int>{1});  // Miguel's footer only
   // Rosa (flag "S"): "CCF" on 12,273.33.
   EXPECT_EQ(Junto("SEGURO SOCIAL - COBERTURA EPS", 3), "828.45");
   EXPECT_EQ(Junto("CREDITO POR EPS", 3), "276.15");

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <memory>
@@ -215,6 +216,28 @@ TEST(DataPacketTest, PacketsHoldEveryRecordAndFilesKeepThem) {
   std::remove(path.c_str());
   EXPECT_THROW(again->LoadFromFile(path), rtl::EInOutError);
   EXPECT_EQ(again->RecordCount(), 2);
+}
+
+// A packet file another program may be reading is replaced whole, never rewritten where it is.
+TEST(DataPacketTest, SavingOverAPacketFileLeavesItsReadersTheEarlierPacket) {
+  rtl::TComponent owner;
+  auto* ds = datatest::MakeMovements(&owner, {{1, "1", 10, "D"}});
+  const std::string path = std::string(VESPRO_BINARY_DIR) + "/data_packet_replace.xml";
+  const std::string reader = path + ".lector";
+  std::remove(reader.c_str());
+  ds->SaveToFile(path);
+  ASSERT_EQ(::link(path.c_str(), reader.c_str()), 0);
+  ds->Append();
+  ds->FieldByName("COD_EMPL").SetAsFloat(2);
+  ds->Post();
+  ds->SaveToFile(path);
+  auto* again = new TClientDataSet(&owner);
+  again->LoadFromFile(path);
+  EXPECT_EQ(again->RecordCount(), 2);
+  again->LoadFromFile(reader);
+  EXPECT_EQ(again->RecordCount(), 1);
+  std::remove(path.c_str());
+  std::remove(reader.c_str());
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -113,6 +116,35 @@ TEST(TextFiles, WriteTextTurnsLineEndsIntoCrLfAndAppends) {
   WriteTextFile(dir / "new.txt", "x", TextEncoding::Ansi, true);  // append to nothing: create
   EXPECT_EQ(dir.Get("new.txt"), "x");
   EXPECT_EQ(ReadTextFile(dir / "t.txt"), "a\r\nb\r\nc\r\nd\r\né");
+}
+
+// A reader that has the log open (here: a second name of the same file) keeps reading the whole
+// earlier text while it is replaced; only adding lines writes into the file where it is.
+TEST(TextFiles, ReplacingAFileNeverRewritesItWhereItIs) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::string&)> replace;
+  } cases[] = {
+      {"WriteLines", [](const std::string& p) { WriteLines(p, {"nuevo"}, TextEncoding::Ansi); }},
+      {"WriteTextFile",
+       [](const std::string& p) { WriteTextFile(p, "nuevo", TextEncoding::Ansi); }},
+  };
+  for (const Case& c : cases) {
+    rtl::testing::TempDir dir;
+    dir.Put("log.txt", "anterior\r\n");
+    ASSERT_EQ(::link((dir / "log.txt").c_str(), (dir / "lector.txt").c_str()), 0);
+    c.replace(dir / "log.txt");
+    EXPECT_EQ(dir.Get("log.txt").substr(0, 5), "nuevo") << c.name;
+    EXPECT_EQ(dir.Get("lector.txt"), "anterior\r\n") << c.name;
+    size_t files = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.Path())) ++files;
+    EXPECT_EQ(files, 2u) << c.name << ": no temporary left beside the file";
+  }
+  rtl::testing::TempDir dir;
+  dir.Put("log.txt", "uno\r\n");
+  ASSERT_EQ(::link((dir / "log.txt").c_str(), (dir / "lector.txt").c_str()), 0);
+  WriteTextFile(dir / "log.txt", "dos", TextEncoding::Ansi, true);
+  EXPECT_EQ(dir.Get("lector.txt"), "uno\r\ndos");  // appended where it is
 }
 
 TEST(TextFiles, FailuresNameTheFile) {

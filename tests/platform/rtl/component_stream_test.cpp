@@ -31,11 +31,15 @@ class Probe : public TComponent {
   }
   void Loaded() override { loaded = true; }
   void Notification(TComponent* c, rtl::TOperation op) override {
-    if (op == rtl::TOperation::opRemove && c == Link) Link = nullptr;
+    if (op == rtl::TOperation::opRemove && c == Link) {
+      ++notified;
+      Link = nullptr;
+    }
   }
   std::string Caption;
   rtl::TNotifyEvent OnClick;
   TComponent* Link = nullptr;
+  int notified = 0;
   bool loaded = false;
 };
 
@@ -91,10 +95,17 @@ TEST(Component, RemovedFreeNotificationLeavesNoLinkOnEitherSide) {
   holder->Link = target;
   target->FreeNotification(holder);
   holder->RemoveFreeNotification(target);
-  holder->Link = nullptr;
-  delete holder;  // target must not keep a pointer to the freed holder
-  delete target;
-  SUCCEED();
+  delete target;  // the holder asked no longer to be told
+  EXPECT_EQ(holder->notified, 0);
+  EXPECT_NE(holder->Link, nullptr);
+
+  auto* second = new Probe(&root);
+  holder->Link = second;
+  second->FreeNotification(holder);
+  holder->RemoveFreeNotification(second);
+  delete holder;  // `second` must not keep a pointer to the freed holder: the sanitizer build
+  delete second;  // sees the call on freed memory, the normal one may crash here
+  EXPECT_EQ(root.ComponentCount(), 0u);
 }
 
 TEST(Stream, LoadsTreeBindsEventsAndResolvesReferences) {

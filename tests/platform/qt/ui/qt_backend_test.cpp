@@ -2,6 +2,7 @@
 // message boxes, timers, posted messages, menus, layout, and a form rendered to a PNG file.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,6 +23,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <string_view>
 
 #include "platform/data/ClientDataSet.h"
 #include "platform/qt/ui/QtBackend.h"
@@ -424,6 +426,55 @@ TEST_F(QtBackendTest, GridColumnsFitTheirTitlesAndValues) {
   QCoreApplication::processEvents();
   EXPECT_GT(table->horizontalScrollBar()->maximum(), 0);
   form->SetVisible(false);
+}
+
+// Qt's own model checker watches the grid's model while the dataset goes through every change a
+// run puts it through: a wrong row count, an index out of range or a reset announced out of turn
+// is what makes a view draw stale rows or crash.
+std::vector<QString>* g_modelWarnings = nullptr;
+
+void KeepModelWarnings(QtMsgType type, const QMessageLogContext& ctx, const QString& msg) {
+  if (g_modelWarnings != nullptr && type != QtDebugMsg && ctx.category != nullptr &&
+      std::string_view(ctx.category).rfind("qt.modeltest", 0) == 0)
+    g_modelWarnings->push_back(msg);
+}
+
+TEST_F(QtBackendTest, TheGridModelPassesQtsModelCheckerThroughEveryDatasetChange) {
+  std::vector<QString> warnings;
+  g_modelWarnings = &warnings;
+  const QtMessageHandler before = qInstallMessageHandler(KeepModelWarnings);
+  {
+    data::TClientDataSet* ds = nullptr;
+    TDBGrid* grid = AddGrid(form, ds, {"ANA", "LUIS", "MARTA"});
+    auto* table = W_<QTableView>("DBGrdEmpleados");
+    QAbstractItemModelTester tester(table->model(),
+                                    QAbstractItemModelTester::FailureReportingMode::Warning);
+    ds->Append();  // a row added
+    ds->FieldByName("COD_EMPL").SetAsFloat(40);
+    ds->FieldByName("NOM_EMPL").SetAsString("PEDRO");
+    ds->Post();
+    EXPECT_EQ(table->model()->rowCount(), 4);
+    ds->First();  // a cell changed
+    ds->Edit();
+    ds->FieldByName("NOM_EMPL").SetAsString("ANA MARIA");
+    ds->Post();
+    ds->Delete();  // a row removed
+    EXPECT_EQ(table->model()->rowCount(), 3);
+    ds->SetFilter("COD_EMPL > 20");  // fewer rows visible
+    EXPECT_EQ(table->model()->rowCount(), 2);
+    ds->SetFilter("");
+    ds->EmptyDataSet();  // no rows
+    EXPECT_EQ(table->model()->rowCount(), 0);
+    ds->Close();  // nothing to show
+    EXPECT_EQ(table->model()->rowCount(), 0);
+    ds->CreateDataSet();
+    grid->SetColumns({{"NOM_EMPL", "Nombre", 120, true}});  // other columns
+    EXPECT_EQ(table->model()->columnCount(), 1);
+    (void)table->grab();
+  }
+  qInstallMessageHandler(before);
+  g_modelWarnings = nullptr;
+  EXPECT_TRUE(warnings.empty()) << (warnings.empty() ? "" : warnings.front().toStdString());
 }
 
 TEST_F(QtBackendTest, RedrawingAGridOf100RowsMakesNoServerRoundTripAndFiresNoScrollEvent) {
