@@ -83,20 +83,25 @@ void PonerArchivosDemo(const std::string& base, const std::string& empresa, std:
 
 }  // namespace
 
+void CrearBaseDeDatos(const TOpciones& o, std::ostream& out) {
+  const std::string ruta = o.Base.empty() ? appserver::DefaultDatabasePath() : o.Base;
+  if (!SinBase(ruta))
+    throw rtl::EDatabaseError("La base de datos '" + ruta +
+                              "' ya existe; --create-database no cambia una base existente");
+  Crear(ruta, [](const std::string& temporal) { appserver::Database base(temporal); });
+  out << "Base de datos creada (vacía): " << ruta << "\n";
+}
+
 void PrepararBase(TOpciones& o, std::ostream& out) {
   if (!o.Demo) {
     const std::string ruta = o.Base.empty() ? appserver::DefaultDatabasePath() : o.Base;
     if (SinBase(ruta)) {
-      if (!o.CrearBase) {
-        std::error_code ec;
-        if (std::filesystem::exists(ruta, ec))
-          throw rtl::EDatabaseError("La base de datos '" + ruta +
-                                    "' está vacía; --create-database crea en ella el esquema "
-                                    "de nómina");
-        throw rtl::EDatabaseError("No existe la base de datos '" + ruta + "'");
-      }
-      Crear(ruta, [](const std::string& temporal) { appserver::Database base(temporal); });
-      out << "Base de datos creada (vacía): " << ruta << "\n";
+      std::error_code ec;
+      if (std::filesystem::exists(ruta, ec))
+        throw rtl::EDatabaseError("La base de datos '" + ruta +
+                                  "' está vacía; --create-database crea en ella el esquema "
+                                  "de nómina");
+      throw rtl::EDatabaseError("No existe la base de datos '" + ruta + "'");
     }
     if (!o.Base.empty()) appserver::SetDatabasePath(o.Base);
     return;

@@ -1,7 +1,10 @@
 #include "host/Lote.h"
 
+#include <unistd.h>
+
 #include <sstream>
 
+#include "host/Progreso.h"
 #include "platform/report/Output.h"
 #include "platform/report/Report.h"
 #include "platform/rtl/Exception.h"
@@ -18,16 +21,34 @@ std::string Hex(uintptr_t v) {
   return s.str();
 }
 
+// A message's line breaks are the Windows ones (the end-of-run message puts one carriage return
+// between its lines); written raw, a terminal draws the second line over the first and a log
+// glues them. The echo writes them as line breaks.
+std::string Lineas(const std::string& s) {
+  std::string o;
+  o.reserve(s.size());
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] != '\r') {
+      o += s[i];
+    } else {
+      o += '\n';
+      if (i + 1 < s.size() && s[i + 1] == '\n') ++i;
+    }
+  }
+  return o;
+}
+
 }  // namespace
 
 void EcoRegistro(std::ostream& out, const vcl::TUiRecord& r) {
   out << vcl::KindName(r.kind) << ": ";
   switch (r.kind) {
     case vcl::TUiRecord::Kind::MessageBox:
-      out << "\"" << r.caption << "\" \"" << r.text << "\" -> " << vcl::ButtonName(r.result);
+      out << "\"" << Lineas(r.caption) << "\" \"" << Lineas(r.text) << "\" -> "
+          << vcl::ButtonName(r.result);
       break;
     case vcl::TUiRecord::Kind::InputBox:
-      out << "\"" << r.caption << "\" \"" << r.text << "\" -> "
+      out << "\"" << Lineas(r.caption) << "\" \"" << Lineas(r.text) << "\" -> "
           << (r.result ? "\"" + r.answer + "\"" : std::string("cancel"));
       break;
     case vcl::TUiRecord::Kind::Modal:
@@ -221,17 +242,26 @@ int EjecutarModulo(const TOpciones& o, std::ostream& out, std::ostream& err, con
 }
 
 int EjecutarLote(const TOpciones& o, std::ostream& out, std::ostream& err) {
+  TProgresoTerminal progreso(err, ::isatty(STDERR_FILENO) != 0);
   vcl::TScriptedBackend ui;
-  ui.OnRecord = [&out](const vcl::TUiRecord& r) { EcoRegistro(out, r); };
+  ui.OnRecord = [&](const vcl::TUiRecord& r) {
+    progreso.Limpiar();
+    EcoRegistro(out, r);
+  };
+  ui.OnProgress = [&progreso](const vcl::TProgressView& v) { progreso.Mostrar(v); };
   vcl::ScopedBackend usar(ui);
-  // A batch run never opens a preview window: previews become files.
+  // A batch run never opens a preview window: previews become files, each named the moment it
+  // is whole, so that a run that is interrupted has said which of its files are complete.
   report::SetPreviewSinkDirectory(o.Vistas.empty() ? std::string(kVistasPorOmision) : o.Vistas);
   report::SetPreviewSinkExports(o.Exportar);
-  std::vector<std::string> archivos;
-  const int rc = EjecutarModulo(o, out, err, [&](TModulo&, vcl::TCustomForm& forma) {
+  report::SetPreviewSinkFileWritten([&](const std::string& f) {
+    progreso.Limpiar();
+    out << "Vista previa: " << f << std::endl;
+  });
+  rtl::Finally olvidar([] { report::ClearPreviewSink(); });
+  return EjecutarModulo(o, out, err, [&](TModulo&, vcl::TCustomForm& forma) {
     {
-      // The previews a failed run wrote are listed too.
-      rtl::Finally listar([&] { archivos = report::PreviewSinkFiles(); });
+      rtl::Finally limpiar([&] { progreso.Limpiar(); });
       EjecutarPasos(forma, o.Pasos, ui);
     }
     if (ui.PendingAnswers() > 0) out << "Respuestas sin usar: " << ui.PendingAnswers() << "\n";
@@ -242,9 +272,6 @@ int EjecutarLote(const TOpciones& o, std::ostream& out, std::ostream& err) {
     for (const auto& l : LineasDelReporteDeErrores(forma)) err << "  " << l << "\n";
     return 1;
   });
-  for (const auto& f : archivos) out << "Vista previa: " << f << "\n";
-  report::ClearPreviewSink();
-  return rc;
 }
 
 }  // namespace host

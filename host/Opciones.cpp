@@ -72,6 +72,45 @@ bool EsRespuesta(const std::string& orden) {
   return orden == "messagebox" || orden == "inputbox" || orden == "date" || orden == "modal";
 }
 
+bool ContieneSQL(const std::string& s) {
+  return s.find("SQL") != std::string::npos;
+}
+
+// The module reads one argument of the host's command line: the fourth, an employee filter that
+// begins with "SQL". The three before it only hold their places. Anything else would be dropped
+// without a word, so it is refused with where it goes.
+void ComprobarPosicionales(const std::vector<std::string>& p, bool crearBase) {
+  if (crearBase && !p.empty())
+    throw EOpcionInvalida("Nadie lee el argumento '" + p.front() +
+                          "': --create-database crea la base y termina sin cargar el módulo");
+  for (size_t i = 0; i < p.size(); ++i) {
+    const std::string n = std::to_string(i + 1);
+    if (i + 1 < kPosicionFiltro && ContieneSQL(p[i]))
+      throw EOpcionInvalida(
+          "El argumento " + n + " '" + p[i] +
+          "' es un filtro de empleados, y el módulo lo lee solo en la posición 4: ponga antes "
+          "tres argumentos que ocupen su lugar, por ejemplo: - - - \"" +
+          p[i] + "\"");
+    if (i + 1 == kPosicionFiltro && p[i].rfind("SQL", 0) != 0)
+      throw EOpcionInvalida("El argumento 4 '" + p[i] +
+                            "' no es un filtro de empleados: en la posición 4 el módulo lee un "
+                            "filtro que empieza por SQL, por ejemplo \"SQL A.COD_EMPL IN (1010, "
+                            "1011)\"");
+    if (i + 1 > kPosicionFiltro)
+      throw EOpcionInvalida("Nadie lee el argumento " + n + " '" + p[i] +
+                            "': el módulo lee solo el argumento 4, el filtro de empleados (vea "
+                            "--help)");
+  }
+  if (!p.empty() && p.size() < kPosicionFiltro)
+    throw EOpcionInvalida("Nadie lee el argumento 1 '" + p.front() +
+                          "': los argumentos 1 a 3 solo ocupan su lugar antes del filtro de "
+                          "empleados, el argumento 4 (vea --help)");
+}
+
+void Contradiccion(const std::string& a, const std::string& b, const std::string& porque) {
+  throw EOpcionInvalida("Las opciones " + a + " y " + b + " se contradicen: " + porque);
+}
+
 }  // namespace
 
 TModo TOpciones::ModoEfectivo() const {
@@ -138,7 +177,6 @@ void LeerIni(const std::string& path, TOpciones& o) {
   tomar("Host", "Impresion", o.Impresion);
   if (ini.HasValue("Host", "Exportar"))
     o.Exportar = FormatosDeExportacion(ini.Get("Host", "Exportar", ""), path + " [Host] Exportar");
-  if (ini.HasValue("Host", "CrearBase")) o.CrearBase = ini.GetBoolean("Host", "CrearBase", false);
   const std::string origen = path + " [Host] ";
   if (ini.HasValue("Host", "Modo")) o.Modo = Modo(ini.Get("Host", "Modo", ""), origen + "Modo");
   if (ini.HasValue("Host", "Ancho"))
@@ -241,6 +279,8 @@ TOpciones LeerOpciones(const std::vector<std::string>& args, const char* (*entor
       {"--previews", &o.Vistas},
       {"--print-to-file", &o.Impresion},
   };
+  // What the command line itself asks for, to refuse options that contradict each other.
+  bool lote = false, ventana = false, pasos = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a.rfind("--", 0) != 0 || a == "--") {
@@ -261,10 +301,12 @@ TOpciones LeerOpciones(const std::vector<std::string>& args, const char* (*entor
     }
     if (a == "--batch") {
       o.Modo = TModo::Lote;
+      lote = true;
       continue;
     }
     if (a == "--gui") {
       o.Modo = TModo::Ventana;
+      ventana = true;
       continue;
     }
     if (a == "--password" || a.rfind("--password=", 0) == 0)
@@ -291,8 +333,10 @@ TOpciones LeerOpciones(const std::vector<std::string>& args, const char* (*entor
       std::ifstream in(v);
       if (!in) throw EOpcionInvalida("No se puede leer el guion " + v);
       for (auto& p : LeerGuion(in, v)) o.Pasos.push_back(std::move(p));
+      pasos = true;
     } else if (a == "--set" || a == "--expect" || a == "--click" || a == "--answer") {
       o.Pasos.push_back(PasoDeOpcion(a, v));
+      pasos = true;
     } else if (a == "--export") {
       o.Exportar = FormatosDeExportacion(v, a);
     } else if (a == "--width") {
@@ -301,11 +345,25 @@ TOpciones LeerOpciones(const std::vector<std::string>& args, const char* (*entor
       o.Alto = Entero(v, a);
     }
   }
+  if (o.Ayuda) return o;
+  const std::string deLote = "los pasos de lote (--script, --set, --click, --expect, --answer)";
+  if (lote && ventana)
+    Contradiccion("--batch", "--gui",
+                  "--batch corre sin ventana y --gui abre una; use una de las dos");
+  if (o.CrearBase) {
+    const std::string termina = "--create-database crea la base y termina sin cargar el módulo";
+    if (o.Demo)
+      Contradiccion("--create-database", "--demo", termina + "; --demo prepara su propia base");
+    if (ventana) Contradiccion("--create-database", "--gui", termina + " ni abrir una ventana");
+    if (pasos) Contradiccion("--create-database", deLote, termina);
+  }
+  if (ventana && pasos) Contradiccion("--gui", deLote, "los pasos se ejecutan solo en lote");
+  ComprobarPosicionales(o.Posicionales, o.CrearBase);
   return o;
 }
 
 const char* TextoAyuda() {
-  return "Uso: vespro [opciones] [argumentos para el módulo]\n"
+  return "Uso: vespro [opciones] [- - - \"SQL CONDICIÓN\"]\n"
          "  --ini ARCHIVO            lee la configuración ([Sesion], [Host]) de ARCHIVO\n"
          "  --protocol P --alias A --server S --user U --company C\n"
          "  --params TEXTO           parámetros adicionales de la sesión\n"
@@ -316,7 +374,8 @@ const char* TextoAyuda() {
          "  --demo                   prepara la base de demostración y carga el módulo en ella\n"
          "  --database ARCHIVO       la base de datos de nómina (con --demo: la de demostración);\n"
          "                           se rechaza si no existe o está vacía\n"
-         "  --create-database        crea la base de --database con el esquema y sin datos\n"
+         "  --create-database        crea la base de --database con el esquema y sin datos, y\n"
+         "                           termina (no carga el módulo; una base existente se rechaza)\n"
          "  --batch | --gui          sin ventana (pasos por nombre de control) o con ventana\n"
          "  --script ARCHIVO         pasos, uno por línea: set CONTROL VALOR | click CONTROL |\n"
          "                           una respuesta para el próximo diálogo:\n"
@@ -330,7 +389,14 @@ const char* TextoAyuda() {
          "                           reporte: pdf txt csv html png jpg bmp tif gif ods odt\n"
          "                           xlsx xml rtf dbf\n"
          "  --print-to-file PDF      imprimir escribe este PDF en lugar de usar la impresora\n"
-         "  --width N --height N     tamaño de la forma del módulo\n";
+         "  --width N --height N     tamaño de la forma del módulo\n"
+         "Argumentos (lo que no es una opción), por su posición:\n"
+         "  1, 2, 3                  no los lee nadie: solo ocupan su lugar antes del 4\n"
+         "                           (por ejemplo - - -)\n"
+         "  4                        filtro de empleados del módulo, aplicado al abrir la lista:\n"
+         "                           SQL seguido de una condición sobre sus columnas, por\n"
+         "                           ejemplo \"SQL A.COD_EMPL IN (1010, 1011)\"\n"
+         "  Un filtro en otra posición, o un argumento que nadie lee, se rechaza.\n";
 }
 
 }  // namespace host

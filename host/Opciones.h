@@ -18,10 +18,13 @@
 //   --module PATH           [Host] Modulo; default: ../lib/CZudaver.ovxl from the executable
 //   --database FILE         [Host] Base: the payroll database (with --demo: the demo's); a file
 //                           that is missing or empty is refused
-//   --create-database       [Host] CrearBase = true: create the database named by --database with
-//                           the payroll schema and no data when it is missing or empty
+//   --create-database       create the database named by --database with the payroll schema and
+//                           no data, say so and end: nothing else runs (no display, no module);
+//                           a database that exists is refused
 //   --demo                  prepare the demo database when missing and load the module on it
-//   --batch | --gui         [Host] Modo = lote | ventana; --demo and batch steps imply batch
+//   --batch | --gui         [Host] Modo = lote | ventana; --demo and batch steps imply batch.
+//                           Options that contradict each other are refused: --batch with --gui,
+//                           --gui with batch steps, --create-database with anything that runs
 //   --script FILE           [Host] Guion: batch steps, one per line (below)
 //   --set CONTROL=VALUE     batch step: set a control's value
 //   --click CONTROL         batch step: click a control
@@ -35,8 +38,10 @@
 //                           system printer
 //   --width N --height N    [Host] Ancho, Alto: size of the embedded form
 //   --help
-// Arguments that are not options become the process's command line as the module sees it
-// (the module reads its fourth argument as the host's employee filter).
+// Arguments that are not options become the process's command line as the module sees it. The
+// module reads only its fourth argument, as the host's employee filter ("SQL condition"); the
+// three before it hold places. A filter in another position, or an argument nobody reads, is
+// refused.
 //
 // A script line is "set CONTROL VALUE", "click CONTROL" or "expect CONTROL VALUE" (on the main
 // form; VALUE is the rest of the line, double quotes around it are removed), or an answer in the
@@ -99,6 +104,9 @@ struct TOpciones {
 
   TModo ModoEfectivo() const;
 };
+
+// The position of the module's employee filter among the arguments that are not options.
+inline constexpr size_t kPosicionFiltro = 4;
 
 // Parses the command line (argv[0] excluded), reading the INI file named by --ini first.
 // `entorno` looks up an environment variable (nullptr when unset), so that tests need not

@@ -37,6 +37,16 @@ int main(int argc, char** argv) {
     std::cout << host::TextoAyuda();
     return 0;
   }
+  // Creating the database is all such a run does: no display, no module.
+  if (o.CrearBase) {
+    try {
+      host::CrearBaseDeDatos(o, std::cout);
+    } catch (const std::exception& e) {
+      std::cerr << "vespro: " << e.what() << "\n";
+      return 1;
+    }
+    return 0;
+  }
   // The module sees the program and the arguments that are not options as the command line.
   std::vector<std::string> linea{argv[0]};
   linea.insert(linea.end(), o.Posicionales.begin(), o.Posicionales.end());

@@ -114,9 +114,12 @@ void TEstTimer::ActEstado() {
   const data::TField* campoEmpl = fila->FindField("COD_EMPL");
   const double codEmpl = campoEmpl ? campoEmpl->AsFloat() : 0.0;
   if (codEmpl != 0) {
-    Titulo(FLblInfo, fila->FieldByName("COD_EMPL").AsString() + " " +
-                         Recortar(fila->FieldByName("NOM_EMPL").AsString()));
-    Titulo(FLblTiempo, TDtmGnLibre::TimeEllapsed(FDtHorInic, FechaHoraServidor(FDComCnction)));
+    vcl::TProgressView vista;
+    vista.lastItem = fila->FieldByName("COD_EMPL").AsString() + " " +
+                     Recortar(fila->FieldByName("NOM_EMPL").AsString());
+    Titulo(FLblInfo, vista.lastItem);
+    vista.elapsed = TDtmGnLibre::TimeEllapsed(FDtHorInic, FechaHoraServidor(FDComCnction));
+    Titulo(FLblTiempo, vista.elapsed);
     const int32_t total = fila->FieldByName("NUM_RGPR").AsInteger();
     if (total > 0 && total != FCantRegis) {
       FCantRegis = total;
@@ -125,7 +128,11 @@ void TEstTimer::ActEstado() {
     const std::string descripcion = Recortar(fila->FieldByName("DES_RGPR").AsString());
     if (FLblDesProc && !descripcion.empty()) FLblDesProc->SetCaption(descripcion);
     const int32_t nroRegi = fila->FieldByName("NRO_REGI").AsInteger();
-    Titulo(FLblItemActual, std::to_string(nroRegi) + " de " + std::to_string(FCantRegis));
+    vista.counter = std::to_string(nroRegi) + " de " + std::to_string(FCantRegis);
+    Titulo(FLblItemActual, vista.counter);
+    vista.position = nroRegi;
+    vista.total = FCantRegis;
+    vista.step = FLblDesProc ? FLblDesProc->Caption() : descripcion;
     if (FBarra) {
       FBarra->SetProgress(nroRegi);
       // A run of 0 items has no colour step (and no maximum to divide by): the colour stays.
@@ -144,6 +151,7 @@ void TEstTimer::ActEstado() {
                                     static_cast<int>(std::trunc(FColorVerde)), 0));
       FBarra->Repaint();
     }
+    vcl::Application().Backend().ProgressShown(vista);
     vcl::Application().ProcessMessages();
     FCodEmpl = codEmpl;
   }

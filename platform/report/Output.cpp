@@ -23,6 +23,11 @@ struct Sink {
   int counter = 0;
   std::vector<std::string> files;
   std::vector<std::string> exports;
+  std::function<void(const std::string&)> written;
+  void Add(std::string path) {
+    files.push_back(std::move(path));
+    if (written) written(files.back());
+  }
 };
 
 Sink& PreviewSink() {
@@ -94,10 +99,15 @@ void SetPreviewSinkExports(std::vector<std::string> extensions) {
   PreviewSink().exports = std::move(extensions);
 }
 
+void SetPreviewSinkFileWritten(std::function<void(const std::string& path)> written) {
+  PreviewSink().written = std::move(written);
+}
+
 void ClearPreviewSink() {
   PreviewSink().dir.clear();
   PreviewSink().callback = nullptr;
   PreviewSink().exports.clear();
+  PreviewSink().written = nullptr;
 }
 
 bool HasPreviewSink() {
@@ -125,17 +135,17 @@ void DeliverPreview(TCustomReport& report) {
         (std::filesystem::path(sink.dir) / (std::string(num) + "-" + SafeName(report.Name())))
             .string();
     report.Prepared().SaveToFile(base + ".vpr");
-    sink.files.push_back(base + ".vpr");
+    sink.Add(base + ".vpr");
     const bool pdf =
         std::find(sink.exports.begin(), sink.exports.end(), "pdf") != sink.exports.end();
     if (Backend().WritePdf && !pdf) {
       Backend().WritePdf(report.Prepared(), base + ".pdf");
-      sink.files.push_back(base + ".pdf");
+      sink.Add(base + ".pdf");
     }
     for (const std::string& ext : sink.exports) {
       ExportAs(report, ext, base + "." + ext);
       for (auto& f : ExportedFiles(base + "." + ext, ext, report.Prepared().Pages.size()))
-        sink.files.push_back(std::move(f));
+        sink.Add(std::move(f));
     }
     return;
   }

@@ -62,6 +62,10 @@ void SetPreviewSinkExports(std::vector<std::string> extensions);
 void SetPreviewSinkCallback(std::function<void(TCustomReport& report)> sink);
 void ClearPreviewSink();
 bool HasPreviewSink();
+// Told of each file the directory sink writes, the moment it has its final name (a batch run
+// names each file as it is complete, so that an interrupted run still says which files are
+// whole). Kept until ClearPreviewSink.
+void SetPreviewSinkFileWritten(std::function<void(const std::string& path)> written);
 // The files the directory sink wrote since it was set, oldest first (for the host's summary and
 // tests).
 std::vector<std::string> PreviewSinkFiles();

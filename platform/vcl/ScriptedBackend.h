@@ -68,6 +68,8 @@ class TScriptedBackend : public IUiBackend {
   void ClearRecords() { records_.clear(); }
   // Told of every record as it is made (a batch run echoes them).
   std::function<void(const TUiRecord&)> OnRecord;
+  // Told of every refresh of a progress display (a batch run on a terminal shows it).
+  std::function<void(const TProgressView&)> OnProgress;
 
   // ---- timers: enabled timers and a manual clock
   std::vector<TTimer*> ActiveTimers() const;
@@ -86,6 +88,9 @@ class TScriptedBackend : public IUiBackend {
   void ProcessEvents() override {}
   void TimerChanged(TTimer& timer) override;
   void OpenDocument(const std::string& path, bool withTextEditor) override;
+  void ProgressShown(const TProgressView& view) override {
+    if (OnProgress) OnProgress(view);
+  }
 
  private:
   struct Answer {

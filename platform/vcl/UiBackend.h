@@ -16,6 +16,17 @@ class TTimer;
 
 using THandle = uintptr_t;
 
+// What a process's progress display shows after a refresh: its step, its counter ("3 de 10"),
+// the elapsed time and the last item processed.
+struct TProgressView {
+  std::string step;
+  std::string counter;
+  std::string elapsed;
+  std::string lastItem;
+  int32_t position = 0;
+  int32_t total = 0;
+};
+
 class IUiBackend {
  public:
   virtual ~IUiBackend() = default;
@@ -48,6 +59,9 @@ class IUiBackend {
   // Opens a file with the desktop's program for it, or with a text editor (the original's
   // "notepad.exe" with the file name). Never through a shell: the name is one argument.
   virtual void OpenDocument(const std::string& path, bool withTextEditor) = 0;
+  // A progress display was refreshed. Its labels and gauge already show it; a back-end with no
+  // window for them (a batch run on a terminal) may show it its own way.
+  virtual void ProgressShown(const TProgressView& view) { (void)view; }
 };
 
 }  // namespace vcl

@@ -1,6 +1,7 @@
 // The host program with the built module, run as a user runs it: a separate process on the
 // offscreen platform, in a folder of its own, with its own data folder.
 #include <gtest/gtest.h>
+#include <pty.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -31,7 +32,8 @@ struct TSalida {
 class Vespro : public ::testing::Test {
  protected:
   void SetUp() override { fs::create_directories(dir_ / "datos"); }
-  // `prefijo` runs vespro through another program (setpriv, to run it as another user).
+  // `prefijo` runs vespro through another program (setpriv, to run it as another user; env, to
+  // take the display away).
   TSalida Ejecutar(const std::vector<std::string>& args, const std::string& prefijo = {}) {
     std::string cmd = "cd " + Comillas(dir_.string()) +
                       " && XDG_DATA_HOME=" + Comillas((dir_ / "datos").string()) +
@@ -76,6 +78,10 @@ TEST_F(Vespro, DemoLoadsReportsTheMainFormAndUnloads) {
             std::string::npos)
       << s.out;
   EXPECT_NE(s.out.find("Módulo descargado"), std::string::npos) << s.out;
+  // The end-of-run message's two lines stay two lines in the echo, with no carriage return.
+  EXPECT_NE(s.out.find("Proceso terminado Exitosamente\nTiempo de Ejecución: "), std::string::npos)
+      << s.out;
+  EXPECT_EQ(s.out.find('\r'), std::string::npos) << s.out;
   EXPECT_TRUE(fs::exists(base));
   // The demo's steps run a definitive settlement, previewed as a PDF a person can read.
   const fs::path pdf = dir_ / "vespro-vistas" / "001-frxReport.pdf";
@@ -227,6 +233,77 @@ TEST_F(Vespro, ABatchRunKilledAtAnyMomentLeavesNoPartialFile) {
   EXPECT_GT(terminados, 0);
 }
 
+// The redraws of the progress line in a terminal's output: each "\r<text>\x1b[K" with a text.
+std::vector<std::string> LineasDeProgreso(const std::string& salida) {
+  std::vector<std::string> lineas;
+  for (size_t fin = salida.find("\x1b[K"); fin != std::string::npos;
+       fin = salida.find("\x1b[K", fin + 1)) {
+    const size_t cr = salida.rfind('\r', fin);
+    if (cr != std::string::npos && fin > cr + 1)
+      lineas.push_back(salida.substr(cr + 1, fin - cr - 1));
+  }
+  return lineas;
+}
+
+// On a terminal a batch run keeps its progress on one line, redrawn as the run goes and erased
+// before anything else is written; on a pipe or a file it writes none of it. Each preview is
+// named as soon as it is whole, before the run's end message.
+TEST_F(Vespro, ATerminalSeesTheProgressAndAPipeDoesNot) {
+  ASSERT_EQ(Ejecutar({"--demo", "--database", Base()}).rc, 0);
+  int maestro = -1;
+  winsize ventana{};
+  ventana.ws_col = 100;
+  ventana.ws_row = 30;
+  const pid_t pid = ::forkpty(&maestro, nullptr, nullptr, &ventana);
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    if (::chdir(dir_.c_str()) != 0) ::_exit(126);
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    ::setenv("XDG_DATA_HOME", (dir_ / "datos").c_str(), 1);
+    const std::string base = Base();
+    ::execl(kVespro.c_str(), kVespro.c_str(), "--demo", "--database", base.c_str(), nullptr);
+    ::_exit(127);
+  }
+  std::string salida;
+  char buf[4096];
+  for (ssize_t n; (n = ::read(maestro, buf, sizeof buf)) > 0;) salida.append(buf, size_t(n));
+  ::close(maestro);
+  int st = 0;
+  ASSERT_EQ(::waitpid(pid, &st, 0), pid);
+  EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << salida;
+  const auto lineas = LineasDeProgreso(salida);
+  ASSERT_GE(lineas.size(), 2u) << salida;
+  // The demo's run copies the 4 employees of company 1 who leave on the payment date 2026-11-30
+  // (e1, e2, e3 and e5 of the demo data; e4 and e7 stay, e8 left on 2026-09-30): its first and
+  // its last item are drawn.
+  EXPECT_NE(lineas.front().find(" | 1 de 4 | "), std::string::npos) << lineas.front();
+  EXPECT_NE(lineas.back().find(" | 4 de 4 | "), std::string::npos) << lineas.back();
+  for (const auto& l : lineas) {
+    EXPECT_NE(l.find("D:"), std::string::npos) << l;  // the elapsed time, "0D:0H:0M:0S"
+    EXPECT_LT(l.size(), 100u * 2) << l;               // cut to the terminal's width
+  }
+  // Drawn while the run went on, erased before the next output, named files before the end.
+  const size_t ultima = salida.rfind(lineas.back());
+  const size_t borrado = salida.find("\r\x1b[K", ultima);
+  const size_t vista = salida.find("Vista previa: vespro-vistas/", ultima);
+  const size_t fin = salida.find("Proceso terminado Exitosamente");
+  ASSERT_NE(borrado, std::string::npos) << salida;
+  EXPECT_LT(borrado, vista);
+  EXPECT_LT(vista, fin);
+  EXPECT_LT(fin, salida.find("Módulo descargado"));
+
+  // stderr to a file, stdout to a pipe: no progress at all.
+  const std::string cmd = "cd " + Comillas(dir_.string()) +
+                          " && XDG_DATA_HOME=" + Comillas((dir_ / "datos").string()) +
+                          " QT_QPA_PLATFORM=offscreen " + Comillas(kVespro) +
+                          " --demo --database " + Comillas(Base()) + " 2>err.txt | cat >out.txt";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  const std::string todo = Leer(dir_ / "out.txt") + Leer(dir_ / "err.txt");
+  EXPECT_EQ(todo.find("\x1b["), std::string::npos) << todo;
+  EXPECT_EQ(todo.find(" de 4"), std::string::npos) << todo;
+  EXPECT_NE(todo.find("Vista previa: vespro-vistas/"), std::string::npos) << todo;
+}
+
 // The demo's definitive run with the parts a case changes; the last step clicks `boton`.
 std::vector<std::string> Corrida(const std::string& fecha, const std::string& filtro,
                                  bool responderMenu, const std::string& boton = "BitBtnAcepta") {
@@ -355,16 +432,78 @@ TEST_F(Vespro, AMissingOrEmptyDatabaseIsRefused) {
   EXPECT_NE(c.err.find("vespro: La base de datos 'vacia.db' está vacía"), std::string::npos)
       << c.err;
   EXPECT_EQ(fs::file_size(dir_ / "vacia.db"), 0u);
+}
 
-  // Asked for, the schema goes into a new file; the module then finds no company in it.
-  const TSalida d = Ejecutar({"--batch", "--database", mal.string(), "--create-database"});
-  EXPECT_NE(d.out.find("Base de datos creada (vacía): " + mal.string()), std::string::npos)
-      << d.out;
-  EXPECT_NE(d.err.find("vespro: No hay empresas registradas en GN_EMPRE"), std::string::npos)
-      << d.err;
-  EXPECT_GT(fs::file_size(mal), 0u);
-  for (const auto& e : fs::directory_iterator(mal.parent_path()))
-    EXPECT_EQ(e.path().filename(), "nomna.db");  // no temporary or journal left beside it
+// Creating a database is a run of its own: on a machine with no display, it writes the file with
+// the schema, says so, loads nothing and ends successfully; a database already there is refused
+// and left as it was.
+TEST_F(Vespro, CreatingTheDatabaseNeedsNoDisplayAndRunsNothingElse) {
+  const std::string sinPantalla = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM ";
+  const fs::path nueva = dir_ / "nomina" / "nomina.db";
+  const TSalida a = Ejecutar({"--create-database", "--database", nueva.string()}, sinPantalla);
+  EXPECT_EQ(a.rc, 0) << a.out << a.err;
+  EXPECT_EQ(a.out, "Base de datos creada (vacía): " + nueva.string() + "\n");
+  EXPECT_EQ(a.err, "");
+  ASSERT_GT(fs::file_size(nueva), 0u);
+  for (const auto& e : fs::directory_iterator(nueva.parent_path()))
+    EXPECT_EQ(e.path().filename(), "nomina.db");  // no temporary or journal left beside it
+  // The file holds the payroll schema: a run on it loads the module, which finds no company.
+  const TSalida b = Ejecutar({"--batch", "--database", nueva.string()});
+  EXPECT_EQ(b.rc, 1);
+  EXPECT_NE(b.err.find("vespro: No hay empresas registradas en GN_EMPRE"), std::string::npos)
+      << b.err;
+
+  // A file that is there is not touched, whether a database or anything else.
+  std::ofstream(dir_ / "otro.db") << "no es una base";
+  for (const fs::path& existente : {nueva, dir_ / "otro.db"}) {
+    const std::string antes = Leer(existente);
+    const auto hora = fs::last_write_time(existente);
+    const TSalida c =
+        Ejecutar({"--create-database", "--database", existente.string()}, sinPantalla);
+    EXPECT_EQ(c.rc, 1) << c.out;
+    EXPECT_EQ(c.err, "vespro: La base de datos '" + existente.string() +
+                         "' ya existe; --create-database no cambia una base existente\n");
+    EXPECT_EQ(c.out, "");
+    EXPECT_EQ(Leer(existente), antes);
+    EXPECT_EQ(fs::last_write_time(existente), hora);
+  }
+  // An empty file is no database yet: the schema goes into it.
+  std::ofstream(dir_ / "vacia.db").close();
+  EXPECT_EQ(Ejecutar({"--create-database", "--database", "vacia.db"}, sinPantalla).rc, 0);
+  EXPECT_GT(fs::file_size(dir_ / "vacia.db"), 0u);
+}
+
+// What cannot run as given is refused before anything starts: no database is made, no module
+// loaded, no window opened.
+TEST_F(Vespro, ContradictingOptionsAndAMisplacedFilterAreRefused) {
+  struct {
+    std::vector<std::string> args;
+    std::string err;
+  } casos[] = {
+      {{"--batch", "--demo", "--gui"},
+       "vespro: Las opciones --batch y --gui se contradicen: --batch corre sin ventana y --gui "
+       "abre una; use una de las dos\n"},
+      {{"--create-database", "--demo"},
+       "vespro: Las opciones --create-database y --demo se contradicen: "},
+      {{"--demo", "SQL A.COD_EMPL = 1010", "--click", "BitBtnAcepta"},
+       "vespro: El argumento 1 'SQL A.COD_EMPL = 1010' es un filtro de empleados, y el módulo lo "
+       "lee solo en la posición 4: ponga antes tres argumentos que ocupen su lugar, por ejemplo: "
+       "- - - \"SQL A.COD_EMPL = 1010\"\n"},
+      {{"--demo", "-", "-", "-", "SQL A.COD_EMPL = 1010", "sobra"},
+       "vespro: Nadie lee el argumento 5 'sobra': "},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.args[1]);
+    const TSalida s = Ejecutar(c.args);
+    EXPECT_EQ(s.rc, 2);
+    EXPECT_EQ(s.err.rfind(c.err, 0), 0u) << s.err;
+    EXPECT_EQ(s.out, "");
+  }
+  EXPECT_FALSE(fs::exists(dir_ / "datos" / "vespro"));
+  const TSalida ayuda = Ejecutar({"--help"});
+  EXPECT_NE(ayuda.out.find("  4                        filtro de empleados del módulo"),
+            std::string::npos)
+      << ayuda.out;
 }
 
 TEST_F(Vespro, UsageErrorsAndHelp) {

@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "host/Lote.h"
+#include "host/Progreso.h"
 #include "platform/rtl/Exception.h"
 
 namespace host {
@@ -96,6 +97,67 @@ TEST_F(LoteTest, AFailingStepNamesItsPlace) {
                   {Paso(TAccion::Pulsar, "BtnNoExiste"), Paso(TAccion::Fijar, "EdtValor", "x")}),
             "(no error)");
   EXPECT_EQ(forma_.edit->Text(), "");
+}
+
+// A message's Windows line breaks (CR, CRLF) are echoed as line breaks; a lone LF stays one.
+TEST(EcoRegistro, KeepsTheMessagesLinesApart) {
+  vcl::TUiRecord r;
+  r.kind = vcl::TUiRecord::Kind::MessageBox;
+  r.caption = "Rep.";
+  r.result = vcl::IDOK;
+  const struct {
+    const char* texto;
+    const char* eco;
+  } casos[] = {
+      {"Proceso terminado Exitosamente\rTiempo de Ejecución: 0:00:02",
+       "messagebox: \"Rep.\" \"Proceso terminado Exitosamente\nTiempo de Ejecución: 0:00:02\" -> "
+       "IDOK\n"},
+      {"a\r\nb\nc\r", "messagebox: \"Rep.\" \"a\nb\nc\n\" -> IDOK\n"},
+      {"\r\r\n", "messagebox: \"Rep.\" \"\n\n\" -> IDOK\n"},
+  };
+  for (const auto& c : casos) {
+    r.text = c.texto;
+    std::ostringstream eco;
+    EcoRegistro(eco, r);
+    EXPECT_EQ(eco.str(), c.eco);
+  }
+}
+
+// The progress line: one line cut to the terminal's width in characters (names carry accents),
+// redrawn in place, erased before other output, and nothing at all off a terminal.
+TEST(ProgresoTerminal, OneLineInPlaceOnlyOnATerminal) {
+  vcl::TProgressView v{"Copiando Empleados a Temporal...", "1 de 3", "0D:0H:0M:1S", "7 PEÑA", 1, 3};
+  EXPECT_EQ(LineaDeProgreso(v, 200),
+            "Copiando Empleados a Temporal... | 1 de 3 | 0D:0H:0M:1S | 7 PEÑA");
+  EXPECT_EQ(LineaDeProgreso(v, 63),
+            "Copiando Empleados a Temporal... | 1 de 3 | 0D:0H:0M:1S | 7 PEÑ");
+  EXPECT_EQ(LineaDeProgreso(vcl::TProgressView{}, 80), "Procesando...");
+
+  std::ostringstream terminal;
+  {
+    TProgresoTerminal p(terminal, true, 21);
+    p.Mostrar(v);
+    v.counter = "3 de 3";
+    v.position = 3;
+    p.Mostrar(v);
+    EXPECT_EQ(terminal.str(),
+              "\rCopiando Empleados a\x1b[K"
+              "\rCopiando Empleados a\x1b[K");
+    p.Limpiar();
+    p.Limpiar();  // once erased, nothing more
+    EXPECT_EQ(terminal.str().substr(terminal.str().size() - 4), "\r\x1b[K");
+    p.Mostrar(v);
+  }
+  // The line left on the terminal is erased when the run's display goes.
+  EXPECT_EQ(terminal.str().substr(terminal.str().size() - 4), "\r\x1b[K");
+
+  std::ostringstream tuberia;
+  {
+    TProgresoTerminal p(tuberia, false, 80);
+    p.Mostrar(v);
+    p.Limpiar();
+  }
+  EXPECT_EQ(tuberia.str(), "");
 }
 
 // What the dialogs say about the run: its end message, and the dialogs nobody answered.

@@ -153,6 +153,64 @@ TEST_F(OpcionesTest, PositionalArgumentsAreKeptForTheModule) {
   EXPECT_EQ(o.ModoEfectivo(), TModo::Lote);
   EXPECT_EQ(o.Posicionales, (std::vector<std::string>{"a", "b", "c", "SQL AND A.COD_EMPL = 5"}));
   EXPECT_EQ(Leer({"--demo", "--gui"}).ModoEfectivo(), TModo::Ventana);
+  EXPECT_TRUE(Leer({"--demo"}).Posicionales.empty());
+}
+
+// The module reads the fourth argument only, and only when it is a filter: whatever else is given
+// would be dropped without a word, so it is refused with where it goes.
+TEST_F(OpcionesTest, AFilterOutOfPlaceOrAnArgumentNobodyReadsIsRefused) {
+  struct {
+    std::vector<std::string> args;
+    std::string error;
+  } casos[] = {
+      {{"--demo", "SQL A.COD_EMPL = 1010"},
+       "El argumento 1 'SQL A.COD_EMPL = 1010' es un filtro de empleados, y el módulo lo lee solo "
+       "en la posición 4: ponga antes tres argumentos que ocupen su lugar, por ejemplo: - - - "
+       "\"SQL A.COD_EMPL = 1010\""},
+      {{"--demo", "-", "-", "SQL x"}, "El argumento 3 'SQL x' es un filtro de empleados"},
+      {{"--demo", "informe"},
+       "Nadie lee el argumento 1 'informe': los argumentos 1 a 3 solo ocupan su lugar antes del "
+       "filtro de empleados, el argumento 4"},
+      {{"--demo", "-", "-", "-", "A.COD_EMPL = 1010"},
+       "El argumento 4 'A.COD_EMPL = 1010' no es un filtro de empleados: en la posición 4 el "
+       "módulo lee un filtro que empieza por SQL"},
+      {{"--demo", "-", "-", "-", "SQL x", "y"},
+       "Nadie lee el argumento 5 'y': el módulo lee solo el argumento 4"},
+      {{"--create-database", "--database", "n.db", "-", "-", "-", "SQL x"},
+       "Nadie lee el argumento '-': --create-database crea la base y termina sin cargar el "
+       "módulo"},
+  };
+  for (const auto& c : casos)
+    EXPECT_THAT(Error(c.args), ::testing::StartsWith(c.error)) << c.args[1];
+}
+
+TEST_F(OpcionesTest, OptionsThatContradictEachOtherAreRefused) {
+  const std::string guion = Archivo("g.txt", "click BitBtnAcepta\n");
+  struct {
+    std::vector<std::string> args;
+    std::string error;
+  } casos[] = {
+      {{"--batch", "--demo", "--gui"},
+       "Las opciones --batch y --gui se contradicen: --batch corre sin ventana y --gui abre una"},
+      {{"--gui", "--batch"}, "Las opciones --batch y --gui se contradicen"},
+      {{"--gui", "--click", "BitBtnAcepta"},
+       "Las opciones --gui y los pasos de lote (--script, --set, --click, --expect, --answer) se "
+       "contradicen: los pasos se ejecutan solo en lote"},
+      {{"--script", guion, "--gui"}, "Las opciones --gui y los pasos de lote"},
+      {{"--create-database", "--demo"},
+       "Las opciones --create-database y --demo se contradicen: --create-database crea la base y "
+       "termina sin cargar el módulo; --demo prepara su propia base"},
+      {{"--create-database", "--gui"}, "Las opciones --create-database y --gui se contradicen"},
+      {{"--create-database", "--set", "EdtNroReli=1"},
+       "Las opciones --create-database y los pasos de lote"},
+  };
+  for (const auto& c : casos)
+    EXPECT_THAT(Error(c.args), ::testing::HasSubstr(c.error)) << c.args[0] << " " << c.args[1];
+  // Not contradictions: the INI file's mode gives way to the option, and a creation may say
+  // --batch (it needs no display either way).
+  const std::string ini = Archivo("v.ini", "[Host]\nModo=ventana\n");
+  EXPECT_EQ(Leer({"--ini", ini, "--batch"}).ModoEfectivo(), TModo::Lote);
+  EXPECT_TRUE(Leer({"--batch", "--create-database"}).CrearBase);
 }
 
 TEST_F(OpcionesTest, BadInputIsNamed) {

@@ -191,10 +191,21 @@ TEST_F(OutputTest, SinkExportsEachPreviewThroughTheOwnersFilters) {
   Get<TReportExportFilter>("frxExportCSV")->Settings["Separator"] = "|";
   SetPreviewSinkDirectory(dir.string());
   SetPreviewSinkExports({"csv", "rtf"});
+  // Each file is told of as soon as it is whole under its name, before the next one is written.
+  std::vector<std::string> told;
+  SetPreviewSinkFileWritten([&](const std::string& f) {
+    EXPECT_TRUE(fs::exists(f)) << f;
+    if (fs::path(f).extension() != ".rtf") {
+      EXPECT_FALSE(fs::exists(dir / "001-Rep.rtf")) << "told of " << f << " only at the end";
+    }
+    told.push_back(f);
+  });
   rep->ShowReport();
   std::vector<std::string> names;
   for (const auto& f : PreviewSinkFiles()) names.push_back(fs::path(f).filename().string());
   EXPECT_EQ(names, (std::vector<std::string>{"001-Rep.vpr", "001-Rep.csv", "001-Rep.rtf"}));
+  EXPECT_EQ(told, PreviewSinkFiles());
+  SetPreviewSinkFileWritten(nullptr);
   const std::string csv = ReadAll((dir / "001-Rep.csv").string());
   EXPECT_NE(csv.find(Utf8ToAnsi("Peña; José|1.5\r\n")), std::string::npos) << csv;
   // No RTF filter in the module: the engine's writer with its own settings.
