@@ -232,6 +232,8 @@ class TFrmVSDBQbe : public vcl::TForm {
     const bool scrolls = static_cast<int>(fields.size()) > kVisibleFields;
     SetClientWidth(392 + (scrolls ? 20 : 0));
     SetClientHeight(std::min(y, 8 + kVisibleFields * kRow) + 4 + botones->Height());
+    // What the user types first is a condition: the buttons come first in the tab order.
+    if (!edits.empty()) FocusControl(edits.front().second);
   }
   std::vector<std::pair<std::string, vcl::TEdit*>> edits;
 };

@@ -31,6 +31,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSpacerItem>
 #include <QStandardPaths>
 #include <QStyle>
 #include <QTabWidget>
@@ -112,6 +113,12 @@ constexpr int kRadioLeft = 8;
 constexpr int kRadioBelow = 5;
 // A group box's title: its text with room on either side.
 constexpr int kTitleSides = 16;
+// Between one radio item's caption and the next column's indicator: twice the room between an
+// indicator and its own caption, so that each caption reads with its own button.
+constexpr int kRadioGapSpacings = 2;
+// A window's title bar holds its icon and three buttons besides the title, each about as wide
+// as the bar is high.
+constexpr int kTitleBarBoxes = 4;
 
 // The scale across (x) and down (y) that the captions measured so far need.
 struct Needs {
@@ -127,6 +134,15 @@ int Advance(const QFontMetrics& fm, const std::string& caption) {
   return fm.horizontalAdvance(PlainCaption(caption));
 }
 
+// The width a window needs to show `title` whole in its title bar: the title in the title-bar
+// font, bold as window managers commonly draw it, beside the bar's icon and buttons.
+int TitleWidth(const QString& title) {
+  QFont font = QApplication::font("QMdiSubWindowTitleBar");
+  font.setBold(true);
+  return QFontMetrics(font).horizontalAdvance(title) +
+         kTitleBarBoxes * QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight);
+}
+
 // What each control's caption needs, against its design size.
 void Measure(const vcl::TControl& c, Needs& n) {
   QStyle* st = QApplication::style();
@@ -137,10 +153,11 @@ void Measure(const vcl::TControl& c, Needs& n) {
       const int cols = std::max(1, rg->Columns());
       const int count = static_cast<int>(rg->Items().size());
       const int rows = std::max(1, (count + cols - 1) / cols);
-      const int mark = st->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth) +
-                       st->pixelMetric(QStyle::PM_RadioButtonLabelSpacing) + 2;
+      const int spacing = st->pixelMetric(QStyle::PM_RadioButtonLabelSpacing);
+      const int mark = st->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth) + spacing + 2;
+      const int gap = cols > 1 ? kRadioGapSpacings * spacing : 0;
       for (const auto& item : rg->Items())
-        Fit((mark + Advance(fm, item)) * cols + kRadioSides, c.Width(), n.x);
+        Fit((mark + Advance(fm, item) + gap) * cols + kRadioSides, c.Width(), n.x);
       const int markH = std::max(h, st->pixelMetric(QStyle::PM_ExclusiveIndicatorHeight) + 2);
       Fit(rows * markH + h + kRadioBelow, c.Height(), n.y);
       Fit(Advance(fm, c.Caption()) + kTitleSides, c.Width(), n.x);
@@ -716,6 +733,9 @@ QWidget* TQtBackend::Widget(vcl::TCustomForm& form) {
   Needs needs;
   needs.y = std::max(1.0, QFontMetrics(ToQFont(form.Font())).height() / kDesignTextHeight);
   Measure(form, needs);
+  // In a window of its own the form shows its caption in the title bar. (A form the host embeds
+  // shows none, but is as wide as the host's area, wider than its caption.)
+  if (!form.Caption().empty()) Fit(TitleWidth(PlainCaption(form.Caption())), form.Width(), needs.x);
   if (QScreen* screen = QGuiApplication::primaryScreen()) {
     const QRect free = screen->availableGeometry();
     if (form.Width() > 0)
@@ -1065,6 +1085,12 @@ void PlaceWindow(vcl::TCustomForm& form, QWidget* w) {
     w->move(r.topLeft());
   }
 }
+
+// A window opens with the focus on the control its form has chosen, if any; else Qt's first.
+void FocusChosen(const TQtBackend& be, vcl::TCustomForm& form) {
+  if (vcl::TWinControl* chosen = form.ActiveControl())
+    if (QWidget* w = be.WidgetOf(*chosen)) w->setFocus();
+}
 }  // namespace
 
 void TQtBackend::FormVisibilityChanged(vcl::TCustomForm& form) {
@@ -1072,6 +1098,7 @@ void TQtBackend::FormVisibilityChanged(vcl::TCustomForm& form) {
   QWidget* w = Widget(form);
   if (form.Visible() && !w->isVisible()) PlaceWindow(form, w);
   w->setVisible(form.Visible());
+  if (form.Visible()) FocusChosen(*this, form);
 }
 
 vcl::THandle TQtBackend::CreateHandle(vcl::TCustomForm& form) {
@@ -1128,6 +1155,7 @@ void TQtBackend::RunModal(vcl::TCustomForm& form) {
   PlaceWindow(form, w);
   w->show();
   w->raise();
+  FocusChosen(*this, form);
   ModalRun run(&form);
   modal_runs_.push_back(&run);
   struct Unregister {
@@ -1184,6 +1212,11 @@ int TQtBackend::MessageBox(const std::string& text, const std::string& caption, 
         ids[qb] = id;
         if (id == def) box.setDefaultButton(static_cast<QPushButton*>(qb));
       }
+  // The box sizes itself to its text and buttons; a spacer as wide as the title needs keeps a
+  // short message from cutting its title short.
+  if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+    grid->addItem(new QSpacerItem(TitleWidth(box.windowTitle()), 0, QSizePolicy::Minimum),
+                  grid->rowCount(), 0, 1, grid->columnCount());
   if (flags & vcl::MB_TOPMOST) box.setWindowFlag(Qt::WindowStaysOnTopHint);
   box.setWindowModality(Qt::ApplicationModal);
   box.exec();

@@ -3,9 +3,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QImage>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+#include <climits>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -331,6 +336,36 @@ TEST_F(HostFormTest, QueryByExampleDialogIsAnsweredFromTheScript) {
   vcl::ClickControl(form, "VSDBQbe1");
   EXPECT_EQ(q->RecordCount(), 1);
   EXPECT_TRUE(ui.Records().back().defaulted);
+}
+
+// What the user types first is a condition, so the dialog opens with the focus in its first
+// field (the top one) rather than on its buttons.
+TEST_F(HostFormTest, QueryByExampleDialogOpensWithTheFocusInItsFirstField) {
+  qtui::TQtBackend qt;
+  vcl::ScopedBackend gui(qt);
+  Make();
+  auto* q = form->QryEmpleado;
+  q->Open();
+  form->VSDBQbe1->SetDataset(q);
+  form->VSDBQbe1->SetEmpresa("1 - DEMO COLOMBIA S.A.");
+  QString enfocado, primero;
+  QTimer::singleShot(30, [&] {
+    QWidget* dlg = QApplication::activeModalWidget();
+    if (!dlg) return;
+    dlg->activateWindow();
+    if (QTest::qWaitForWindowActive(dlg) && QApplication::focusWidget())
+      enfocado = QApplication::focusWidget()->objectName();
+    int arriba = INT_MAX;
+    for (QLineEdit* e : dlg->findChildren<QLineEdit*>())
+      if (e->mapTo(dlg, QPoint(0, 0)).y() < arriba) {
+        arriba = e->mapTo(dlg, QPoint(0, 0)).y();
+        primero = e->objectName();
+      }
+    dlg->close();
+  });
+  EXPECT_FALSE(form->VSDBQbe1->Ejecutar());  // closed: cancelled
+  EXPECT_FALSE(primero.isEmpty());
+  EXPECT_EQ(enfocado.toStdString(), primero.toStdString());
 }
 
 TEST_F(HostFormTest, TheBaseFormShowsInTheQtBackEnd) {

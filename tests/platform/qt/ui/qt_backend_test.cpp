@@ -23,6 +23,8 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
+#include <memory>
 #include <string_view>
 
 #include "platform/data/ClientDataSet.h"
@@ -101,6 +103,49 @@ components:
   }
   int clicks = 0, changes = 0, exits = 0;
 };
+
+// A form made of the stream `kStream` alone.
+template <const char* kStream>
+class TFrmDe : public TForm {
+ public:
+  using TForm::TForm;
+  std::string ClassName() const override { return "TFrmDe"; }
+  void InitializeComponents() override {
+    RegisterStreamClasses();
+    LoadStream(kStream, "de");
+  }
+};
+
+// A narrow dialog with a long title: its controls fit its design width.
+constexpr char kDialogo[] = R"(
+name: FrmMenu
+Caption: "Reportes Liquidación Definitiva"
+BorderStyle: bsSingle
+ClientWidth: 228
+ClientHeight: 90
+components:
+  - {class: TLabel, name: Label1, Left: 8, Top: 8, Width: 212, Height: 16, Caption: "Reportes"}
+  - {class: TBitBtn, name: BitBtn1, Left: 24, Top: 50, Width: 85, Height: 25, Caption: "&Aceptar", Kind: bkOK}
+)";
+
+// Three radio items across a group whose longest caption sets the window's scale.
+constexpr char kDias[] = R"(
+name: FrmDias
+Caption: "Días"
+ClientWidth: 225
+ClientHeight: 57
+components:
+  - {class: TRadioGroup, name: RdoGrpDiasT, Left: 8, Top: 8, Width: 209, Height: 41, Caption: "  Dias Trabajados  ", Columns: 3, Items: ["Empleado", "Comerciales", "Julianos"], ItemIndex: 0}
+)";
+
+// What a title bar shows besides the title: at least three buttons as wide as the bar is high,
+// and the title in the bar's font, which window managers commonly draw bold.
+int TituloEntero(QWidget* w, const QString& titulo) {
+  QFont f = QApplication::font("QMdiSubWindowTitleBar");
+  f.setBold(true);
+  return QFontMetrics(f).horizontalAdvance(titulo) +
+         3 * w->style()->pixelMetric(QStyle::PM_TitleBarHeight);
+}
 
 class QtBackendTest : public ::testing::Test {
  protected:
@@ -238,6 +283,52 @@ TEST_F(QtBackendTest, CaptionsShowWholeInTheFontInUse) {
   form->Find<TLabel>("LblFecha")->SetCaption("Fecha de Pago de la Liquidación Definitiva");
   EXPECT_GE(fecha->width(), fecha->fontMetrics().horizontalAdvance(fecha->text()));
   form->SetVisible(false);
+}
+
+TEST_F(QtBackendTest, DialogAndMessageBoxTitlesShowWhole) {
+  std::unique_ptr<TForm> dlg(Create<TFrmDe<kDialogo>>(nullptr));
+  dlg->SetVisible(true);
+  QCoreApplication::processEvents();
+  QWidget* w = qtui::FormWidget(dlg.get());
+  EXPECT_EQ(w->windowTitle(), "Reportes Liquidación Definitiva");
+  EXPECT_GE(w->width(), TituloEntero(w, w->windowTitle()));
+  dlg->SetVisible(false);
+
+  int ancho = 0, necesita = 1;
+  QTimer::singleShot(30, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) return;
+    ancho = box->width();
+    necesita = TituloEntero(box, box->windowTitle());
+    box->button(QMessageBox::Ok)->click();
+  });
+  Application().MessageBox("Proceso terminado Exitosamente",
+                           "Rep. Liquidación Definitiva Orvalia Marsa", MB_OK);
+  EXPECT_GE(ancho, necesita);
+}
+
+// Each radio caption ends well before the next column's button: further from it than its own
+// button is from it.
+TEST_F(QtBackendTest, RadioItemsAcrossKeepTheirSpacing) {
+  std::unique_ptr<TForm> dias(Create<TFrmDe<kDias>>(nullptr));
+  dias->SetVisible(true);
+  QCoreApplication::processEvents();
+  auto* grupo = qtui::FormWidget(dias.get())->findChild<QGroupBox*>("RdoGrpDiasT");
+  ASSERT_NE(grupo, nullptr);
+  auto radios = grupo->findChildren<QRadioButton*>();
+  ASSERT_EQ(radios.size(), 3);
+  std::sort(radios.begin(), radios.end(),
+            [](QRadioButton* a, QRadioButton* b) { return a->x() < b->x(); });
+  for (int i = 0; i + 1 < radios.size(); ++i) {
+    QRadioButton* r = radios[i];
+    QStyle* st = r->style();
+    const int espacio = st->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, r);
+    const int finTexto = r->x() + st->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, r) +
+                         espacio + r->fontMetrics().horizontalAdvance(r->text());
+    EXPECT_EQ(radios[i + 1]->y(), r->y());
+    EXPECT_GT(radios[i + 1]->x() - finTexto, espacio) << r->text().toStdString();
+  }
+  dias->SetVisible(false);
 }
 
 TEST_F(QtBackendTest, MenuItemsRunTheirHandlersAndShowTheModelsCheckMarks) {
