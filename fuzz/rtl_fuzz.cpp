@@ -13,6 +13,7 @@
 #include "platform/rtl/IniFile.h"
 #include "platform/rtl/Strings.h"
 #include "platform/rtl/TextFile.h"
+#include "platform/rtl/Utf8.h"
 #include "platform/rtl/Variant.h"
 
 namespace {
@@ -85,6 +86,18 @@ void FuzzText(std::string_view s) {
   rtl::Copy(s, 2, 3);
   rtl::AnsiUpperCase(s);
   rtl::StringReplace(s, "a", "b", rtl::rfReplaceAll | rtl::rfIgnoreCase);
+  // One reading of malformed bytes: every count, cut and conversion agrees.
+  const size_t n = rtl::utf8::Count(s);
+  Check(rtl::utf8::ToUtf32(s).size() == n);
+  Check(rtl::utf8::Split(s).size() == n);
+  Check(rtl::utf8::Count(rtl::utf8::Prefix(s, n / 2)) == n / 2);
+  const std::string clean = rtl::utf8::Sanitize(s);
+  Check(rtl::utf8::IsValid(clean) && rtl::utf8::Count(clean) == n);
+  Check(rtl::utf8::FromUtf16(rtl::utf8::ToUtf16(s)) == clean);
+  Check(rtl::utf8::Count(rtl::AnsiUpperCase(s)) == n);
+  if (!s.empty())
+    Check(rtl::StringReplace(s, s.substr(0, 1), "", rtl::rfIgnoreCase).size() < s.size() ||
+          rtl::utf8::SequenceLength(s, 0) != 1);
 }
 
 }  // namespace

@@ -9,7 +9,7 @@ $SUDO apt-get install -y -qq --no-install-recommends \
   build-essential cmake ninja-build pkg-config git \
   clang libclang-rt-14-dev clang-format \
   libgtest-dev libgmock-dev googletest libbenchmark-dev \
-  libsqlite3-dev sqlite3 libpugixml-dev libyaml-cpp-dev libinih-dev \
+  libsqlite3-dev sqlite3 libpugixml-dev libyaml-cpp-dev libinih-dev libicu-dev \
   qt6-base-dev libgl-dev fonts-liberation2 fontconfig poppler-utils \
   libzip-dev libxlsxwriter-dev libqpdf-dev libcups2-dev cups cups-client qpdf \
   unixodbc-dev unixodbc odbc-postgresql postgresql \

@@ -16,6 +16,7 @@
 #include "platform/appserver/SqlText.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/ScopeGuard.h"
+#include "platform/rtl/Utf8.h"
 
 namespace appserver {
 
@@ -393,10 +394,7 @@ struct Blob {
 using Raw = std::variant<std::monostate, int64_t, double, std::string, Blob>;
 
 size_t Utf8Length(const std::string& s) {
-  size_t n = 0;
-  for (unsigned char c : s)
-    if ((c & 0xC0) != 0x80) ++n;
-  return n;
+  return rtl::utf8::Count(s);
 }
 
 std::string RealToText(double d) {

@@ -10,6 +10,7 @@
 #include "platform/appserver/SqlText.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Strings.h"
+#include "platform/rtl/Utf8.h"
 
 namespace appserver::odbc {
 
@@ -20,32 +21,11 @@ namespace {
 using data::TFieldType;
 
 std::u16string ToUtf16(const std::string& s) {
-  std::u16string out;
-  out.reserve(s.size());
-  for (char32_t cp : rtl::Utf8ToUtf32(s)) {
-    if (cp >= 0x10000) {
-      cp -= 0x10000;
-      out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-      out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
-    } else {
-      out.push_back(static_cast<char16_t>(cp));
-    }
-  }
-  return out;
+  return rtl::utf8::ToUtf16(s);
 }
 
 std::string ToUtf8(const char16_t* s, size_t n) {
-  std::u32string cps;
-  cps.reserve(n);
-  for (size_t i = 0; i < n; ++i) {
-    char32_t cp = s[i];
-    if (cp >= 0xD800 && cp < 0xDC00 && i + 1 < n && s[i + 1] >= 0xDC00 && s[i + 1] < 0xE000) {
-      cp = 0x10000 + ((cp - 0xD800) << 10) + (s[i + 1] - 0xDC00u);
-      ++i;
-    }
-    cps.push_back(cp);
-  }
-  return rtl::Utf32ToUtf8(cps);
+  return rtl::utf8::FromUtf16(std::u16string_view(s, n));
 }
 
 SQLWCHAR* W(std::u16string& s) {

@@ -37,6 +37,7 @@
 #include "platform/appserver/DateText.h"
 #include "platform/appserver/SqlText.h"
 #include "platform/rtl/Exception.h"
+#include "platform/rtl/Utf8.h"
 
 namespace appserver {
 
@@ -362,20 +363,7 @@ void FnToNumber(sqlite3_context* ctx, int, sqlite3_value** a) {
 
 // Splits UTF-8 text into characters.
 std::vector<std::string> Chars(const std::string& s) {
-  std::vector<std::string> out;
-  for (size_t i = 0; i < s.size();) {
-    size_t len = 1;
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    if (c >= 0xF0)
-      len = 4;
-    else if (c >= 0xE0)
-      len = 3;
-    else if (c >= 0xC0)
-      len = 2;
-    out.push_back(s.substr(i, len));
-    i += len;
-  }
-  return out;
+  return rtl::utf8::Split(s);
 }
 
 void PadFn(sqlite3_context* ctx, int n, sqlite3_value** a, bool left) {
@@ -457,24 +445,7 @@ void FnChr(sqlite3_context* ctx, int, sqlite3_value** a) {
   if (IsNull(a[0])) return sqlite3_result_null(ctx);
   int64_t cp = sqlite3_value_int64(a[0]);
   if (cp < 0 || cp > 0x10FFFF) return ResultError(ctx, "CHR: código fuera de rango");
-  std::string s;
-  uint32_t c = static_cast<uint32_t>(cp);
-  if (c < 0x80) {
-    s.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    s.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    s.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else if (c < 0x10000) {
-    s.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    s.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    s.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    s.push_back(static_cast<char>(0xF0 | (c >> 18)));
-    s.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-    s.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    s.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
-  ResultText(ctx, s);
+  ResultText(ctx, rtl::utf8::Encode(static_cast<char32_t>(cp)));
 }
 
 void FnConcat(sqlite3_context* ctx, int n, sqlite3_value** a) {

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/data/FieldTypes.h"
+#include "platform/rtl/Utf8.h"
 
 namespace data::detail {
 
@@ -36,15 +37,7 @@ inline std::string Trim(std::string_view s) {
 // The first `chars` characters (code points) of a UTF-8 text.
 inline std::string CutChars(const std::string& s, int chars) {
   if (chars <= 0) return s;
-  size_t count = 0;
-  for (size_t i = 0; i < s.size(); ++i) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    if ((c & 0xC0) != 0x80) {
-      if (count == static_cast<size_t>(chars)) return s.substr(0, i);
-      ++count;
-    }
-  }
-  return s;
+  return std::string(rtl::utf8::Prefix(s, static_cast<size_t>(chars)));
 }
 
 inline constexpr int64_t kMsPerDay = 86400000;

@@ -9,6 +9,7 @@
 
 #include "platform/rtl/DecimalDigits.h"
 #include "platform/rtl/Exception.h"
+#include "platform/rtl/Utf8.h"
 
 namespace rtl {
 
@@ -17,23 +18,12 @@ using detail::DecimalDigits;
 namespace {
 
 size_t Utf8Length(std::string_view s) {
-  size_t n = 0;
-  for (unsigned char c : s)
-    if ((c & 0xC0) != 0x80) ++n;
-  return n;
+  return utf8::Count(s);
 }
 
 // The first n characters of UTF-8 text.
 std::string Utf8Prefix(std::string_view s, size_t n) {
-  size_t i = 0, count = 0;
-  while (i < s.size()) {
-    if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) {
-      if (count == n) break;
-      ++count;
-    }
-    ++i;
-  }
-  return std::string(s.substr(0, i));
+  return std::string(utf8::Prefix(s, n));
 }
 
 char LowerAscii(char c) {

@@ -2,135 +2,25 @@
 
 #include <algorithm>
 
+#include "platform/rtl/Utf8.h"
+
 namespace rtl {
 namespace {
 
-constexpr char32_t kReplacement = 0xFFFD;
+using utf8::CharBytes;
 
-// Length in bytes of the valid UTF-8 sequence at s[i], or 0 when the byte starts none.
-size_t SequenceLength(std::string_view s, size_t i) {
-  auto b = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
-  unsigned char c = b(i);
-  if (c < 0x80) return 1;
-  size_t n;
-  char32_t cp;
-  if (c >= 0xC2 && c <= 0xDF) {
-    n = 2;
-    cp = c & 0x1F;
-  } else if (c >= 0xE0 && c <= 0xEF) {
-    n = 3;
-    cp = c & 0x0F;
-  } else if (c >= 0xF0 && c <= 0xF4) {
-    n = 4;
-    cp = c & 0x07;
-  } else {
-    return 0;
-  }
-  if (i + n > s.size()) return 0;
-  for (size_t k = 1; k < n; ++k) {
-    if ((b(i + k) & 0xC0) != 0x80) return 0;
-    cp = (cp << 6) | (b(i + k) & 0x3F);
-  }
-  if ((n == 3 && cp < 0x800) || (n == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
-      (cp >= 0xD800 && cp <= 0xDFFF))
-    return 0;
-  return n;
-}
-
-// Bytes of the character at s[i]: a valid sequence or one stray byte.
-size_t CharBytes(std::string_view s, size_t i) {
-  size_t n = SequenceLength(s, i);
-  return n == 0 ? 1 : n;
-}
-
-char32_t Decode(std::string_view s, size_t i, size_t& len) {
-  size_t n = SequenceLength(s, i);
-  if (n == 0) {
-    len = 1;
-    return kReplacement;
-  }
-  len = n;
-  auto b = [&](size_t k) { return static_cast<char32_t>(static_cast<unsigned char>(s[k])); };
-  switch (n) {
-    case 1:
-      return b(i);
-    case 2:
-      return ((b(i) & 0x1F) << 6) | (b(i + 1) & 0x3F);
-    case 3:
-      return ((b(i) & 0x0F) << 12) | ((b(i + 1) & 0x3F) << 6) | (b(i + 2) & 0x3F);
-    default:
-      return ((b(i) & 0x07) << 18) | ((b(i + 1) & 0x3F) << 12) | ((b(i + 2) & 0x3F) << 6) |
-             (b(i + 3) & 0x3F);
-  }
-}
-
-void AppendUtf8(std::string& out, char32_t cp) {
-  if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = kReplacement;
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-
-// Simple case pairs. Every pair encodes to the same number of UTF-8 bytes, so a case-folded
-// copy of a text keeps the byte offsets of the original (StringReplace relies on it).
-char32_t ToUpperCp(char32_t c) {
-  if (c >= 'a' && c <= 'z') return c - 32;
-  if (c < 0x80) return c;
-  if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return c - 0x20;
-  if (c == 0xFF) return 0x178;
-  if (c >= 0x100 && c <= 0x137 && c != 0x131) return c & 1 ? c - 1 : c;
-  if (c >= 0x139 && c <= 0x148) return c & 1 ? c : c - 1;
-  if (c >= 0x14A && c <= 0x177) return c & 1 ? c - 1 : c;
-  if (c >= 0x179 && c <= 0x17E) return c & 1 ? c : c - 1;
-  if (c >= 0x3B1 && c <= 0x3C9 && c != 0x3C2) return c - 0x20;
-  if (c >= 0x430 && c <= 0x44F) return c - 0x20;
-  if (c >= 0x450 && c <= 0x45F) return c - 0x50;
-  return c;
-}
-
-char32_t ToLowerCp(char32_t c) {
-  if (c >= 'A' && c <= 'Z') return c + 32;
-  if (c < 0x80) return c;
-  if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 0x20;
-  if (c == 0x178) return 0xFF;
-  if (c >= 0x100 && c <= 0x137 && c != 0x130) return c & 1 ? c : c + 1;
-  if (c >= 0x139 && c <= 0x148) return c & 1 ? c + 1 : c;
-  if (c >= 0x14A && c <= 0x177) return c & 1 ? c : c + 1;
-  if (c >= 0x179 && c <= 0x17E) return c & 1 ? c + 1 : c;
-  if (c >= 0x391 && c <= 0x3A9 && c != 0x3A2) return c + 0x20;
-  if (c >= 0x410 && c <= 0x42F) return c + 0x20;
-  if (c >= 0x400 && c <= 0x40F) return c + 0x50;
-  return c;
-}
-
+// Letters keep their case pair from the Unicode database; a stray byte is no letter and stays.
 template <typename F>
 std::string MapChars(std::string_view s, F f) {
   std::string out;
   out.reserve(s.size());
-  size_t i = 0;
-  while (i < s.size()) {
-    size_t len = 0;
-    size_t n = SequenceLength(s, i);
-    if (n == 0) {  // a stray byte stays as it is
+  for (size_t i = 0; i < s.size();) {
+    const utf8::Char c = utf8::Decode(s, i);
+    if (c.valid)
+      utf8::Append(out, f(c.cp));
+    else
       out += s[i];
-      ++i;
-      continue;
-    }
-    char32_t cp = Decode(s, i, len);
-    AppendUtf8(out, f(cp));
-    i += len;
+    i += c.bytes;
   }
   return out;
 }
@@ -152,9 +42,7 @@ bool IsBlank(char c) {
 // ---- Characters and positions -------------------------------------------------------------------
 
 size_t Length(std::string_view s) {
-  size_t n = 0;
-  for (size_t i = 0; i < s.size(); i += CharBytes(s, i)) ++n;
-  return n;
+  return utf8::Count(s);
 }
 
 size_t CharToByteOffset(std::string_view s, int64_t index) {
@@ -239,49 +127,23 @@ std::string TruncateBytes(std::string_view s, size_t maxBytes) {
 // ----------------------------------------------------------------------------------------
 
 bool IsValidUtf8(std::string_view s) {
-  for (size_t i = 0; i < s.size();) {
-    size_t n = SequenceLength(s, i);
-    if (n == 0) return false;
-    i += n;
-  }
-  return true;
+  return utf8::IsValid(s);
 }
 
 std::string SanitizeUtf8(std::string_view s) {
-  std::string out;
-  out.reserve(s.size());
-  for (size_t i = 0; i < s.size();) {
-    size_t len = 0;
-    char32_t cp = Decode(s, i, len);
-    if (cp == kReplacement && SequenceLength(s, i) == 0)
-      AppendUtf8(out, kReplacement);
-    else
-      out.append(s.substr(i, len));
-    i += len;
-  }
-  return out;
+  return utf8::Sanitize(s);
 }
 
 std::u32string Utf8ToUtf32(std::string_view s) {
-  std::u32string out;
-  for (size_t i = 0; i < s.size();) {
-    size_t len = 0;
-    out += Decode(s, i, len);
-    i += len;
-  }
-  return out;
+  return utf8::ToUtf32(s);
 }
 
 std::string Utf32ToUtf8(std::u32string_view s) {
-  std::string out;
-  for (char32_t c : s) AppendUtf8(out, c);
-  return out;
+  return utf8::FromUtf32(s);
 }
 
 std::string CodePointToUtf8(char32_t cp) {
-  std::string out;
-  AppendUtf8(out, cp);
-  return out;
+  return utf8::Encode(cp);
 }
 
 // ---- Trimming and case ------------------------------------------------------------------------
@@ -316,10 +178,10 @@ std::string LowerCase(std::string_view s) {
 }
 
 std::string AnsiUpperCase(std::string_view s) {
-  return MapChars(s, ToUpperCp);
+  return MapChars(s, utf8::ToUpper);
 }
 std::string AnsiLowerCase(std::string_view s) {
-  return MapChars(s, ToLowerCp);
+  return MapChars(s, utf8::ToLower);
 }
 
 int CompareStr(std::string_view a, std::string_view b) {
@@ -375,23 +237,40 @@ bool ContainsStr(std::string_view s, std::string_view sub) {
 // ---- Replace, quote, build
 // -----------------------------------------------------------------------
 
+namespace {
+
+// The bytes of s from i that match `pattern` character by character, letters of either case
+// alike; 0 when they do not. A letter and its pair may take a different number of bytes ("ı" and
+// "I"), so the match is measured in s itself, never in a case-mapped copy.
+size_t MatchIgnoringCase(std::string_view s, size_t i, std::string_view pattern) {
+  size_t j = 0;
+  const size_t from = i;
+  while (j < pattern.size()) {
+    if (i >= s.size()) return 0;
+    const utf8::Char a = utf8::Decode(s, i), b = utf8::Decode(pattern, j);
+    if (a.valid != b.valid) return 0;
+    if (a.valid ? utf8::ToUpper(a.cp) != utf8::ToUpper(b.cp) : s[i] != pattern[j]) return 0;
+    i += a.bytes;
+    j += b.bytes;
+  }
+  return i - from;
+}
+
+}  // namespace
+
 std::string StringReplace(std::string_view s, std::string_view oldPattern,
                           std::string_view newPattern, TReplaceFlags flags) {
   if (oldPattern.empty()) return std::string(s);
-  std::string foldedS, foldedOld;
-  std::string_view hay = s, needle = oldPattern;
-  if (flags & rfIgnoreCase) {
-    foldedS = AnsiUpperCase(s);
-    foldedOld = AnsiUpperCase(oldPattern);
-    hay = foldedS;
-    needle = foldedOld;
-  }
+  const bool ignoreCase = flags & rfIgnoreCase;
   std::string out;
   size_t i = 0;
   while (i < s.size()) {
-    if (hay.compare(i, needle.size(), needle) == 0) {
+    const size_t matched = ignoreCase ? MatchIgnoringCase(s, i, oldPattern)
+                           : s.compare(i, oldPattern.size(), oldPattern) == 0 ? oldPattern.size()
+                                                                              : 0;
+    if (matched > 0) {
       out.append(newPattern);
-      i += needle.size();
+      i += matched;
       if (!(flags & rfReplaceAll)) {
         out.append(s.substr(i));
         return out;

@@ -52,8 +52,8 @@ std::string TrimRight(std::string_view s);
 // ASCII letters only; every other character is left as it is.
 std::string UpperCase(std::string_view s);
 std::string LowerCase(std::string_view s);
-// All letters with a simple case pair in Latin-1, Latin Extended-A, Greek and Cyrillic
-// ("canción" -> "CANCIÓN", "ñ" -> "Ñ"); others (digits, "ß") unchanged.
+// Every letter with a simple (one to one) case pair in Unicode ("canción" -> "CANCIÓN",
+// "ñ" -> "Ñ"); others (digits, "ß") unchanged.
 std::string AnsiUpperCase(std::string_view s);
 std::string AnsiLowerCase(std::string_view s);
 

@@ -11,6 +11,7 @@
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Paths.h"
 #include "platform/rtl/Strings.h"
+#include "platform/rtl/Utf8.h"
 
 namespace rtl {
 namespace {
@@ -52,50 +53,25 @@ class Iconv {
   iconv_t cd_;
 };
 
+// UTF-16 file bytes in either byte order; the code units themselves go through the UTF-8 module.
 std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian) {
-  std::u32string cps;
-  size_t n = bytes.size() / 2;
-  auto unit = [&](size_t k) -> char32_t {
-    unsigned char a = static_cast<unsigned char>(bytes[2 * k]);
-    unsigned char b = static_cast<unsigned char>(bytes[2 * k + 1]);
-    return bigEndian ? static_cast<char32_t>((a << 8) | b) : static_cast<char32_t>((b << 8) | a);
-  };
-  for (size_t k = 0; k < n; ++k) {
-    char32_t u = unit(k);
-    if (u >= 0xD800 && u <= 0xDBFF && k + 1 < n) {
-      char32_t v = unit(k + 1);
-      if (v >= 0xDC00 && v <= 0xDFFF) {
-        cps += 0x10000 + ((u - 0xD800) << 10) + (v - 0xDC00);
-        ++k;
-        continue;
-      }
-    }
-    cps += (u >= 0xD800 && u <= 0xDFFF) ? 0xFFFD : u;
+  std::u16string units(bytes.size() / 2, u'\0');
+  for (size_t k = 0; k < units.size(); ++k) {
+    const unsigned char a = static_cast<unsigned char>(bytes[2 * k]);
+    const unsigned char b = static_cast<unsigned char>(bytes[2 * k + 1]);
+    units[k] = static_cast<char16_t>(bigEndian ? (a << 8) | b : (b << 8) | a);
   }
-  if (bytes.size() % 2) cps += 0xFFFD;  // a stray last byte
-  return Utf32ToUtf8(cps);
+  std::string out = utf8::FromUtf16(units);
+  if (bytes.size() % 2) utf8::Append(out, utf8::kReplacement);  // a stray last byte
+  return out;
 }
 
-std::string Utf8ToUtf16(std::string_view utf8, bool bigEndian) {
+std::string Utf8ToUtf16(std::string_view text, bool bigEndian) {
   std::string out;
-  auto put = [&](char32_t u) {
-    char hi = static_cast<char>((u >> 8) & 0xFF), lo = static_cast<char>(u & 0xFF);
-    if (bigEndian) {
-      out += hi;
-      out += lo;
-    } else {
-      out += lo;
-      out += hi;
-    }
-  };
-  for (char32_t cp : Utf8ToUtf32(utf8)) {
-    if (cp >= 0x10000) {
-      cp -= 0x10000;
-      put(0xD800 + (cp >> 10));
-      put(0xDC00 + (cp & 0x3FF));
-    } else {
-      put(cp);
-    }
+  for (char16_t u : utf8::ToUtf16(text)) {
+    const char hi = static_cast<char>((u >> 8) & 0xFF), lo = static_cast<char>(u & 0xFF);
+    out += bigEndian ? hi : lo;
+    out += bigEndian ? lo : hi;
   }
   return out;
 }

@@ -94,6 +94,7 @@ TEST(Strings, Case) {
       {"ÿ ŀ", "ÿ ŀ", "Ÿ Ŀ", "ÿ ŀ"},
       {"Ωmega привет", "ΩMEGA привет", "ΩMEGA ПРИВЕТ", "ωmega привет"},
       {"abc123", "ABC123", "ABC123", "abc123"},
+      {"tiếng việt", "TIếNG VIệT", "TIẾNG VIỆT", "tiếng việt"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(UpperCase(c.in), c.upperAscii) << c.in;
@@ -127,6 +128,9 @@ TEST(Strings, Replace) {
       {"Año año AÑO", "año", "X", rfIgnoreCase, "X año AÑO"},
       {"Año año AÑO", "año", "X", rfReplaceAll, "Año X AÑO"},
       {"aaa", "aa", "b", rfReplaceAll, "ba"},
+      // "ı" takes two bytes and its capital "I" one: the match is measured in the text itself.
+      {"kılıç", "I", "i", rfReplaceAll | rfIgnoreCase, "kiliç"},
+      {"Ñ\xFFñ", "\xFFÑ", "-", rfIgnoreCase, "Ñ-"},
       {"abc", "", "x", rfReplaceAll, "abc"},
       {"abc", "abc", "", 0, ""},
       {"ñ", "\xB1", "x", rfReplaceAll, "ñ"},
