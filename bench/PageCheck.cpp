@@ -1,6 +1,8 @@
 #include "bench/PageCheck.h"
 
 #include <cctype>
+#include <cstdio>
+#include <functional>
 #include <map>
 #include <optional>
 #include <vector>
@@ -49,16 +51,58 @@ std::string Normalizar(const std::string& s, const TCopias& copias,
   return o;
 }
 
+std::string Numero(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, " %.10g", v);
+  return buf;
+}
+
+// Every field of every item, in order, texts normalised.
 std::string Normalizada(const report::PreparedPage& pagina, const TCopias& copias,
                         std::optional<std::pair<int64_t, int>>& visto) {
-  report::PreparedReport una;
-  una.Pages.push_back(pagina);
-  for (auto& item : una.Pages[0].Items) {
-    if (item.kind() != report::PItem::Kind::Text) continue;
-    for (auto& linea : item.text().Lines)
-      for (auto& run : linea.Runs) run.Text = Normalizar(run.Text, copias, visto);
+  std::string o =
+      "P" + Numero(pagina.WidthMM) + Numero(pagina.HeightMM) + Numero(pagina.Landscape) + "\n";
+  auto estilo = [](const report::TFontStyle& e) {
+    return Numero(e.Bold * 1 + e.Italic * 2 + e.Underline * 4 + e.StrikeOut * 8);
+  };
+  for (const auto& item : pagina.Items) {
+    switch (item.kind()) {
+      case report::PItem::Kind::Text: {
+        const auto& t = item.text();
+        o += "X" + Numero(t.Left) + Numero(t.Top) + Numero(t.Width) + Numero(t.Height) + " " +
+             t.Font.Name + Numero(t.Font.Size) + Numero(t.Font.Color) + estilo(t.Font.Style) + "\n";
+        for (const auto& linea : t.Lines) {
+          o += "L" + Numero(linea.Baseline) + "\n";
+          for (const auto& run : linea.Runs)
+            o += "R" + Numero(run.X) + estilo(run.Style) + Numero(run.Color) + " " +
+                 Normalizar(run.Text, copias, visto) + "\n";
+        }
+        break;
+      }
+      case report::PItem::Kind::Rect: {
+        const auto& r = item.rect();
+        o += "B" + Numero(r.Left) + Numero(r.Top) + Numero(r.Width) + Numero(r.Height) +
+             Numero(r.Fill) + Numero(r.FrameLeft) + Numero(r.FrameTop) + Numero(r.FrameRight) +
+             Numero(r.FrameBottom) + Numero(r.FrameWidth) + Numero(r.FrameColor) +
+             Numero(r.Ellipse) + "\n";
+        break;
+      }
+      case report::PItem::Kind::Rule: {
+        const auto& r = item.rule();
+        o += "U" + Numero(r.X1) + Numero(r.Y1) + Numero(r.X2) + Numero(r.Y2) + Numero(r.Width) +
+             Numero(r.Color) + "\n";
+        break;
+      }
+      case report::PItem::Kind::Picture: {
+        const auto& g = item.picture();
+        o += "G" + Numero(g.Left) + Numero(g.Top) + Numero(g.Width) + Numero(g.Height) + " " +
+             std::to_string(g.Data ? std::hash<std::string>{}(g.Data->Bytes) : 0) +
+             Numero(g.Stretch) + Numero(g.KeepAspect) + Numero(g.Center) + "\n";
+        break;
+      }
+    }
   }
-  return una.SaveToString();
+  return o;
 }
 
 }  // namespace

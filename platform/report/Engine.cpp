@@ -400,6 +400,12 @@ void Engine::RunMainPage(TReportPage* page) {
   RunBody(page);
   if (info.summary) PrintBandTree(info.summary);
   FinishPage(true);
+  PageDone();
+}
+
+void Engine::PageDone() {
+  rep_.prepared_.Pages.push_back(page_);
+  page_ = PreparedPage();
   havePage_ = false;
 }
 
@@ -563,13 +569,14 @@ bool Engine::PrintBandTree(TReportBand* band) {
 void Engine::NewPage() {
   const double savedX = xOffset_;
   xOffset_ = 0;
-  if (havePage_) FinishPage(false);
-  PreparedPage p;
-  p.Landscape = main_->Landscape;
-  p.WidthMM = main_->Landscape ? main_->PaperHeight : main_->PaperWidth;
-  p.HeightMM = main_->Landscape ? main_->PaperWidth : main_->PaperHeight;
-  rep_.prepared_.Pages.push_back(std::move(p));
-  cur_ = rep_.prepared_.Pages.size() - 1;
+  if (havePage_) {
+    FinishPage(false);
+    PageDone();
+  }
+  page_.Landscape = main_->Landscape;
+  page_.WidthMM = main_->Landscape ? main_->PaperHeight : main_->PaperWidth;
+  page_.HeightMM = main_->Landscape ? main_->PaperWidth : main_->PaperHeight;
+  cur_ = rep_.prepared_.Pages.size();
   havePage_ = true;
   ++pageNo_;
   rep_.page_no_ = pageNo_;

@@ -92,7 +92,9 @@ class Engine : public ExprContext {
   void Accumulate(TReportBand* data);
   void ResetAggregatesOf(TReportBand* owner);
 
-  PreparedPage& Cur() { return rep_.prepared_.Pages[cur_]; }
+  // The page being filled; it goes to the prepared pages (their file cache) when it is finished.
+  PreparedPage& Cur() { return page_; }
+  void PageDone();
   double PageLeft() const;
   double PageTop() const;
 
@@ -116,7 +118,8 @@ class Engine : public ExprContext {
   TReportBand* rendering_ = nullptr;
 
   TReportPage* main_ = nullptr;
-  size_t cur_ = 0;
+  PreparedPage page_;
+  size_t cur_ = 0;  // the number the page being filled will have among the prepared pages
   bool havePage_ = false;
   int pageNo_ = 0;
   double y_ = 0;        // cursor from the printable top, pixels

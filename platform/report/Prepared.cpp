@@ -1,16 +1,336 @@
 #include "platform/report/Prepared.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <unordered_map>
 
 #include "platform/report/Codec.h"
 #include "platform/rtl/AtomicFile.h"
 #include "platform/rtl/Exception.h"
 
 namespace report {
+
+// ------------------------------------------------------------------ the file cache
+
+// The cache's file: page records one after the other, never rewritten; the pictures stay in
+// memory (they are shared by their pages, a logo on every page is held once) and a page names
+// them by number.
+class PageFile {
+ public:
+  PageFile() {
+    std::error_code ec;
+    const std::filesystem::path dir = std::filesystem::temp_directory_path(ec);
+    std::string name = ((ec ? std::filesystem::path("/tmp") : dir) / "vespro-paginas-XXXXXX");
+    fd_ = ::mkstemp(name.data());
+    if (fd_ < 0)
+      throw rtl::EInOutError("No se pudo crear la caché de páginas en '" +
+                             std::filesystem::path(name).parent_path().string() +
+                             "': " + std::strerror(errno));
+    // Nothing to remove later, whatever the end of the process: the file lives while it is open.
+    ::unlink(name.c_str());
+  }
+  ~PageFile() { ::close(fd_); }
+  PageFile(const PageFile&) = delete;
+  PageFile& operator=(const PageFile&) = delete;
+
+  uint64_t Append(std::string_view bytes) {
+    const uint64_t at = end_;
+    size_t done = 0;
+    while (done < bytes.size()) {
+      const ssize_t n =
+          ::pwrite(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(at + done));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0)
+        throw rtl::EInOutError(std::string("No se pudo escribir la caché de páginas: ") +
+                               std::strerror(n < 0 ? errno : ENOSPC));
+      done += static_cast<size_t>(n);
+    }
+    end_ += bytes.size();
+    return at;
+  }
+  void Read(uint64_t at, uint32_t size, std::string& into) const {
+    into.resize(size);
+    size_t done = 0;
+    while (done < size) {
+      const ssize_t n =
+          ::pread(fd_, into.data() + done, size - done, static_cast<off_t>(at + done));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0)
+        throw rtl::EInOutError(std::string("No se pudo leer la caché de páginas: ") +
+                               (n < 0 ? std::strerror(errno) : "el archivo está incompleto"));
+      done += static_cast<size_t>(n);
+    }
+  }
+  // Pictures by number, from 1; 0 is no picture.
+  uint32_t PictureNumber(const std::shared_ptr<const PictureData>& data) {
+    if (!data) return 0;
+    auto [it, added] = numbers_.emplace(data.get(), static_cast<uint32_t>(pictures_.size() + 1));
+    if (added) pictures_.push_back(data);
+    return it->second;
+  }
+  const std::shared_ptr<const PictureData>& Picture(uint32_t number) const {
+    if (number == 0 || number > pictures_.size()) Damaged();
+    return pictures_[number - 1];
+  }
+  [[noreturn]] static void Damaged() {
+    throw rtl::EInOutError("No se pudo leer la caché de páginas: el archivo está dañado");
+  }
+
+ private:
+  int fd_ = -1;
+  uint64_t end_ = 0;
+  std::vector<std::shared_ptr<const PictureData>> pictures_;
+  std::unordered_map<const PictureData*, uint32_t> numbers_;
+};
+
+namespace {
+
+// Every field of every primitive goes into the cache: a field added to one of them must be
+// written and read here too, and these sizes say when one was.
+static_assert(sizeof(TFontStyle) == 4 && sizeof(TFont) == 48 && sizeof(PRun) == 48 &&
+                  sizeof(PLine) == 32 && sizeof(PText) == 104 && sizeof(PRect) == 56 &&
+                  sizeof(PRule) == 48 && sizeof(PPicture) == 56 && sizeof(PreparedPage) == 48,
+              "a prepared primitive changed: write its new fields into the page cache");
+
+struct Encoder {
+  std::string& b;
+  template <class T>
+  void Raw(T v) {
+    b.append(reinterpret_cast<const char*>(&v), sizeof v);
+  }
+  void Str(const std::string& s) {
+    Raw(static_cast<uint32_t>(s.size()));
+    b += s;
+  }
+  void Style(const TFontStyle& s) {
+    Raw(static_cast<uint8_t>(s.Bold | s.Italic << 1 | s.Underline << 2 | s.StrikeOut << 3));
+  }
+};
+
+struct Decoder {
+  const char* p;
+  const char* e;
+  template <class T>
+  T Raw() {
+    if (static_cast<size_t>(e - p) < sizeof(T)) PageFile::Damaged();
+    T v;
+    std::memcpy(&v, p, sizeof v);
+    p += sizeof v;
+    return v;
+  }
+  std::string Str() {
+    const auto n = Raw<uint32_t>();
+    if (static_cast<size_t>(e - p) < n) PageFile::Damaged();
+    std::string s(p, n);
+    p += n;
+    return s;
+  }
+  TFontStyle Style() {
+    const auto v = Raw<uint8_t>();
+    return {(v & 1) != 0, (v & 2) != 0, (v & 4) != 0, (v & 8) != 0};
+  }
+};
+
+void EncodePage(const PreparedPage& page, PageFile& file, std::string& b) {
+  Encoder o{b};
+  o.Raw(page.WidthMM);
+  o.Raw(page.HeightMM);
+  o.Raw(static_cast<uint8_t>(page.Landscape));
+  o.Raw(static_cast<uint32_t>(page.Items.size()));
+  for (const PItem& it : page.Items) {
+    o.Raw(static_cast<uint8_t>(it.kind()));
+    switch (it.kind()) {
+      case PItem::Kind::Text: {
+        const PText& t = it.text();
+        o.Raw(t.Left), o.Raw(t.Top), o.Raw(t.Width), o.Raw(t.Height);
+        o.Str(t.Font.Name);
+        o.Raw(t.Font.Size);
+        o.Raw(t.Font.Color);
+        o.Style(t.Font.Style);
+        o.Raw(static_cast<uint32_t>(t.Lines.size()));
+        for (const PLine& l : t.Lines) {
+          o.Raw(l.Baseline);
+          o.Raw(static_cast<uint32_t>(l.Runs.size()));
+          for (const PRun& r : l.Runs) {
+            o.Raw(r.X);
+            o.Style(r.Style);
+            o.Raw(r.Color);
+            o.Str(r.Text);
+          }
+        }
+        break;
+      }
+      case PItem::Kind::Rect: {
+        const PRect& r = it.rect();
+        o.Raw(r.Left), o.Raw(r.Top), o.Raw(r.Width), o.Raw(r.Height);
+        o.Raw(r.Fill);
+        o.Raw(static_cast<uint8_t>(r.FrameLeft | r.FrameTop << 1 | r.FrameRight << 2 |
+                                   r.FrameBottom << 3 | r.Ellipse << 4));
+        o.Raw(r.FrameWidth);
+        o.Raw(r.FrameColor);
+        break;
+      }
+      case PItem::Kind::Rule: {
+        const PRule& r = it.rule();
+        o.Raw(r.X1), o.Raw(r.Y1), o.Raw(r.X2), o.Raw(r.Y2), o.Raw(r.Width);
+        o.Raw(r.Color);
+        break;
+      }
+      case PItem::Kind::Picture: {
+        const PPicture& g = it.picture();
+        o.Raw(g.Left), o.Raw(g.Top), o.Raw(g.Width), o.Raw(g.Height);
+        o.Raw(file.PictureNumber(g.Data));
+        o.Raw(static_cast<uint8_t>(g.Stretch | g.KeepAspect << 1 | g.Center << 2));
+        break;
+      }
+    }
+  }
+}
+
+PreparedPage DecodePage(const PageFile& file, const std::string& b) {
+  Decoder in{b.data(), b.data() + b.size()};
+  PreparedPage page;
+  page.WidthMM = in.Raw<double>();
+  page.HeightMM = in.Raw<double>();
+  page.Landscape = in.Raw<uint8_t>() != 0;
+  const auto items = in.Raw<uint32_t>();
+  page.Items.reserve(std::min<size_t>(items, b.size()));
+  for (uint32_t i = 0; i < items; ++i) {
+    switch (static_cast<PItem::Kind>(in.Raw<uint8_t>())) {
+      case PItem::Kind::Text: {
+        PText t;
+        t.Left = in.Raw<double>(), t.Top = in.Raw<double>();
+        t.Width = in.Raw<double>(), t.Height = in.Raw<double>();
+        t.Font.Name = in.Str();
+        t.Font.Size = in.Raw<double>();
+        t.Font.Color = in.Raw<TColor>();
+        t.Font.Style = in.Style();
+        t.Lines.resize(std::min<size_t>(in.Raw<uint32_t>(), b.size()));
+        for (PLine& l : t.Lines) {
+          l.Baseline = in.Raw<double>();
+          l.Runs.resize(std::min<size_t>(in.Raw<uint32_t>(), b.size()));
+          for (PRun& r : l.Runs) {
+            r.X = in.Raw<double>();
+            r.Style = in.Style();
+            r.Color = in.Raw<TColor>();
+            r.Text = in.Str();
+          }
+        }
+        page.Items.emplace_back(std::move(t));
+        break;
+      }
+      case PItem::Kind::Rect: {
+        PRect r;
+        r.Left = in.Raw<double>(), r.Top = in.Raw<double>();
+        r.Width = in.Raw<double>(), r.Height = in.Raw<double>();
+        r.Fill = in.Raw<TColor>();
+        const auto sides = in.Raw<uint8_t>();
+        r.FrameLeft = sides & 1, r.FrameTop = sides & 2, r.FrameRight = sides & 4;
+        r.FrameBottom = sides & 8, r.Ellipse = sides & 16;
+        r.FrameWidth = in.Raw<double>();
+        r.FrameColor = in.Raw<TColor>();
+        page.Items.emplace_back(r);
+        break;
+      }
+      case PItem::Kind::Rule: {
+        PRule r;
+        r.X1 = in.Raw<double>(), r.Y1 = in.Raw<double>();
+        r.X2 = in.Raw<double>(), r.Y2 = in.Raw<double>();
+        r.Width = in.Raw<double>();
+        r.Color = in.Raw<TColor>();
+        page.Items.emplace_back(r);
+        break;
+      }
+      case PItem::Kind::Picture: {
+        PPicture g;
+        g.Left = in.Raw<double>(), g.Top = in.Raw<double>();
+        g.Width = in.Raw<double>(), g.Height = in.Raw<double>();
+        if (const auto n = in.Raw<uint32_t>()) g.Data = file.Picture(n);
+        const auto flags = in.Raw<uint8_t>();
+        g.Stretch = flags & 1, g.KeepAspect = flags & 2, g.Center = flags & 4;
+        page.Items.emplace_back(std::move(g));
+        break;
+      }
+      default:
+        PageFile::Damaged();
+    }
+  }
+  return page;
+}
+
+}  // namespace
+
+PreparedPages::PreparedPages(std::initializer_list<PreparedPage> pages) {
+  for (const auto& p : pages) push_back(p);
+}
+
+PreparedPages& PreparedPages::operator=(std::initializer_list<PreparedPage> pages) {
+  clear();
+  for (const auto& p : pages) push_back(p);
+  return *this;
+}
+
+const PreparedPage PreparedPages::operator[](size_t i) const {
+  if (i >= index_.size())
+    throw std::out_of_range("página " + std::to_string(i + 1) + " de " +
+                            std::to_string(index_.size()));
+  thread_local std::string bytes;
+  file_->Read(index_[i].Offset, index_[i].Size, bytes);
+  return DecodePage(*file_, bytes);
+}
+
+void PreparedPages::push_back(const PreparedPage& page) {
+  if (!file_) file_ = std::make_shared<PageFile>();
+  thread_local std::string bytes;
+  bytes.clear();
+  EncodePage(page, *file_, bytes);
+  for (const PItem& it : page.Items)
+    if (it.kind() == PItem::Kind::Picture && it.picture().Data) {
+      const uint32_t n = file_->PictureNumber(it.picture().Data);
+      if (std::find(pictures_.begin(), pictures_.end(), n) == pictures_.end())
+        pictures_.push_back(n);
+    }
+  index_.push_back({file_->Append(bytes), static_cast<uint32_t>(bytes.size())});
+}
+
+void PreparedPages::clear() {
+  // The last list that reads the file closes it (and so removes it).
+  file_.reset();
+  index_.clear();
+  pictures_.clear();
+}
+
+void PreparedPages::resize(size_t n) {
+  if (n >= index_.size()) return;
+  if (n == 0) return clear();
+  index_.resize(n);
+  // The pictures of the pages that remain.
+  std::vector<uint32_t> kept;
+  for (size_t i = 0; i < n; ++i)
+    for (const PItem& it : (*this)[i].Items)
+      if (it.kind() == PItem::Kind::Picture && it.picture().Data) {
+        const uint32_t k = file_->PictureNumber(it.picture().Data);
+        if (std::find(kept.begin(), kept.end(), k) == kept.end()) kept.push_back(k);
+      }
+  pictures_ = std::move(kept);
+}
+
+std::vector<std::shared_ptr<const PictureData>> PreparedPages::Pictures() const {
+  std::vector<std::shared_ptr<const PictureData>> v;
+  for (uint32_t n : pictures_) v.push_back(file_->Picture(n));
+  return v;
+}
+
+// ------------------------------------------------------------------ pages
 
 std::string PText::PlainText() const {
   std::string s;
@@ -59,21 +379,24 @@ int B(bool b) {
 
 }  // namespace
 
-std::string PreparedReport::SaveToString() const {
+void PreparedReport::Save(const std::function<void(std::string_view)>& out) const {
   std::ostringstream o;
   o.imbue(std::locale::classic());
+  // Written a page at a time: the file is never whole in memory.
+  auto flush = [&] {
+    out(o.view());
+    o.str({});
+  };
   o << "VESPRO-PREPARED 1\n";
   o << "T " << PercentEncode(Title) << "\n";
   o << "C " << Copies << "\n";
   std::map<const PictureData*, int> ids;
-  for (const auto& p : Pages)
-    for (const auto& it : p.Items)
-      if (it.kind() == PItem::Kind::Picture && it.picture().Data &&
-          !ids.count(it.picture().Data.get())) {
-        const int id = static_cast<int>(ids.size()) + 1;
-        ids[it.picture().Data.get()] = id;
-        o << "I " << id << " " << Base64Encode(it.picture().Data->Bytes) << "\n";
-      }
+  for (const auto& data : Pages.Pictures()) {
+    const int id = static_cast<int>(ids.size()) + 1;
+    ids[data.get()] = id;
+    o << "I " << id << " " << Base64Encode(data->Bytes) << "\n";
+    flush();
+  }
   for (const auto& p : Pages) {
     o << "P " << Num(p.WidthMM) << " " << Num(p.HeightMM) << " " << B(p.Landscape) << "\n";
     for (const auto& it : p.Items) {
@@ -117,17 +440,31 @@ std::string PreparedReport::SaveToString() const {
         }
       }
     }
+    flush();
   }
-  return o.str();
+  flush();
+}
+
+std::string PreparedReport::SaveToString() const {
+  std::string s;
+  Save([&](std::string_view part) { s += part; });
+  return s;
 }
 
 void PreparedReport::LoadFromString(const std::string& text) {
   std::istringstream in(text);
+  Load(in);
+}
+
+void PreparedReport::Load(std::istream& in) {
   in.imbue(std::locale::classic());
   std::string line;
   if (!std::getline(in, line) || line != "VESPRO-PREPARED 1") Bad("falta la cabecera");
   PreparedReport r;
   std::map<int, std::shared_ptr<const PictureData>> pics;
+  // The page being read goes to the cache when the next one begins.
+  PreparedPage page;
+  bool have_page = false;
   PText* text_item = nullptr;
   PLine* cur_line = nullptr;
   size_t lines_left = 0, runs_left = 0;
@@ -165,10 +502,13 @@ void PreparedReport::LoadFromString(const std::string& text) {
       field(s, p.HeightMM);
       field(s, land);
       p.Landscape = land != 0;
-      r.Pages.push_back(std::move(p));
+      if (have_page) r.Pages.push_back(page);
+      page = std::move(p);
+      have_page = true;
+      text_item = nullptr, cur_line = nullptr;
     } else {
-      if (r.Pages.empty()) Bad("línea " + std::to_string(n) + " fuera de una página");
-      auto& items = r.Pages.back().Items;
+      if (!have_page) Bad("línea " + std::to_string(n) + " fuera de una página");
+      auto& items = page.Items;
       if (tag == "X") {
         PItem it{PText{}};
         PText& t = it.text();
@@ -265,19 +605,20 @@ void PreparedReport::LoadFromString(const std::string& text) {
     }
   }
   if (lines_left || runs_left) Bad("el archivo termina dentro de un texto");
+  if (have_page) r.Pages.push_back(page);
   *this = std::move(r);
 }
 
 void PreparedReport::SaveToFile(const std::string& path) const {
-  rtl::WriteFileAtomically(path, SaveToString());
+  rtl::TAtomicFile file(path);
+  Save([&](std::string_view part) { file.Write(part); });
+  file.Commit();
 }
 
 void PreparedReport::LoadFromFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw rtl::EInOutError("No se pudo abrir el archivo '" + path + "'");
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  LoadFromString(ss.str());
+  Load(in);
 }
 
 }  // namespace report

@@ -5,8 +5,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <iosfwd>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -116,10 +121,72 @@ struct PreparedPage {
   double HeightPx() const { return HeightMM * 96.0 / 25.4; }
 };
 
+// The pages of a prepared report, kept in a file cache rather than in memory: each page added is
+// written to a temporary file and read back when asked for, one at a time, so that a report of
+// 100,000 pages holds one page at a time whatever reads it (preview, printing, exporters). The
+// file is unlinked as soon as it is created: it goes away with the last list that reads it,
+// however the process ends. Copies of a list share the file (pages are never rewritten) and keep
+// their own page index. Reading is safe from several threads at once; adding is not.
+class PageFile;
+class PreparedPages {
+ public:
+  PreparedPages() = default;
+  PreparedPages(std::initializer_list<PreparedPage> pages);
+  PreparedPages& operator=(std::initializer_list<PreparedPage> pages);
+
+  size_t size() const { return index_.size(); }
+  bool empty() const { return index_.empty(); }
+  // Page `i` read back from the cache: a copy, so that changing it changes nothing here.
+  // Raises rtl::EInOutError when the cache cannot be read.
+  const PreparedPage operator[](size_t i) const;
+  const PreparedPage front() const { return (*this)[0]; }
+  const PreparedPage back() const { return (*this)[size() - 1]; }
+  // Appends a page; raises rtl::EInOutError "No se pudo escribir la caché de páginas..." when the
+  // temporary folder does not take it.
+  void push_back(const PreparedPage& page);
+  void clear();
+  // Keeps the first `n` pages (never grows).
+  void resize(size_t n);
+
+  // The pictures the pages show, each once, in the order of their first page.
+  std::vector<std::shared_ptr<const PictureData>> Pictures() const;
+
+  class iterator {
+   public:
+    using iterator_category = std::input_iterator_tag;
+    using value_type = PreparedPage;
+    using difference_type = std::ptrdiff_t;
+    using pointer = void;
+    using reference = const PreparedPage;
+    iterator(const PreparedPages* list, size_t i) : list_(list), i_(i) {}
+    const PreparedPage operator*() const { return (*list_)[i_]; }
+    iterator& operator++() {
+      ++i_;
+      return *this;
+    }
+    bool operator==(const iterator& o) const { return i_ == o.i_; }
+
+   private:
+    const PreparedPages* list_;
+    size_t i_;
+  };
+  iterator begin() const { return {this, 0}; }
+  iterator end() const { return {this, size()}; }
+
+ private:
+  struct Entry {
+    uint64_t Offset = 0;
+    uint32_t Size = 0;
+  };
+  std::shared_ptr<PageFile> file_;
+  std::vector<Entry> index_;
+  std::vector<uint32_t> pictures_;  // picture numbers of the file, in order of first use
+};
+
 class PreparedReport {
  public:
   std::string Title;
-  std::vector<PreparedPage> Pages;
+  PreparedPages Pages;
   int Copies = 1;
 
   size_t PageCount() const { return Pages.size(); }
@@ -127,13 +194,17 @@ class PreparedReport {
   // Every text of the report, page by page, in drawing order (tests and find).
   std::string AllText() const;
 
-  // The prepared-report file: a text format of our own, readable back by LoadFromFile.
-  // Failures raise rtl::EInOutError naming the file; a malformed file raises
-  // rtl::EParserError.
+  // The prepared-report file: a text format of our own, readable back by LoadFromFile, written
+  // and read page by page. Failures raise rtl::EInOutError naming the file; a malformed file
+  // raises rtl::EParserError.
   void SaveToFile(const std::string& path) const;
   void LoadFromFile(const std::string& path);
   std::string SaveToString() const;
   void LoadFromString(const std::string& text);
+
+ private:
+  void Save(const std::function<void(std::string_view)>& out) const;
+  void Load(std::istream& in);
 };
 
 }  // namespace report

@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 
 #include "platform/report/Export.h"
 #include "platform/report/Writers.h"
@@ -29,7 +30,10 @@ namespace qtreport {
 class TPageView : public QWidget {
  public:
   explicit TPageView(QWidget* parent) : QWidget(parent) {}
-  const report::PreparedPage* page = nullptr;
+  // The page shown, read back from the report's page cache: the window holds one page.
+  std::optional<report::PreparedPage> page;
+  const report::PreparedReport* from = nullptr;  // the report and page number it was read from
+  size_t index = 0;
   double zoom = 1.0;
   QRectF mark;  // report pixels; empty when nothing is marked
   PictureCache pictures;
@@ -161,7 +165,14 @@ void TPreviewWindow::SetZoom(double zoom) {
 }
 
 void TPreviewWindow::Refresh() {
-  view_->page = PageCount() ? &shown_->Pages[static_cast<size_t>(page_)] : nullptr;
+  const auto index = static_cast<size_t>(page_);
+  if (!PageCount()) {
+    view_->page.reset();
+  } else if (!view_->page || view_->from != shown_ || view_->index != index) {
+    view_->page.emplace(shown_->Pages[index]);
+    view_->from = shown_;
+    view_->index = index;
+  }
   view_->zoom = zoom_;
   view_->Resize();
   status_ = "Página " + std::to_string(PageCount() ? page_ + 1 : 0) + " de " +
@@ -202,6 +213,7 @@ void TPreviewWindow::LoadFrom(const std::string& path) {
   r->LoadFromFile(path);
   own_ = std::move(r);
   shown_ = own_.get();
+  view_->page.reset();
   find_page_ = -1;
   GoToPage(0);
 }

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QFile>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QImageWriter>
@@ -11,6 +12,7 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <cerrno>
 #include <filesystem>
 #include <unordered_map>
 
@@ -38,10 +40,21 @@ QFont MakeFont(const report::TFont& f, const report::TFontStyle& s) {
   return q;
 }
 
-// Metrics at 96 dots per inch, the report's own unit, whatever the screen.
+// Metrics at 96 dots per inch, the report's own unit, whatever the screen. Widths are kept per
+// font by their text: a label that repeats on every page is measured once.
+struct TextHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
 struct MetricsEntry {
+  std::string name;
+  double size = 0;
+  bool bold = false, italic = false;
   std::unique_ptr<QFontMetricsF> metrics;
-  std::unordered_map<std::string, double> widths;
+  std::unordered_map<std::string, double, TextHash, std::equal_to<>> widths;
+  bool Is(const report::TFont& f, const report::TFontStyle& s) const {
+    return size == f.Size && bold == s.Bold && italic == s.Italic && name == f.Name;
+  }
 };
 
 QImage& MeasureDevice() {
@@ -55,13 +68,22 @@ QImage& MeasureDevice() {
 }
 
 MetricsEntry& Metrics(const report::TFont& f, const report::TFontStyle& s) {
-  // Never destroyed: font metrics must not outlive the application object at exit.
-  static auto* cache = new std::map<std::string, MetricsEntry>;
-  const std::string key =
-      f.Name + "|" + std::to_string(f.Size) + "|" + (s.Bold ? "b" : "") + (s.Italic ? "i" : "");
-  auto& e = (*cache)[key];
-  if (!e.metrics) e.metrics = std::make_unique<QFontMetricsF>(MakeFont(f, s), &MeasureDevice());
-  return e;
+  // Never destroyed: font metrics must not outlive the application object at exit. A report has
+  // a handful of fonts: they are compared field by field, the last one used first, without
+  // building a key.
+  static auto* cache = new std::vector<std::unique_ptr<MetricsEntry>>;
+  static MetricsEntry* last = nullptr;
+  if (last && last->Is(f, s)) return *last;
+  for (auto& e : *cache)
+    if (e->Is(f, s)) return *(last = e.get());
+  auto e = std::make_unique<MetricsEntry>();
+  e->name = f.Name;
+  e->size = f.Size;
+  e->bold = s.Bold;
+  e->italic = s.Italic;
+  e->metrics = std::make_unique<QFontMetricsF>(MakeFont(f, s), &MeasureDevice());
+  cache->push_back(std::move(e));
+  return *(last = cache->back().get());
 }
 
 QPageLayout LayoutFor(const report::PreparedPage& p) {
@@ -91,13 +113,12 @@ void RenderAll(QPainter& painter, QPagedPaintDevice& device, const report::Prepa
 double QtTextMeasurer::TextWidth(const report::TFont& font, const report::TFontStyle& style,
                                  std::string_view text) {
   auto& e = Metrics(font, style);
-  const std::string key(text);
-  auto it = e.widths.find(key);
+  auto it = e.widths.find(text);  // looked up by the text itself: no key is built
   if (it != e.widths.end()) return it->second;
   const double w =
       e.metrics->horizontalAdvance(QString::fromUtf8(text.data(), static_cast<int>(text.size())));
   if (e.widths.size() > 200000) e.widths.clear();  // bounded, whatever the report
-  e.widths.emplace(key, w);
+  e.widths.emplace(std::string(text), w);
   return w;
 }
 
@@ -117,6 +138,20 @@ const QImage& PictureCache::Get(const std::shared_ptr<const report::PictureData>
                              static_cast<int>(data->Bytes.size()));
   }
   return slot.second;
+}
+
+const QFont& PictureCache::Font(const report::TFont& font, const report::TFontStyle& style) {
+  auto same = [&](const report::TFont& f) {
+    return f.Size == font.Size && f.Style == style && f.Name == font.Name;
+  };
+  if (lastFont_ < fonts_.size() && same(fonts_[lastFont_].first)) return fonts_[lastFont_].second;
+  for (size_t i = 0; i < fonts_.size(); ++i)
+    if (same(fonts_[i].first)) return fonts_[lastFont_ = i].second;
+  report::TFont key = font;
+  key.Style = style;
+  key.Color = report::clBlack;  // the pen draws the colour
+  fonts_.emplace_back(std::move(key), MakeFont(font, style));
+  return fonts_[lastFont_ = fonts_.size() - 1].second;
 }
 
 void RenderPage(QPainter& painter, const report::PreparedPage& page, double s,
@@ -176,7 +211,7 @@ void RenderPage(QPainter& painter, const report::PreparedPage& page, double s,
         for (const auto& line : t.Lines)
           for (const auto& run : line.Runs) {
             if (run.Text.empty()) continue;
-            painter.setFont(MakeFont(t.Font, run.Style));
+            painter.setFont(pictures.Font(t.Font, run.Style));
             painter.setPen(ToQColor(run.Color));
             painter.drawText(QPointF(run.X * s, line.Baseline * s),
                              QString::fromStdString(run.Text));
@@ -190,38 +225,39 @@ void RenderPage(QPainter& painter, const report::PreparedPage& page, double s,
 
 namespace {
 
-// The whole PDF in memory (a settlement run is a few hundred kilobytes), so that a file is
-// written only once it is complete and every write error is seen.
-QByteArray PdfBytes(const report::PreparedReport& r, int copies, const std::string& title) {
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  {
-    QPdfWriter writer(&buffer);
-    constexpr int kDpi = 300;
-    writer.setResolution(kDpi);
-    writer.setCreator("Vespro");
-    writer.setTitle(QString::fromStdString(title));
-    writer.setPageLayout(r.Pages.empty() ? QPageLayout(QPageSize(QPageSize::Letter),
-                                                       QPageLayout::Portrait, QMarginsF())
-                                         : LayoutFor(r.Pages.front()));
-    QPainter painter;
-    if (!painter.begin(&writer)) throw rtl::EInOutError("No se pudo preparar el PDF");
-    RenderAll(painter, writer, r, copies, kDpi / 96.0);
-    painter.end();
-  }
-  return bytes;
-}
-
-void WriteBytes(const std::string& path, const QByteArray& bytes) {
-  rtl::WriteFileAtomically(path,
-                           std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+// Written page by page straight into the file's temporary name (renamed when complete): neither
+// the pages nor the document are held whole, whatever the copies.
+void WritePdfFile(const report::PreparedReport& r, int copies, const std::string& title,
+                  const std::string& path) {
+  rtl::WriteFileAtomically(path, [&](const std::string& temp) {
+    QFile file(QString::fromStdString(temp));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+      throw rtl::EInOutError(rtl::WriteErrorText(path, errno));
+    {
+      QPdfWriter writer(&file);
+      constexpr int kDpi = 300;
+      writer.setResolution(kDpi);
+      writer.setCreator("Vespro");
+      writer.setTitle(QString::fromStdString(title));
+      writer.setPageLayout(r.Pages.empty() ? QPageLayout(QPageSize(QPageSize::Letter),
+                                                         QPageLayout::Portrait, QMarginsF())
+                                           : LayoutFor(r.Pages.front()));
+      QPainter painter;
+      if (!painter.begin(&writer)) throw rtl::EInOutError("No se pudo preparar el PDF");
+      RenderAll(painter, writer, r, copies, kDpi / 96.0);
+      painter.end();
+    }
+    const int err = errno;
+    if (file.error() != QFileDevice::NoError || !file.flush())
+      throw rtl::EInOutError(rtl::WriteErrorText(path, err ? err : EIO));
+    file.close();
+  });
 }
 
 }  // namespace
 
 void WritePdf(const report::PreparedReport& r, const std::string& path) {
-  WriteBytes(path, PdfBytes(r, 1, r.Title));
+  WritePdfFile(r, 1, r.Title, path);
 }
 
 std::string EncodePng(const std::string& bytes) {
@@ -287,7 +323,7 @@ bool PrintReport(const report::PreparedReport& r, const report::PrintOptions& o)
   const int copies = std::max(1, o.Copies);
   if (!ps.PrintToFile.empty()) {
     // The print-to-file printer of machines without one: every copy goes into the file.
-    WriteBytes(ps.PrintToFile, PdfBytes(r, copies, o.Title));
+    WritePdfFile(r, copies, o.Title, ps.PrintToFile);
     return true;
   }
   const QPrinterInfo info = ps.PrinterName.empty()

@@ -8,10 +8,12 @@
 // "Arial" is drawn with Liberation Sans, which has the same metrics.
 #pragma once
 
+#include <QFont>
 #include <QImage>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/report/Report.h"
 
@@ -30,16 +32,23 @@ class QtTextMeasurer : public report::ITextMeasurer {
   double Ascent(const report::TFont& font) override;
 };
 
-// Decoded pictures by their shared data, so that a logo on every page is decoded once.
+// Decoded pictures by their shared data, so that a logo on every page is decoded once, and the
+// fonts the pages are drawn with, each made once. One per drawing job (and thread).
 class PictureCache {
  public:
   const QImage& Get(const std::shared_ptr<const report::PictureData>& data);
-  void Clear() { images_.clear(); }
+  const QFont& Font(const report::TFont& font, const report::TFontStyle& style);
+  void Clear() {
+    images_.clear();
+    fonts_.clear();
+  }
 
  private:
   std::map<const report::PictureData*,
            std::pair<std::shared_ptr<const report::PictureData>, QImage>>
       images_;
+  std::vector<std::pair<report::TFont, QFont>> fonts_;  // the font with the run's style
+  size_t lastFont_ = 0;
 };
 
 // Draws a page with the painter; `scale` is device pixels per report pixel (1/96 inch).

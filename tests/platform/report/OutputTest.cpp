@@ -74,8 +74,12 @@ TEST_F(OutputTest, PreparedReportSurvivesTheFile) {
   pic.Data = data;
   pic.Width = 40;
   const PItem img(pic);
-  r.Pages[0].Items.push_back(img);
-  r.Pages[0].Items.push_back(img);  // the same picture twice is stored once
+  PreparedPage first = r.Pages[0];
+  first.Items.push_back(img);
+  first.Items.push_back(img);  // the same picture twice is stored once
+  PreparedPages pages{first};
+  for (size_t i = 1; i < r.Pages.size(); ++i) pages.push_back(r.Pages[i]);
+  r.Pages = pages;
   const std::string path = (dir / "r.vpr").string();
   r.SaveToFile(path);
   PreparedReport back;

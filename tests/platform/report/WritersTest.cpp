@@ -465,8 +465,9 @@ TEST(DotMatrixTest, PagesAreTextBetweenTheModelsCodes) {
             SamplePage1("\xA4", "\xA3") + "\f   Total\r\n\f");
   // A character the printer's table lacks prints as "?".
   PreparedReport euro;
-  euro.Pages.emplace_back();
-  euro.Pages[0].Items.emplace_back(Label("Año € 5", 0, 15));
+  PreparedPage page;
+  page.Items.emplace_back(Label("Año € 5", 0, 15));
+  euro.Pages = {page};
   EXPECT_EQ(DotMatrixJob(euro, DotMatrixModel(1)), "A\xA4o ? 5\r\n\f");
   EXPECT_EQ(rtl::testing::ErrorText<EReportError>([] { DotMatrixModel(7); }),
             "Modelo de impresora de matriz de puntos desconocido: 7");
