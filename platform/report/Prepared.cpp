@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -27,13 +28,13 @@ namespace report {
 class PageFile {
  public:
   PageFile() {
-    std::error_code ec;
-    const std::filesystem::path dir = std::filesystem::temp_directory_path(ec);
-    std::string name = ((ec ? std::filesystem::path("/tmp") : dir) / "vespro-paginas-XXXXXX");
+    // The system's temporary folder, as the environment names it.
+    const char* tmp = std::getenv("TMPDIR");
+    const std::string dir = tmp && *tmp ? tmp : "/tmp";
+    std::string name = (std::filesystem::path(dir) / "vespro-paginas-XXXXXX").string();
     fd_ = ::mkstemp(name.data());
     if (fd_ < 0)
-      throw rtl::EInOutError("No se pudo crear la caché de páginas en '" +
-                             std::filesystem::path(name).parent_path().string() +
+      throw rtl::EInOutError("No se pudo crear la caché de páginas en '" + dir +
                              "': " + std::strerror(errno));
     // Nothing to remove later, whatever the end of the process: the file lives while it is open.
     ::unlink(name.c_str());
