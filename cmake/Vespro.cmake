@@ -1,5 +1,11 @@
 # Build helpers shared by every directory.
 
+# Where `cmake --install` puts the program: <prefix>/lib/vespro holds the host (host/vespro) and
+# the shared libraries and the module (lib/), in the build tree's own layout, so that the
+# installed host finds its module and libraries the way it does in the build tree;
+# <prefix>/bin/vespro links to the host.
+set(VESPRO_INSTALL_DIR lib/vespro)
+
 function(vespro_component_dir comp out)
   if(comp MATCHES "^(rtl|data|appserver|vcl|report|qt|host_packages)$")
     set(${out} platform/${comp} PARENT_SCOPE)
@@ -56,6 +62,7 @@ function(vespro_library name kind)
         LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lib
         BUILD_RPATH "${CMAKE_BINARY_DIR}/lib"
         INSTALL_RPATH "$ORIGIN")
+    install(TARGETS ${name} LIBRARY DESTINATION ${VESPRO_INSTALL_DIR}/lib)
   endif()
 endfunction()
 
