@@ -529,8 +529,12 @@ void TDtmZudaver::ReConsultarQryPreno() {
           " GROUP BY A.COD_EMPL, A.NRO_CONT, B.TIP_CONC, A.COD_CONC, B.NOM_CONC, A.FEC_PAGO\n";
     }
     sql += "UNION\n" + periodo("NM_ACUMU");
+    // Each engine returns rows that tie on the keys in an order of its own, and the bases keep
+    // the last salary row of the employee: within a concept the latest period comes last, and
+    // rows of one period are ordered by what they hold, so every engine gives the same list.
     sql += " ORDER BY COD_EMPL, NRO_CONT, TIP_CONC DESC, " +
-           std::string(rtl::UpperCase(driver) == "MSSQL" ? "A.COD_CONC" : "COD_CONC");
+           std::string(rtl::UpperCase(driver) == "MSSQL" ? "A.COD_CONC" : "COD_CONC") +
+           ", FEC_FINA, FEC_PAGO, VAL_ACUM, CAN_ACUM";
     QryPrenoIngYEgr->SQL().Add(sql);
 
     // Bound by position, in the order the rebuilt parameter list gives.

@@ -260,7 +260,7 @@ void TDtmZudaver::Rango(int32_t Codigo, long double Valor, long double& Porcenta
   const std::string sql =
       std::string("SELECT * FROM NM_DERAN WHERE COD_EMPR = :COD_EMPR AND COD_RANG = :COD_RANG") +
       " AND VAL_INIC " + (incluyeInferior ? "<=" : "<") + " :VALOR1" + " AND VAL_FINA " +
-      (incluyeSuperior ? ">=" : ">") + " :VALOR2 ORDER BY VAL_INIC";
+      (incluyeSuperior ? ">=" : ">") + " :VALOR2 ORDER BY VAL_INIC, SEC_RANG";
   const double valor = static_cast<double>(Valor);
   Buscar(sql, {Variant(CodEmpresa()), Variant(Codigo), Variant(valor), Variant(valor)});
   hostpkg::SClientDataSet* qry = FormaPrincipal()->QryConsulta;
@@ -317,7 +317,8 @@ void TDtmZudaver::ConsultaLibros(const std::string& pnomtabla, const std::string
   std::string sql = "SELECT " + pcampo1 + ", " + pcampo2 + " FROM " + pnomtabla +
                     " WHERE COD_EMPR = :PCODEMPR AND " + pcamwhere + " = :PFECPAGO";
   if (porEmpleado) sql += " AND COD_EMPL = :PCODEMPL AND NRO_CONT = :PNROCONT";
-  sql += " ORDER BY " + pcampo1;
+  // The first row is read: both dates order it, so that rows of one start give one answer.
+  sql += " ORDER BY " + pcampo1 + ", " + pcampo2;
   AbrirTemporal(sql);
   QryTemporal->Params().ParamByName("PCODEMPR").SetAsInteger(CodEmpresa());
   QryTemporal->Params().ParamByName("PFECPAGO").SetAsDateTime(pfecpago);

@@ -390,7 +390,10 @@ TVBaseLide TDtmZudaver::ObtenerBaseslide(const TOpcionesLiquidacion& opciones) {
           "SELECT BAS_LIQU, COD_CONC FROM NM_PRIMA\n"
           " WHERE COD_EMPR = :CODEMPR AND COD_EMPL = :CODEMPL AND NRO_CONT = :NROCONT\n"
           "   AND FEC_PAGO = :FECPAGO\n"
-          "   AND TIP_LPRI IN (:P_TIP_LPRI, :P_TIP_LPR1, :P_TIP_LPR2)\n");
+          "   AND TIP_LPRI IN (:P_TIP_LPRI, :P_TIP_LPR1, :P_TIP_LPR2)\n"
+          // The first row of the bonus concept is taken: the latest half-year, and of one half
+          // the row registered last.
+          " ORDER BY FEC_HAST DESC, FEC_DESD DESC, RMT_PRIM DESC\n");
       auto& p = QryBasePrim->Params();
       p[0].SetAsSmallInt(empresa);
       p[1].SetAsFloat(codEmpl);

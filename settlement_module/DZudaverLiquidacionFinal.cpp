@@ -77,7 +77,11 @@ std::string TextoLista(bool deducciones, const std::string& driver) {
          ParteNovedades(contrato, tipo, deducciones) + "UNION\n" +
          ParteMovimientos("NM_ACUMU", contrato, tipo, deducciones) +
          " ORDER BY COD_EMPL, NRO_CONT, TIP_CONC DESC, " +
-         (driver == "MSSQL" ? "A.COD_CONC" : "COD_CONC") + "\n";
+         (driver == "MSSQL" ? "A.COD_CONC" : "COD_CONC") +
+         // A concept's rows by period, then by what they hold: one printed order on every engine.
+         (deducciones ? ", FEC_FINA, VAL_ACUM, CAN_ACUM, VAL_TOTA"
+                      : ", FEC_FINA, FEC_INIC, VAL_ACUM, CAN_ACUM") +
+         "\n";
 }
 
 // Rebuilds and opens the accrual or deduction list of the employee-contract.

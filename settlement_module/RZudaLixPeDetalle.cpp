@@ -277,7 +277,7 @@ void TRptZudaLixPe::QRBndHeaderDeveBeforePrint(report::TReportBand*, bool& Print
         "WHERE A.COD_EMPR = :P_COD_EMPR AND B.COD_EMPR = A.COD_EMPR AND B.COD_CONC = A.COD_CONC "
         "AND A.TIP_NOMI = 'D' AND B.TIP_CONC = 'I' AND A.FEC_ACUM BETWEEN :P_FEC_INIC AND "
         ":P_FEC_FINA AND A.COD_EMPL = :P_COD_EMPL AND A.NRO_CONT = :P_NRO_CONT "
-        "ORDER BY 1, 2, 3 DESC, 4");
+        "ORDER BY 1, 2, 3 DESC, 4, 6, 7, 8, 9");
     DtmGnLibre->ReConsultar(mov,
                             {rtl::Variant(TDtmZudaver::CodEmpresa()), rtl::Variant(gDtPerIni),
                              rtl::Variant(gDtPerFin), rtl::Variant(codEmpl), rtl::Variant(nroCont)},

@@ -514,7 +514,9 @@ TEST_F(Final, ListsOrderByTheQualifiedConceptOnlyForTheExactSqlServerName) {
     for (auto* q : {dm->QryDeven, dm->QryDeduc}) {
       const std::string sql = q->CommandText();
       EXPECT_EQ(rtl::Trim(sql.substr(sql.rfind("ORDER BY"))),
-                std::string("ORDER BY COD_EMPL, NRO_CONT, TIP_CONC DESC, ") + c.orden);
+                std::string("ORDER BY COD_EMPL, NRO_CONT, TIP_CONC DESC, ") + c.orden +
+                    (q == dm->QryDeven ? ", FEC_FINA, FEC_INIC, VAL_ACUM, CAN_ACUM"
+                                       : ", FEC_FINA, VAL_ACUM, CAN_ACUM, VAL_TOTA"));
     }
     std::vector<int> devengados, deducciones;
     for (dm->QryDeven->First(); !dm->QryDeven->Eof(); dm->QryDeven->Next())

@@ -177,7 +177,8 @@ TEST_F(DZudaverDriverTest, ElDriverDecideLaConversionYElOrdenDeLaListaDeMovimien
               c.conversiones);
     EXPECT_EQ(Veces(sql, "CONVERT("), c.conversiones);
     EXPECT_EQ(rtl::Trim(sql.substr(sql.rfind("ORDER BY"))),
-              std::string("ORDER BY COD_EMPL, NRO_CONT, TIP_CONC DESC, ") + c.orden);
+              std::string("ORDER BY COD_EMPL, NRO_CONT, TIP_CONC DESC, ") + c.orden +
+                  ", FEC_FINA, FEC_PAGO, VAL_ACUM, CAN_ACUM");
     EXPECT_EQ(UltimoTexto("NM_PRENO"), sql);  // what the server received
 
     // Employee and contract ascending, accruals ("I") before deductions ("E"), concepts
