@@ -4,6 +4,7 @@
 
 #include "general_library/UGnLibre.h"
 #include "platform/data/ClientDataSet.h"
+#include "platform/data/RemoteServer.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/vcl/ExtCtrls.h"
@@ -167,6 +168,10 @@ void TqsProcesoLocal::Procesar() {
       FHoraInicio = rtl::Now();
       {
         rtl::Finally fin([this] { FHoraFin = rtl::Now(); });
+        // Every employee's figures from one state of the payroll. The log deletions stay
+        // outside it, before and after: they commit at once and the next run must not find
+        // the rows again.
+        data::SnapshotScope unEstado(Conexion());
         OnProcesar(this);
       }
       Mensajes();

@@ -138,6 +138,39 @@ void Database::Exec(const std::string& sql) {
   }
 }
 
+std::string Database::JournalMode() const {
+  Statement st(*this, "PRAGMA journal_mode");
+  if (!st.Step()) return {};
+  const unsigned char* mode = sqlite3_column_text(st.Handle(), 0);
+  return mode ? UpperAscii(reinterpret_cast<const char*>(mode)) : std::string();
+}
+
+bool Database::BeginSnapshot() {
+  if (snapshotDepth_ > 0) {
+    ++snapshotDepth_;
+    return snapshot_;
+  }
+  if (sqlite3_get_autocommit(db_) && JournalMode() == "WAL") {
+    Exec("BEGIN DEFERRED");
+    rtl::ScopeFailure rollback(
+        [this] { sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr); });
+    // A deferred transaction takes its snapshot at its first read, not at BEGIN.
+    Statement first(*this, "SELECT COUNT(*) FROM sqlite_master");
+    first.Step();
+    snapshot_ = true;
+  }
+  snapshotDepth_ = 1;
+  return snapshot_;
+}
+
+void Database::EndSnapshot() {
+  if (snapshotDepth_ == 0 || --snapshotDepth_ > 0) return;
+  if (!snapshot_) return;
+  snapshot_ = false;
+  // Nothing was written in it: ending it only lets the file's log be checkpointed again.
+  sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
 namespace {
 
 int64_t ScalarInt(const Database& db, const char* sql, bool* found = nullptr) {
@@ -164,7 +197,8 @@ void Database::CreateOrCheckSchema() {
   }
   if (objects == 0) {
     // Take the write lock first, then look again: another process may have created it meanwhile.
-    RollbackOnFailure([this] {
+    bool created = false;
+    RollbackOnFailure([this, &created] {
       if (ScalarInt(*this, "SELECT COUNT(*) FROM sqlite_master") != 0) return;
       Exec(std::string(embedded::platform_appserver_schema_sql));
       oracle::InstallOracleTriggers(*this);
@@ -172,7 +206,12 @@ void Database::CreateOrCheckSchema() {
       ins.Bind(1, rtl::Variant(static_cast<int32_t>(kSchemaVersion)));
       ins.Bind(2, rtl::Variant(std::string(DateTimeToIso(rtl::Now()))));
       ins.Step();
+      created = true;
     });
+    // A file of its own making is put in write-ahead-log mode, so that a run's snapshot
+    // (BeginSnapshot) never makes the payroll's writers wait. A file the site brings keeps its
+    // mode. When the switch cannot be made, the file stays as it is.
+    if (created) sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
   }
   if (ScalarInt(*this,
                 "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = 'VS_SCHEMA'") ==

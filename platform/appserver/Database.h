@@ -55,6 +55,17 @@ class Database {
   // Runs statements without results (internal use: schema, transactions).
   void Exec(const std::string& sql);
 
+  // One state of the file for every read from BeginSnapshot to the matching EndSnapshot: a
+  // deferred transaction whose first read fixes the snapshot. Only on a file in write-ahead-log
+  // mode, where other connections' writers go on meanwhile; on a rollback-journal file a held
+  // read lock would make every writer wait for the whole run, so no snapshot is taken (false)
+  // and each statement reads in a transaction of its own. The pairs nest.
+  bool BeginSnapshot();
+  void EndSnapshot();
+  bool InSnapshot() const { return snapshot_; }
+  // The file's journal mode as SQLite names it ("wal", "delete", ...).
+  std::string JournalMode() const;
+
   // The declared type of a column name over the whole schema, when every table that has a column
   // of that name declares the same type. Names compare without regard to case.
   std::optional<DeclaredType> TypeOfColumnName(std::string_view name) const;
@@ -89,6 +100,8 @@ class Database {
   std::string path_;
   DatabaseOptions options_;
   sqlite3* db_ = nullptr;
+  int snapshotDepth_ = 0;
+  bool snapshot_ = false;
   std::unordered_map<std::string, std::optional<DeclaredType>> typesByName_;
   std::unordered_map<std::string, bool> required_;  // "TABLE.COLUMN" upper-cased
 };

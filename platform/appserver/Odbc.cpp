@@ -242,6 +242,17 @@ void Connection::SetAutoCommit(bool on) {
   if (!Ok(rc)) Fail("No se pudo abrir la transacción", SQL_HANDLE_DBC, dbc_);
 }
 
+bool Connection::SetIsolation(int attribute, unsigned long level) {
+  return Ok(SQLSetConnectAttr(
+      dbc_, attribute, reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(level)), SQL_IS_UINTEGER));
+}
+
+unsigned long Connection::Isolation() {
+  SQLUINTEGER level = 0;
+  if (!Ok(SQLGetConnectAttr(dbc_, SQL_ATTR_TXN_ISOLATION, &level, 0, nullptr))) return 0;
+  return level;
+}
+
 void Connection::EndTransaction(bool commit) {
   SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, dbc_, commit ? SQL_COMMIT : SQL_ROLLBACK);
   if (!Ok(rc))

@@ -57,6 +57,11 @@ class Connection {
   // Statements of a transaction are committed or rolled back together by EndTransaction.
   void SetAutoCommit(bool on);
   void EndTransaction(bool commit);
+  // The isolation of the transactions that start from now on: a connection attribute
+  // (SQL_ATTR_TXN_ISOLATION, or a driver's own) and its value. False when the driver refuses it.
+  bool SetIsolation(int attribute, unsigned long level);
+  // SQL_ATTR_TXN_ISOLATION as the driver reports it; 0 when it does not.
+  unsigned long Isolation();
 
   // Set once a call has failed because the connection is gone.
   bool Lost() const { return lost_; }

@@ -1,7 +1,11 @@
 #include "platform/appserver/OdbcAppServer.h"
 
+#include <sql.h>
+#include <sqlext.h>
+
 #include <cstdlib>
 #include <exception>
+#include <optional>
 #include <regex>
 
 #include "platform/appserver/Database.h"
@@ -147,15 +151,85 @@ const std::string& OdbcAppServer::DbmsName() const {
   return con_ ? con_->DbmsName() : none;
 }
 
-odbc::Connection& OdbcAppServer::Open() {
-  if (con_ && !con_->Lost()) return *con_;
-  con_.reset();
+std::unique_ptr<odbc::Connection> OdbcAppServer::Connect() const {
   auto c = std::make_unique<odbc::Connection>(
       odbc::ConnectionString(settings_.Source, settings_.User, settings_.Password), label_,
       settings_.LoginTimeoutS);
   c->SetAutoCommit(false);
-  con_ = std::move(c);
+  return c;
+}
+
+odbc::Connection& OdbcAppServer::Open() {
+  if (con_ && !con_->Lost()) return *con_;
+  con_.reset();
+  snapshot_ = false;
+  con_ = Connect();
+  // The lost connection took the snapshot's transaction with it: the reads from here on share a
+  // new one.
+  if (snapshotDepth_ > 0) snapshot_ = StartSnapshot(*con_);
   return *con_;
+}
+
+odbc::Connection& OdbcAppServer::Writer() {
+  if (!writer_ || writer_->Lost()) writer_ = Connect();
+  return *writer_;
+}
+
+bool OdbcAppServer::StartSnapshot(odbc::Connection& con) {
+  constexpr int kSsTxnIsolation = 1227;      // SQL_COPT_SS_TXN_ISOLATION
+  constexpr unsigned long kSsSnapshot = 32;  // SQL_TXN_SS_SNAPSHOT
+  // The isolation changes only between transactions.
+  con.EndTransaction(false);
+  // Each is the product's multiversion read of one state, which takes no read locks: SQL
+  // Server's repeatable read would hold a lock on every row read until the run ends.
+  const bool set = dialect_ == Dialect::MsSql ? con.SetIsolation(kSsTxnIsolation, kSsSnapshot)
+                                              : con.SetIsolation(SQL_ATTR_TXN_ISOLATION,
+                                                                 postgres_ ? SQL_TXN_REPEATABLE_READ
+                                                                           : SQL_TXN_SERIALIZABLE);
+  if (!set) return false;
+  try {
+    // The snapshot is taken at the transaction's first read of the database.
+    odbc::Statement st(con, settings_.QueryTimeoutS);
+    st.Prepare("SELECT COUNT(*) FROM GN_EMPRE");
+    st.Execute();
+    while (st.Fetch()) {
+    }
+  } catch (const odbc::Error&) {
+    if (con.Lost()) throw;
+    // The database refuses the isolation (SQL Server without snapshot isolation allowed).
+    try {
+      StopSnapshot(con);
+    } catch (const rtl::Exception&) {
+      // the reads go on as before
+    }
+    return false;
+  }
+  return true;
+}
+
+void OdbcAppServer::StopSnapshot(odbc::Connection& con) {
+  con.EndTransaction(false);
+  if (isolationBefore_ != 0) con.SetIsolation(SQL_ATTR_TXN_ISOLATION, isolationBefore_);
+}
+
+bool OdbcAppServer::BeginSnapshot() {
+  if (snapshotDepth_ > 0) {
+    ++snapshotDepth_;
+    return snapshot_;
+  }
+  odbc::Connection& con = Open();
+  isolationBefore_ = con.Isolation();
+  snapshot_ = StartSnapshot(con);
+  snapshotDepth_ = 1;
+  return snapshot_;
+}
+
+void OdbcAppServer::EndSnapshot() {
+  if (snapshotDepth_ == 0 || --snapshotDepth_ > 0) return;
+  const bool held = snapshot_;
+  snapshot_ = false;
+  writer_.reset();
+  if (held && con_ && !con_->Lost()) StopSnapshot(*con_);
 }
 
 data::RowSet OdbcAppServer::Read(const std::string& text,
@@ -176,7 +250,9 @@ data::RowSet OdbcAppServer::Read(const std::string& text,
     values.push_back(p);
   }
   odbc::Connection& con = Open();
-  TransactionGuard tx(con);
+  // Inside a snapshot the reads share its transaction; outside, each has one of its own.
+  std::optional<TransactionGuard> tx;
+  if (!snapshot_) tx.emplace(con);
   odbc::Statement st(con, settings_.QueryTimeoutS);
   data::RowSet rs;
   try {
@@ -204,9 +280,18 @@ data::RowSet OdbcAppServer::Read(const std::string& text,
       rs.Rows.push_back(std::move(row));
     }
   } catch (const odbc::Error& e) {
+    // PostgreSQL ends a transaction at its first failed statement, so every later read of the
+    // snapshot would fail too: a new snapshot takes its place.
+    if (snapshot_ && postgres_ && !con.Lost()) {
+      try {
+        snapshot_ = StartSnapshot(con);
+      } catch (const rtl::Exception&) {
+        snapshot_ = false;
+      }
+    }
     throw odbc::Error(who + ": " + e.what(), e.kind(), e.sqlState());
   }
-  tx.RollBack();
+  if (tx) tx->RollBack();
   return rs;
 }
 
@@ -226,7 +311,8 @@ int OdbcAppServer::EjecutarSQL(const rtl::Variant& input, rtl::Variant& output,
       throw rtl::EDatabaseError(
           "EjecutarSQL solo borra filas del registro del proceso (GN_DLOGE, GN_LOGPR, GN_RGPRO)");
     TranslatedSql t = TranslateParameters(resolved, true);
-    odbc::Connection& con = Open();
+    // Inside a snapshot its commit would end the snapshot's transaction.
+    odbc::Connection& con = snapshot_ ? Writer() : Open();
     TransactionGuard tx(con);
     odbc::Statement st(con, settings_.QueryTimeoutS);
     std::vector<const data::ParamValue*> values;
@@ -244,9 +330,10 @@ int OdbcAppServer::EjecutarSQL(const rtl::Variant& input, rtl::Variant& output,
 }
 
 rtl::TDateTime OdbcAppServer::ServerNow() {
+  // PostgreSQL's LOCALTIMESTAMP is its transaction's start, which a snapshot's reads share.
   const char* sql = dialect_ == Dialect::MsSql ? "SELECT GETDATE() AS FECHA"
-                    : postgres_                ? "SELECT LOCALTIMESTAMP AS FECHA"
-                                               : "SELECT SYSDATE AS FECHA FROM DUAL";
+                    : postgres_ ? "SELECT CAST(clock_timestamp() AS timestamp(3)) AS FECHA"
+                                : "SELECT SYSDATE AS FECHA FROM DUAL";
   data::RowSet rs = Read(sql, {}, "BuscarFechaServidor");
   if (rs.Rows.empty() || rs.Rows[0].empty() || rs.Rows[0][0].IsEmptyOrNull())
     throw rtl::EDatabaseError("BuscarFechaServidor: el origen de datos '" + label_ +

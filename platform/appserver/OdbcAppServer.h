@@ -5,7 +5,12 @@
 //     provider never changes the database;
 //   - every :NAME occurrence becomes a bound ODBC parameter; no value is written into the text;
 //   - EjecutarSQL deletes only the module's own log rows (GN_DLOGE, GN_LOGPR, GN_RGPRO), in a
-//     transaction committed when the statement succeeds;
+//     transaction committed when the statement succeeds (while a snapshot is held, on a
+//     connection of its own);
+//   - a snapshot (BeginSnapshot) is one transaction at the isolation that reads one state of the
+//     database without holding locks: repeatable read on PostgreSQL, serializable on Oracle,
+//     snapshot on Microsoft SQL Server (the database must allow snapshot isolation); rolled back
+//     at its end. A driver that refuses the isolation gets no snapshot (false);
 //   - DiasTrabajados reads the absences with a statement on the server; BuscarFechaServidor asks
 //     the server for its clock.
 // The dialect follows the database product the driver names: Oracle keeps the {IF ORA} texts,
@@ -51,6 +56,8 @@ class OdbcAppServer : public data::IAppServer {
   std::string DriverName() const override {
     return dialect_ == Dialect::MsSql ? "MSSQL" : "ORACLE";
   }
+  bool BeginSnapshot() override;
+  void EndSnapshot() override;
 
   void RegisterTextProvider(const std::string& name) { providers_.RegisterText(name); }
   void RegisterQueryProvider(const std::string& name, std::string sql) {
@@ -62,6 +69,13 @@ class OdbcAppServer : public data::IAppServer {
 
  private:
   odbc::Connection& Open();
+  std::unique_ptr<odbc::Connection> Connect() const;
+  // The snapshot's transaction on the connection: its isolation, then a first read that fixes
+  // the snapshot. False, and the connection as it was, when the driver offers no such isolation.
+  bool StartSnapshot(odbc::Connection& con);
+  void StopSnapshot(odbc::Connection& con);
+  // EjecutarSQL's connection while a snapshot is held.
+  odbc::Connection& Writer();
   data::RowSet Read(const std::string& text, const std::vector<data::ParamValue>& params,
                     const std::string& who);
   int EjecutarSQL(const rtl::Variant& input, rtl::Variant& output, std::string& error);
@@ -72,6 +86,10 @@ class OdbcAppServer : public data::IAppServer {
   Dialect dialect_ = Dialect::Oracle;
   bool postgres_ = false;
   std::unique_ptr<odbc::Connection> con_;
+  std::unique_ptr<odbc::Connection> writer_;
+  int snapshotDepth_ = 0;
+  bool snapshot_ = false;
+  unsigned long isolationBefore_ = 0;
   std::unique_ptr<Database> schema_;  // the payroll schema: types of the result columns by name
   ProviderTable providers_;
 };

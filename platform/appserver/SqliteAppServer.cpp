@@ -51,7 +51,18 @@ int SqliteAppServer::EjecutarSQL(const rtl::Variant& input, rtl::Variant& output
                                  std::string& error) {
   return Answer(error, [&] {
     StatementInput s = ReadEjecutarSqlInput(input, Dialect::Oracle);
-    output = rtl::Variant(RunCommand(*db_, s.Text, s.Params));
+    // Written inside the snapshot's transaction it would wait for the snapshot's end, and be
+    // refused once another connection has written since its start.
+    Database* on = db_.get();
+    if (db_->InSnapshot()) {
+      if (!writer_) {
+        DatabaseOptions options = db_->Options();
+        options.CreateIfMissing = false;
+        writer_ = std::make_unique<Database>(db_->Path(), options);
+      }
+      on = writer_.get();
+    }
+    output = rtl::Variant(RunCommand(*on, s.Text, s.Params));
   });
 }
 

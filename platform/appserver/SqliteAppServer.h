@@ -14,7 +14,9 @@
 // Methods (names without regard to case; the result 0 is success unless stated)
 //   EjecutarSQL          [statement, v1, v2, v3, v4]: the distinct :NAME parameters of the
 //                        statement, in order of first appearance, take v1 to v4. Output: the number
-//                        of rows changed. Failure: result 1 and the error text.
+//                        of rows changed. Failure: result 1 and the error text. While a snapshot
+//                        is held it writes on a connection of its own, committed at once (the
+//                        snapshot's reads do not see it).
 //   DiasTrabajados       [company, employee, contract, start, end, calendar, paid, unpaid]: the
 //   days
 //                        not worked from start to end (both included, times of day ignored) by the
@@ -55,6 +57,9 @@ class SqliteAppServer : public data::IAppServer {
            std::string& error) override;
   // SQLite runs the Oracle form of the texts.
   std::string DriverName() const override { return "ORACLE"; }
+  // Only on a file in write-ahead-log mode (Database::BeginSnapshot).
+  bool BeginSnapshot() override { return db_->BeginSnapshot(); }
+  void EndSnapshot() override { db_->EndSnapshot(); }
 
   // A provider that runs the text it receives.
   void RegisterTextProvider(const std::string& name);
@@ -68,6 +73,7 @@ class SqliteAppServer : public data::IAppServer {
   int EjecutarSQL(const rtl::Variant& input, rtl::Variant& output, std::string& error);
 
   std::shared_ptr<Database> db_;
+  std::unique_ptr<Database> writer_;  // EjecutarSQL's own connection while a snapshot is held
   ProviderTable providers_;
 };
 

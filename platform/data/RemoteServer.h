@@ -46,6 +46,14 @@ class IAppServer {
 
   // The database's dialect as the session reports it ("ORACLE" or "MSSQL").
   virtual std::string DriverName() const = 0;
+
+  // Every read from BeginSnapshot to the matching EndSnapshot sees the database as it was at
+  // BeginSnapshot (one read transaction held across them), while other connections go on
+  // writing. The pairs nest; the outermost one counts. BeginSnapshot answers false when the
+  // database cannot give one without making writers wait: the reads then see each statement's
+  // own state, as outside a snapshot.
+  virtual bool BeginSnapshot() { return false; }
+  virtual void EndSnapshot() {}
 };
 
 // A connection component that reaches an application server (the host's remote connection).
@@ -59,6 +67,31 @@ class IRemoteConnection {
   // and raises rtl::EDatabaseError when it cannot.
   virtual IAppServer& AppServer() = 0;
   virtual bool Connected() const = 0;
+};
+
+// One snapshot of the connection's database for the life of the object (nothing without a
+// connection). Ends it on the server the connection has at the end, only while connected: a
+// server freed in between took its snapshot with it.
+class SnapshotScope {
+ public:
+  explicit SnapshotScope(IRemoteConnection* connection) : connection_(connection) {
+    if (connection_) held_ = connection_->AppServer().BeginSnapshot();
+  }
+  ~SnapshotScope() {
+    if (!connection_ || !connection_->Connected()) return;
+    try {
+      connection_->AppServer().EndSnapshot();
+    } catch (...) {
+      // ending a read transaction changes nothing the caller could act on
+    }
+  }
+  SnapshotScope(const SnapshotScope&) = delete;
+  SnapshotScope& operator=(const SnapshotScope&) = delete;
+  bool Held() const { return held_; }
+
+ private:
+  IRemoteConnection* connection_;
+  bool held_ = false;
 };
 
 }  // namespace data

@@ -21,7 +21,9 @@ class ServidorReloj : public data::IRemoteConnection, public data::IAppServer {
   // EjecutarSQL: the answer for a statement (result, error text), by default success.
   std::function<int(const std::string& sql, std::string& error)> ejecutar;
   std::vector<rtl::Variant> sentencias;  // each EjecutarSQL input array
-  data::RowSet rgpro;                    // what "DtsPGnRgpro" returns
+  // The order of the EjecutarSQL calls ("sql") and of the snapshot's start and end.
+  std::vector<std::string> pasos;
+  data::RowSet rgpro;  // what "DtsPGnRgpro" returns
   data::RowSet empresas{
       {{"COD_EMPR", data::TFieldType::ftSmallint},
        {"NOM_EMPR", data::TFieldType::ftString, 60},
@@ -66,11 +68,17 @@ class ServidorReloj : public data::IRemoteConnection, public data::IAppServer {
     }
     if (method == "EjecutarSQL") {
       sentencias.push_back(input);
+      pasos.push_back("sql");
       return ejecutar ? ejecutar(input[0].AsString(), error) : 0;
     }
     throw rtl::EDatabaseError("Método desconocido: " + method);
   }
   std::string DriverName() const override { return "ORACLE"; }
+  bool BeginSnapshot() override {
+    pasos.push_back("inicio");
+    return true;
+  }
+  void EndSnapshot() override { pasos.push_back("fin"); }
 };
 
 // The server object a connection creates: every call goes to the test's ServidorReloj.

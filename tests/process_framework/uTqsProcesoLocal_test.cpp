@@ -100,10 +100,13 @@ TEST_F(Corrida, EventsInOrderAroundTheServerCleanup) {
     eventos.push_back("procesar");
     EXPECT_EQ(Tablas(servidor), (std::vector<std::string>{"GN_DLOGE", "GN_LOGPR"}));
     EXPECT_EQ(sub->Caption(), "Procesando...");
+    // The work reads in one snapshot, which the log deletions stay out of.
+    EXPECT_EQ(servidor.pasos, (std::vector<std::string>{"sql", "sql", "inicio"}));
   };
   proceso->Procesar();
   EXPECT_EQ(eventos, (std::vector<std::string>{"antes", "procesar", "terminar ok"}));
   EXPECT_EQ(Tablas(servidor), (std::vector<std::string>{"GN_DLOGE", "GN_LOGPR", "GN_RGPRO"}));
+  EXPECT_EQ(servidor.pasos, (std::vector<std::string>{"sql", "sql", "inicio", "fin", "sql"}));
   EXPECT_EQ(proceso->StError(), "");
   EXPECT_EQ(proceso->Resultado(), 0);
   EXPECT_FALSE(proceso->HayError());
@@ -127,6 +130,8 @@ TEST_F(Corrida, AWorkEventThatRaisesIsRecordedOnce) {
   EXPECT_EQ(proceso->Resultado(), 1);
   EXPECT_NE(proceso->HoraFin().Val, 0.0);  // the end is taken also when the event raised
   EXPECT_EQ(Tablas(servidor).back(), "GN_RGPRO");
+  // The snapshot ends with the work that raised, before the registration's cleanup.
+  EXPECT_EQ(servidor.pasos, (std::vector<std::string>{"sql", "sql", "inicio", "fin", "sql"}));
 }
 
 TEST_F(Corrida, ErrorsRecordedAndARaiseGiveOneEntryEach) {
@@ -180,6 +185,7 @@ TEST_F(Corrida, WithoutAWorkEventOnlyTheEndFiresAndNothingIsTimed) {
   proceso->Procesar();
   EXPECT_EQ(eventos, std::vector<std::string>{"terminar ok"});
   EXPECT_EQ(Tablas(servidor), (std::vector<std::string>{"GN_DLOGE", "GN_LOGPR", "GN_RGPRO"}));
+  EXPECT_EQ(servidor.pasos, (std::vector<std::string>{"sql", "sql", "sql"}));  // nothing read
   EXPECT_EQ(proceso->TimeEllapsed(), "");
   EXPECT_EQ(proceso->HoraInicio().Val, 0.0);
 }

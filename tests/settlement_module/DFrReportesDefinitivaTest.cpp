@@ -10,12 +10,6 @@ namespace {
 
 class Definitiva : public ReportesFr {
  protected:
-  static double Monto(std::string s) {
-    std::erase(s, '$');
-    std::erase(s, ',');
-    std::erase(s, ' ');
-    return rtl::StrToFloat(s);
-  }
   // The first page of each employee-contract (the page of its data block).
   std::vector<int> PrimerasPaginas() const {
     std::vector<int> v;

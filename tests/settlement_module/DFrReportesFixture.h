@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/rtl/Format.h"
 #include "settlement_module/DFrReportes.h"
 #include "settlement_module/DZudaver.h"
 #include "settlement_module/URNmLiMe.h"
@@ -89,6 +90,13 @@ class ReportesFr : public zudaver_test::ModuloDemo {
     for (const auto& f : Textos())
       if (f.text == texto) return f.page;
     return -1;
+  }
+  // An amount as the report prints it ("$ 1,234.50").
+  static double Monto(std::string s) {
+    std::erase(s, '$');
+    std::erase(s, ',');
+    std::erase(s, ' ');
+    return rtl::StrToFloat(s);
   }
   // The text printed at the right of a caption on the same line of the same page.
   std::string Junto(const std::string& caption, int page) const {

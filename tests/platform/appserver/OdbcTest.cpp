@@ -19,6 +19,7 @@
 #include "platform/appserver/SqlText.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Strings.h"
+#include "tests/platform/appserver/PgDatabase.h"
 #include "tests/platform/rtl/ExpectError.h"
 #include "tests/platform/rtl/TempDir.h"
 
@@ -153,63 +154,7 @@ TEST(OdbcText, AnUnknownDataSourceFailsNamingIt) {
 
 // ------------------------------------------------------------------ on the PostgreSQL cluster
 
-std::string ReadFirstLine(const std::string& path) {
-  std::ifstream in(path);
-  std::string line;
-  std::getline(in, line);
-  return line;
-}
-
-// The cluster's connection string for a database, without the login.
-std::string ClusterSource(const std::string& dir, const std::string& database) {
-  return "Driver=PostgreSQL Unicode;Servername=" + dir + ";Port=5432;Database=" + database;
-}
-
-// A database of the cluster loaded with the fixture's rows, dropped at the end.
-class PgDatabase {
- public:
-  PgDatabase(const std::string& dir, appserver::Database& fixture) : dir_(dir) {
-    password_ = ReadFirstLine(dir + "/password");
-    name_ = "vespro_t" + std::to_string(getpid()) + "_" + std::to_string(++counter_);
-    Admin("CREATE DATABASE " + name_);
-    appserver::CopyToPostgres(fixture, Settings());
-  }
-  ~PgDatabase() {
-    try {
-      Admin("DROP DATABASE IF EXISTS " + name_ + " WITH (FORCE)");
-    } catch (const std::exception&) {
-      // the cluster goes away with its folder
-    }
-  }
-  OdbcSettings Settings(int queryTimeoutS = 30) const {
-    OdbcSettings s;
-    s.Source = ClusterSource(dir_, name_);
-    s.User = "vespro";
-    s.Password = password_;
-    s.LoginTimeoutS = 10;
-    s.QueryTimeoutS = queryTimeoutS;
-    return s;
-  }
-  // Runs a statement of the test's own on the database (not through the server).
-  void Exec(const std::string& sql) const { Run(ClusterSource(dir_, name_), sql); }
-  int64_t Count(const std::string& table) const {
-    OdbcAppServer server(Settings());
-    data::RowSet rs = server.GetRecords("DtsPConsulta", "SELECT COUNT(*) AS N FROM " + table, {});
-    return static_cast<int64_t>(rs.Rows.at(0).at(0).AsDouble());
-  }
-
- private:
-  void Admin(const std::string& sql) const { Run(ClusterSource(dir_, "vespro"), sql); }
-  void Run(const std::string& source, const std::string& sql) const {
-    appserver::odbc::Connection c(appserver::odbc::ConnectionString(source, "vespro", password_),
-                                  "prueba", 10);
-    appserver::odbc::Statement st(c, 30);
-    st.Prepare(sql);
-    st.Execute();
-  }
-  static inline int counter_ = 0;
-  std::string dir_, password_, name_;
-};
+using appserver_test::PgDatabase;
 
 rtl::TDateTime D(int y, int m, int d) {
   return rtl::EncodeDate(y, m, d);
@@ -461,6 +406,68 @@ TEST_F(OdbcServer, AStatementOverItsTimeFailsInsteadOfHanging) {
   EXPECT_NE(m.find("'PostgreSQL Unicode'"), std::string::npos) << m;
   // The connection goes on serving.
   EXPECT_EQ(server.GetRecords("DtsPConsulta", "SELECT 1 AS UNO", {}).Rows.size(), 1u);
+}
+
+// A database of its own: the test changes rows that the others read.
+TEST_F(OdbcServer, ASnapshotReadsOneStateWhileOthersWriteAndItsDeletionsCommitAtOnce) {
+  PgDatabase pg(std::getenv("VESPRO_PG_DIR"), *sqlite_);
+  OdbcAppServer server(pg.Settings());
+  auto empresa = [&] {
+    return server.GetRecords("DtsPGnEmpre", "SELECT NOM_EMPR FROM GN_EMPRE WHERE COD_EMPR = 1", {})
+        .Rows.at(0)
+        .at(0)
+        .AsString();
+  };
+  auto noTrabajados = [&] {
+    Variant out;
+    std::string error;
+    EXPECT_EQ(
+        server.Call("DiasTrabajados",
+                    rtl::VarArrayOf({Variant(int32_t{1}), Variant(1010123456.0), Variant("C-001"),
+                                     Variant(D(2026, 11, 1)), Variant(D(2026, 11, 30)),
+                                     Variant("A"), Variant("N"), Variant("S")}),
+                    out, error),
+        0)
+        << error;
+    return out[1].AsDouble();
+  };
+  auto reloj = [&] {
+    Variant out;
+    std::string error;
+    EXPECT_EQ(server.Call("BuscarFechaServidor", Variant(), out, error), 0) << error;
+    return out.AsDateTime().Val;
+  };
+  ASSERT_TRUE(server.BeginSnapshot());
+  // Another session writes and commits while the snapshot is open; it never waits for it.
+  pg.Exec("UPDATE GN_EMPRE SET NOM_EMPR = 'Cambiada' WHERE COD_EMPR = 1");
+  pg.Exec("DELETE FROM NM_AUSEN");
+  EXPECT_EQ(empresa(), "Compañía Andina S.A.");
+  EXPECT_EQ(noTrabajados(), 5);  // the unpaid absences of November as they were (2 + 3 days)
+  // The clock is the server's now, not the snapshot's start.
+  const double antes = reloj();
+  ::usleep(50000);
+  EXPECT_GT(reloj(), antes);
+  // The deletion of the session's log is committed at once, beside the snapshot.
+  Variant out;
+  std::string error;
+  ASSERT_EQ(server.Call("EjecutarSQL",
+                        rtl::VarArrayOf({Variant("DELETE FROM GN_DLOGE WHERE COD_EMPR = "
+                                                 ":PSM_COD_EMPR AND RMT_LOGP = :PIN_RMT_LOGP"),
+                                         Variant(int16_t{1}), Variant(77), Variant(), Variant()}),
+                        out, error),
+            0)
+      << error;
+  EXPECT_EQ(pg.Count("GN_DLOGE"), 1);
+  // A failed read does not take the later ones with it.
+  EXPECT_THROW(server.GetRecords("DtsPConsulta", "SELECT * FROM NO_EXISTE", {}),
+               rtl::EDatabaseError);
+  EXPECT_NO_THROW(empresa());
+  server.EndSnapshot();
+  EXPECT_EQ(empresa(), "Cambiada");
+  EXPECT_EQ(noTrabajados(), 0);
+  // Outside the snapshot each read sees the database as it is then.
+  pg.Exec("UPDATE GN_EMPRE SET NOM_EMPR = 'Otra vez' WHERE COD_EMPR = 1");
+  EXPECT_EQ(empresa(), "Otra vez");
 }
 
 // A cluster of the test's own, since it stops its server.

@@ -612,6 +612,8 @@ TEST_F(ServerTest, DiviPolNamesThePoliticalDivisions) {
 TEST(LockedDatabase, FailsClearlyOnceItsWaitIsOver) {
   TempDir dir;
   std::string path = dir.File("locked.db");
+  // The write-ahead log lets readers through a writer's lock: a rollback journal does not.
+  appserver_test::RollbackJournalFile(path);
   DatabaseOptions options;
   options.BusyTimeoutMs = 150;
   SqliteAppServer server(path, options);

@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/appserver/Database.h"
 #include "platform/data/RemoteServer.h"
 
 namespace appserver_test {
@@ -26,5 +27,12 @@ struct RawDb {
     return sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
   }
 };
+
+// A payroll file in rollback-journal mode, as a site's file is until it is switched to the
+// write-ahead log (the server makes its own new files in that mode).
+inline void RollbackJournalFile(const std::string& path) {
+  appserver::Database db(path);
+  db.Exec("PRAGMA journal_mode=DELETE");
+}
 
 }  // namespace appserver_test
