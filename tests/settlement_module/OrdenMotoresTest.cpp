@@ -1,9 +1,10 @@
 // One payroll gives one settlement on every engine. Payrolls whose rows tie on what the report
 // orders them by (two salary periods of one concept in one run, two vacation-book rows of one
-// payment date, two accrual rows of one concept and date, movements of equal dates) are each
-// settled on the embedded SQLite server and, copied row for row, on the PostgreSQL cluster of the
-// tests through ODBC (VESPRO_PG_DIR; skipped without it). Both must print the same pages, and the
-// figures that hang on which row wins must be the ones worked by hand below.
+// payment date, two accrual rows of one concept and date, movements of equal dates; in the Peru
+// report two other deductions of one concept and date, two income-tax registrations of January)
+// are each settled on the embedded SQLite server and, copied row for row, on the PostgreSQL cluster
+// of the tests through ODBC (VESPRO_PG_DIR; skipped without it). Both must print the same pages,
+// and the figures that hang on which row wins must be the ones worked by hand below.
 #include <unistd.h>
 
 #include <cctype>
@@ -18,23 +19,20 @@
 #include "platform/appserver/OdbcCopy.h"
 #include "platform/rtl/Format.h"
 #include "tests/settlement_module/DFrReportesFixture.h"
+#include "tests/settlement_module/RZudaLixPeFixture.h"
 
 namespace dfrreportes_test {
 namespace {
 
-// What a run leaves for the comparison: every text of the pages with its place, the bases
-// record, and the accrual and deduction rows as printed (name and amount, top to bottom).
-struct Corrida {
-  std::string paginas;
-  TVBaseLide bases;
-  std::vector<std::string> devengados, deducciones;
-  std::vector<std::string> errores;
-};
-
-class OrdenMotores : public ReportesFr {
+// The PostgreSQL side over a fixture of the module on the demo payroll: the cluster's login,
+// copies of the test's payroll into databases of their own (dropped at the end), and the module
+// loaded through the session's protocol, the embedded file ("TCP") or the data source the alias
+// names ("ODBC").
+template <class Base>
+class DosMotores : public Base {
  protected:
   void SetUp() override {
-    ReportesFr::SetUp();
+    Base::SetUp();
     if (const char* pg = std::getenv("VESPRO_PG_DIR"); pg && *pg) {
       pg_ = pg;
       std::ifstream(std::filesystem::path(pg_) / "password") >> clave_;
@@ -71,7 +69,7 @@ class OrdenMotores : public ReportesFr {
     bases_.push_back(base);
     appserver::DatabaseOptions solo;
     solo.CreateIfMissing = false;
-    appserver::Database origen(base_, solo);
+    appserver::Database origen(this->base_, solo);
     appserver::OdbcSettings destino;
     destino.Source = Fuente(base);
     destino.User = "vespro";
@@ -79,16 +77,44 @@ class OrdenMotores : public ReportesFr {
     EXPECT_GT(appserver::CopyToPostgres(origen, destino).Rows, 0);
     return destino.Source;
   }
+  // Loads the module for the company with the one employee, on the file or on the copy.
+  void Cargar(bool postgres, const std::wstring& empresa, const std::string& empleado) {
+    const std::string fuente = postgres ? CopiarAPostgres() : "VESPRO";
+    this->LineaDeComandos({"vespro", "1", "2", "3", "SQLA.COD_EMPL = " + empleado + ")"});
+    VOpLoadDll(0, postgres ? L"ODBC" : L"TCP", std::wstring(fuente.begin(), fuente.end()), L"",
+               L"vespro", postgres ? std::wstring(clave_.begin(), clave_.end()) : L"", empresa, L"",
+               L"20.1;2020-09-29");
+    this->ui_.ClearRecords();
+  }
+  // Every text of the pages with its place; the clock of the run is the one that may differ.
+  std::string Paginas() const {
+    static const std::regex hora(R"(^\d\d:\d\d:\d\d$)");
+    std::string s;
+    for (const auto& f : this->Textos())
+      s += std::to_string(f.page) + " " + std::to_string(f.left) + " " + std::to_string(f.top) +
+           " " + std::regex_replace(f.text, hora, "--:--:--") + "\n";
+    return s;
+  }
 
-  // A definitive run of kind 0 for the employee on the payment date, through the session's
-  // protocol: the embedded file ("TCP") or the data source the alias names ("ODBC").
-  Corrida Correr(const std::wstring& protocolo, const std::wstring& alias,
-                 const std::string& empleado, const std::string& fecha, const std::string& reli) {
-    LineaDeComandos({"vespro", "1", "2", "3", "SQLA.COD_EMPL = " + empleado + ")"});
-    VOpLoadDll(0, protocolo, alias, L"", L"vespro",
-               protocolo == L"ODBC" ? std::wstring(clave_.begin(), clave_.end()) : L"",
-               zudaver_test::kColombia, L"", L"20.1;2020-09-29");
-    ui_.ClearRecords();
+  std::string pg_, clave_;
+  std::vector<std::string> bases_;
+};
+
+// What a run leaves for the comparison: the pages, the bases record, and the accrual and
+// deduction rows as printed (name and amount, top to bottom).
+struct Corrida {
+  std::string paginas;
+  TVBaseLide bases;
+  std::vector<std::string> devengados, deducciones;
+  std::vector<std::string> errores;
+};
+
+class OrdenMotores : public DosMotores<ReportesFr> {
+ protected:
+  // A definitive run of kind 0 for the employee on the payment date, "Comerciales" days.
+  Corrida Correr(bool postgres, const std::string& empleado, const std::string& fecha,
+                 const std::string& reli) {
+    DosMotores::Cargar(postgres, zudaver_test::kColombia, empleado);
     FrmZudaver->EdtFecCesan->SetText(fecha);
     FrmZudaver->EdtNroReli->SetText(reli);
     FrmZudaver->RdoGrpDiasT->SetItemIndex(1);
@@ -98,12 +124,7 @@ class OrdenMotores : public ReportesFr {
     c.errores = Errores();
     EXPECT_EQ(previews_, 1);
     EXPECT_EQ(reporte_, "frxReport");
-    // The clock of the run is the one text that may differ.
-    static const std::regex hora(R"(^\d\d:\d\d:\d\d$)");
-    for (const auto& f : Textos())
-      c.paginas += std::to_string(f.page) + " " + std::to_string(f.left) + " " +
-                   std::to_string(f.top) + " " + std::regex_replace(f.text, hora, "--:--:--") +
-                   "\n";
+    c.paginas = Paginas();
     c.bases = DtmFrReportes->BasesLide();
     c.devengados = Lista("DEVENGADOS", "Total Devengado:");
     c.deducciones = Lista("DEDUCCIONES", "Total Deducciones:");
@@ -142,21 +163,24 @@ class OrdenMotores : public ReportesFr {
         }
     return v;
   }
-
-  std::string pg_, clave_;
-  std::vector<std::string> bases_;
 };
 
-// A movement row of C-001 in the run (NM_PRENO) or the history (NM_ACUMU), paid with the
-// settlement on 30/11/2026.
-std::string MovimientoC001(const char* tabla, int concepto, const char* inicio, const char* fin,
-                           double cantidad, double valor, double total) {
+// A movement row of the definitive run (NM_PRENO) or of the history (NM_ACUMU) of an
+// employee-contract, paid with the settlement on 30/11/2026.
+std::string Movimiento(const char* tabla, int empresa, const char* empleado, const char* contrato,
+                       int concepto, const char* inicio, const char* fin, double cantidad,
+                       double valor, double total) {
   return std::string("INSERT INTO ") + tabla +
          " (COD_EMPR, COD_EMPL, NRO_CONT, COD_CONC, TIP_NOMI, FEC_ACUM, FEC_INIC, FEC_FINA, "
-         "CAN_ACUM, VAL_ACUM, VAL_TOTA, NUM_DIAS) VALUES (1, 1010123456, 'C-001', " +
+         "CAN_ACUM, VAL_ACUM, VAL_TOTA, NUM_DIAS) VALUES (" +
+         std::to_string(empresa) + ", " + empleado + ", '" + contrato + "', " +
          std::to_string(concepto) + ", 'D', '2026-11-30', '" + inicio + "', '" + fin + "', " +
          rtl::FloatToStr(cantidad) + ", " + rtl::FloatToStr(valor) + ", " + rtl::FloatToStr(total) +
          ", " + rtl::FloatToStr(cantidad) + ")";
+}
+std::string MovimientoC001(const char* tabla, int concepto, const char* inicio, const char* fin,
+                           double cantidad, double valor, double total) {
+  return Movimiento(tabla, 1, "1010123456", "C-001", concepto, inicio, fin, cantidad, valor, total);
 }
 
 // The bases record worked by hand: the vacation base with its salary and variable parts, then
@@ -242,10 +266,8 @@ TEST_F(OrdenMotores, RowsThatTiePrintTheSamePagesOnSqliteAndPostgres) {
     SCOPED_TRACE(c.nombre);
     BaseNueva();
     for (const std::string& sql : c.filas) Ejecutar(sql);
-    const Corrida sqlite = Correr(L"TCP", L"VESPRO", c.empleado, c.fecha, c.reli);
-    const std::string fuente = CopiarAPostgres();
-    const Corrida postgres =
-        Correr(L"ODBC", std::wstring(fuente.begin(), fuente.end()), c.empleado, c.fecha, c.reli);
+    const Corrida sqlite = Correr(false, c.empleado, c.fecha, c.reli);
+    const Corrida postgres = Correr(true, c.empleado, c.fecha, c.reli);
 
     for (const Corrida* r : {&sqlite, &postgres}) {
       SCOPED_TRACE(r == &sqlite ? "SQLite" : "PostgreSQL");
@@ -261,6 +283,62 @@ TEST_F(OrdenMotores, RowsThatTiePrintTheSamePagesOnSqliteAndPostgres) {
     EXPECT_EQ(postgres.devengados, sqlite.devengados);
     EXPECT_EQ(postgres.deducciones, sqlite.deducciones);
     EXPECT_EQ(postgres.paginas, sqlite.paginas);
+  }
+}
+
+class OrdenMotoresPeru : public DosMotores<rzudalixpe_test::ReportePeru> {};
+
+TEST_F(OrdenMotoresPeru, TheDetailAndTheIncomeTaxPageReadTheSameRowsOnSqliteAndPostgres) {
+  if (pg_.empty()) GTEST_SKIP() << "sin cluster PostgreSQL (scripts/pg-cluster.sh; VESPRO_PG_DIR)";
+  struct Caso {
+    const char* nombre;
+    std::vector<std::string> filas;  // added to the demo payroll
+    const char* empleado;
+    bool renta;
+    std::vector<std::pair<const char*, std::string>> etiquetas;  // caption of each label
+  } casos[] = {
+      // Two salary advances of P-002, one in the run and one in the history, for the same
+      // days: the detail prints up to two other deductions, by concept, date and amount:
+      // 100.00 then 150.00. The net: 8,359.90 (the demo's) - 100.00 - 150.00 = 8,109.90.
+      {"dos otras deducciones de un concepto en una fecha",
+       {Movimiento("NM_PRENO", 2, "41234567", "P-002", 44, "2026-11-01", "2026-11-30", 1, 100, 100),
+        Movimiento("NM_ACUMU", 2, "41234567", "P-002", 44, "2026-11-01", "2026-11-30", 1, 150,
+                   150)},
+       "41234567",
+       false,
+       {{"QRLabel49", "ADELANTO DE REMUNERACION"},
+        {"QRLabel50", "-100.00"},
+        {"QRLabel53", "ADELANTO DE REMUNERACION"},
+        {"QRLabel72", "-150.00"},
+        {"QRLabel71", "S/ 8,109.90"}}},
+      // P-001's other employers registered twice in January: on the 15th (tax 100.00, income
+      // 3,000.00, resumed 60.00) and on the 31st (120.00, 3,500.00, 80.00). The page reads
+      // the last registration of the month, the one in force: the 31st's.
+      {"dos registros de renta en enero",
+       {"INSERT INTO NM_ECSRI (COD_EMPR, COD_EMPL, NRO_CONT, FEC_REGI, IMP_CAUS, ING_OTPR, "
+        "IMP_REAN) VALUES (2, 45678912, 'P-001', '2026-01-15', 100, 3000, 60)"},
+       "45678912",
+       true,
+       {{"QRLabel149", "120.00"}, {"QRLabel147", "3,500.00"}, {"QRLabel150", "80.00"}}},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    BaseNueva();
+    for (const std::string& sql : c.filas) Ejecutar(sql);
+    std::string paginas[2];
+    for (bool postgres : {false, true}) {
+      SCOPED_TRACE(postgres ? "PostgreSQL" : "SQLite");
+      DosMotores::Cargar(postgres, zudaver_test::kPeru, c.empleado);
+      FrmZudaver->EdtFecCesan->SetText("30/11/2026");
+      Correr(c.renta);
+      EXPECT_EQ(Errores(), std::vector<std::string>{});
+      for (const auto& [nombre, texto] : c.etiquetas)
+        EXPECT_EQ(RptZudaLixPe->Find<report::TReportLabel>(nombre)->Caption, texto) << nombre;
+      paginas[postgres] = Paginas();
+      VOpUnLoadDll();
+    }
+    EXPECT_FALSE(paginas[0].empty());
+    EXPECT_EQ(paginas[1], paginas[0]);
   }
 }
 
