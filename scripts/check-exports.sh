@@ -62,8 +62,13 @@ lo --convert-to 'csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,
   --outdir lo-xlsx "$base.xlsx"
 lo --infilter="MS Excel 2003 XML" --convert-to csv --outdir lo-xml "$base.xml"
 lo --convert-to csv --outdir lo-dbf "$base.dbf"
-lo --convert-to txt:Text --outdir lo-odt "$base.odt"
-lo --convert-to txt:Text --outdir lo-rtf "$base.rtf"
+# Texts are laid out as PDF: their texts stand in frames on their pages, which a plain-text
+# conversion leaves out.
+lo --convert-to pdf --outdir lo-odt "$base.odt"
+lo --convert-to pdf --outdir lo-rtf "$base.rtf"
+for d in lo-odt lo-rtf; do
+  [ -s "$d/${base##*/}.pdf" ] && pdftotext -layout "$d/${base##*/}.pdf" "$d/${base##*/}.txt"
+done
 echo "LibreOffice read the six office files in $(($(date +%s) - started)) s"
 
 holds() {  # holds NAME FILES...: every identification and net amount is in FILES
@@ -87,6 +92,38 @@ holds rtf lo-rtf/*.txt
 holds csv "$base.csv"
 holds txt "$base.txt"
 holds html "$base.html"
+
+# Word processors: LibreOffice lays the ODT and the RTF of the definitive and of the Peru report
+# out as PDF, which must have the report's pages: as many, and each employee's identification
+# on the page where the report's own PDF prints it.
+peru=vistas-peru/001-QCKReporte
+# The demo's Peruvian company is company 2.
+"$vespro" --demo --company 2 --previews vistas-peru --export pdf,odt,rtf >run-peru.log 2>&1 || {
+  cat run-peru.log >&2
+  fail "the demo run of the Peru report failed"
+}
+lo --convert-to pdf --outdir lo-peru-odt "$peru.odt"
+lo --convert-to pdf --outdir lo-peru-rtf "$peru.rtf"
+same_pages() {  # same_pages NAME REPORT_PDF LAID_OUT_PDF PATTERN
+  local name=$1 ref=$2 out=$3 pattern=$4 pages got i want have found=0
+  [ -s "$out" ] || fail "$name: LibreOffice made no PDF (soffice.log: $(tail -3 soffice.log))"
+  pages=$(pdfinfo "$ref" | grep -oP '^Pages: *\K[0-9]+')
+  got=$(pdfinfo "$out" | grep -oP '^Pages: *\K[0-9]+')
+  [ "$got" -eq "$pages" ] || fail "$name: LibreOffice lays it on $got pages, the report has $pages"
+  for ((i = 1; i <= pages; i++)); do
+    want=$(pdftotext -f "$i" -l "$i" -layout "$ref" - | { grep -oP "$pattern" || true; } | sort -u | tr '\n' ' ')
+    have=$(pdftotext -f "$i" -l "$i" -layout "$out" - | { grep -oP "$pattern" || true; } | sort -u | tr '\n' ' ')
+    [ "$want" = "$have" ] ||
+      fail "$name: page $i holds the identifications '$have', the report's page holds '$want'"
+    [ -z "$want" ] || found=$((found + 1))
+  done
+  [ "$found" -gt 0 ] || fail "$name: no page of $ref prints an identification"
+  echo "$name: $pages pages, identifications on the report's pages ($found pages with one)"
+}
+same_pages definitive-odt "$base.pdf" lo-odt/001-frxReport.pdf 'Identificación ?: ?\K[0-9]+'
+same_pages definitive-rtf "$base.pdf" lo-rtf/001-frxReport.pdf 'Identificación ?: ?\K[0-9]+'
+same_pages peru-odt "$peru.pdf" lo-peru-odt/001-QCKReporte.pdf 'DNI: ?\K[0-9]+'
+same_pages peru-rtf "$peru.pdf" lo-peru-rtf/001-QCKReporte.pdf 'DNI: ?\K[0-9]+'
 
 # Page images: one file per page of the PDF, each the image kind its extension says.
 pages=$(grep -oP '^Pages: *\K[0-9]+' pdfinfo.log)

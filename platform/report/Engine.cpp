@@ -576,6 +576,10 @@ void Engine::NewPage() {
   page_.Landscape = main_->Landscape;
   page_.WidthMM = main_->Landscape ? main_->PaperHeight : main_->PaperWidth;
   page_.HeightMM = main_->Landscape ? main_->PaperWidth : main_->PaperHeight;
+  page_.LeftMarginMM = main_->LeftMargin;
+  page_.TopMarginMM = main_->TopMargin;
+  page_.RightMarginMM = main_->RightMargin;
+  page_.BottomMarginMM = main_->BottomMargin;
   cur_ = rep_.prepared_.Pages.size();
   havePage_ = true;
   ++pageNo_;

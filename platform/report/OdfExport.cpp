@@ -10,6 +10,7 @@
 #include <pugixml.hpp>
 #include <sstream>
 
+#include "platform/report/OdfPackage.h"
 #include "platform/report/Report.h"
 #include "platform/report/TextGrid.h"
 #include "platform/report/Writers.h"
@@ -205,15 +206,7 @@ void Image(pugi::xml_node frame, const GridPicture& p, size_t number) {
 
 std::string Package(const char* mime, const std::string& content, const PreparedReport& r,
                     const OdfExportOptions& o, const std::vector<std::string>& pictures) {
-  std::vector<std::pair<std::string, std::string>> entries{
-      {"mimetype", mime},
-      {"content.xml", content},
-      {"styles.xml", Styles(r)},
-      {"meta.xml", Meta(r, o)},
-      {"META-INF/manifest.xml", Manifest(mime, pictures.size())}};
-  for (size_t i = 0; i < pictures.size(); ++i)
-    entries.emplace_back("Pictures/" + std::to_string(i + 1) + ".png", pictures[i]);
-  return ZipPackage(entries);
+  return OdfPackage(mime, content, Styles(r), r, o, pictures);
 }
 
 GridOptions Grid(const OdfExportOptions& o) {
@@ -223,6 +216,28 @@ GridOptions Grid(const OdfExportOptions& o) {
 }
 
 }  // namespace
+
+pugi::xml_node OdfRoot(pugi::xml_document& d, const char* name) {
+  return Root(d, name);
+}
+
+std::string OdfXml(const pugi::xml_document& d) {
+  return Xml(d);
+}
+
+std::string OdfPackage(const char* mime, const std::string& content, const std::string& styles,
+                       const PreparedReport& r, const OdfExportOptions& o,
+                       const std::vector<std::string>& pictures) {
+  std::vector<std::pair<std::string, std::string>> entries{
+      {"mimetype", mime},
+      {"content.xml", content},
+      {"styles.xml", styles},
+      {"meta.xml", Meta(r, o)},
+      {"META-INF/manifest.xml", Manifest(mime, pictures.size())}};
+  for (size_t i = 0; i < pictures.size(); ++i)
+    entries.emplace_back("Pictures/" + std::to_string(i + 1) + ".png", pictures[i]);
+  return ZipPackage(entries);
+}
 
 std::string ZipPackage(const std::vector<std::pair<std::string, std::string>>& entries,
                        bool storeFirst) {
@@ -308,70 +323,6 @@ std::string ExportOds(const PreparedReport& r, const OdfExportOptions& o) {
     }
   }
   return Package("application/vnd.oasis.opendocument.spreadsheet", Xml(d), r, o, pictures);
-}
-
-std::string ExportOdt(const PreparedReport& r, const OdfExportOptions& o) {
-  pugi::xml_document d;
-  auto root = Root(d, "office:document-content");
-  auto autos = root.append_child("office:automatic-styles");
-  StyleSet styles(autos);
-  auto text = root.append_child("office:body").append_child("office:text");
-  std::vector<std::string> pictures;
-  for (size_t pi = 0; pi < std::max<size_t>(r.Pages.size(), 1); ++pi) {
-    const TextGrid g = BuildTextGrid(r, Grid(o), pi, 1);
-    // Pictures float on their page at their own place.
-    for (const auto& p : g.Pictures) {
-      pictures.push_back(p.Png);
-      auto frame = text.insert_child_before("draw:frame", text.first_child());
-      if (!frame) frame = text.append_child("draw:frame");
-      frame.append_attribute("text:anchor-type") = "page";
-      frame.append_attribute("text:anchor-page-number") = std::to_string(pi + 1).c_str();
-      frame.append_attribute("svg:x") = Cm(g.ColLeft[p.Col] + p.DX).c_str();
-      frame.append_attribute("svg:y") = Cm(g.RowTop[p.Row] + p.DY).c_str();
-      Image(frame, p, pictures.size());
-    }
-    const std::string n = std::to_string(pi + 1);
-    auto sec = text.append_child("text:section");
-    sec.append_attribute("text:name") = ("Página" + n).c_str();
-    auto ts = styles.Add("Ta" + n, "table");
-    auto tp = ts.append_child("style:table-properties");
-    tp.append_attribute("style:width") = Cm(g.ColLeft.back()).c_str();
-    tp.append_attribute("table:align") = "left";
-    if (pi > 0) tp.append_attribute("fo:break-before") = "page";
-    auto t = sec.append_child("table:table");
-    t.append_attribute("table:name") = ("Tabla" + n).c_str();
-    t.append_attribute("table:style-name") = ("Ta" + n).c_str();
-    for (size_t c = 0; c < g.Cols(); ++c)
-      t.append_child("table:table-column").append_attribute("table:style-name") =
-          styles.Column(g.ColWidth(c)).c_str();
-    // Empty rows at the page's end would only push the next page down.
-    size_t rows = g.Rows();
-    while (rows > 1 && std::all_of(g.Cells[rows - 1].begin(), g.Cells[rows - 1].end(),
-                                   [](const GridCell& c) { return c.Text.empty(); }))
-      --rows;
-    for (size_t row = 0; row < rows; ++row) {
-      auto tr = t.append_child("table:table-row");
-      tr.append_attribute("table:style-name") = styles.Row(g.RowHeight(row), true).c_str();
-      for (size_t c = 0; c < g.Cols();) {
-        const GridCell& cell = g.Cells[row][c];
-        auto tc = tr.append_child("table:table-cell");
-        if (cell.Text.empty()) {
-          tc.append_child("text:p");
-          ++c;
-          continue;
-        }
-        tc.append_attribute("table:style-name") = styles.Cell(cell, o.Background).c_str();
-        tc.append_attribute("office:value-type") = "string";
-        if (cell.Span > 1) tc.append_attribute("table:number-columns-spanned") = cell.Span;
-        auto para = tc.append_child("text:p");
-        para.append_attribute("text:style-name") = styles.Paragraph(cell).c_str();
-        para.text() = cell.Text.c_str();
-        for (int k = 1; k < cell.Span; ++k) tr.append_child("table:covered-table-cell");
-        c += static_cast<size_t>(cell.Span);
-      }
-    }
-  }
-  return Package("application/vnd.oasis.opendocument.text", Xml(d), r, o, pictures);
 }
 
 }  // namespace report

@@ -99,7 +99,7 @@ namespace {
 // written and read here too, and these sizes say when one was.
 static_assert(sizeof(TFontStyle) == 4 && sizeof(TFont) == 48 && sizeof(PRun) == 48 &&
                   sizeof(PLine) == 32 && sizeof(PText) == 104 && sizeof(PRect) == 56 &&
-                  sizeof(PRule) == 48 && sizeof(PPicture) == 56 && sizeof(PreparedPage) == 48,
+                  sizeof(PRule) == 48 && sizeof(PPicture) == 56 && sizeof(PreparedPage) == 80,
               "a prepared primitive changed: write its new fields into the page cache");
 
 struct Encoder {
@@ -146,6 +146,8 @@ void EncodePage(const PreparedPage& page, PageFile& file, std::string& b) {
   o.Raw(page.WidthMM);
   o.Raw(page.HeightMM);
   o.Raw(static_cast<uint8_t>(page.Landscape));
+  for (double m : {page.LeftMarginMM, page.TopMarginMM, page.RightMarginMM, page.BottomMarginMM})
+    o.Raw(m);
   o.Raw(static_cast<uint32_t>(page.Items.size()));
   for (const PItem& it : page.Items) {
     o.Raw(static_cast<uint8_t>(it.kind()));
@@ -203,6 +205,9 @@ PreparedPage DecodePage(const PageFile& file, const std::string& b) {
   page.WidthMM = in.Raw<double>();
   page.HeightMM = in.Raw<double>();
   page.Landscape = in.Raw<uint8_t>() != 0;
+  for (double* m :
+       {&page.LeftMarginMM, &page.TopMarginMM, &page.RightMarginMM, &page.BottomMarginMM})
+    *m = in.Raw<double>();
   const auto items = in.Raw<uint32_t>();
   page.Items.reserve(std::min<size_t>(items, b.size()));
   for (uint32_t i = 0; i < items; ++i) {
@@ -399,7 +404,9 @@ void PreparedReport::Save(const std::function<void(std::string_view)>& out) cons
     flush();
   }
   for (const auto& p : Pages) {
-    o << "P " << Num(p.WidthMM) << " " << Num(p.HeightMM) << " " << B(p.Landscape) << "\n";
+    o << "P " << Num(p.WidthMM) << " " << Num(p.HeightMM) << " " << B(p.Landscape) << " "
+      << Num(p.LeftMarginMM) << " " << Num(p.TopMarginMM) << " " << Num(p.RightMarginMM) << " "
+      << Num(p.BottomMarginMM) << "\n";
     for (const auto& it : p.Items) {
       switch (it.kind()) {
         case PItem::Kind::Text: {
@@ -503,6 +510,12 @@ void PreparedReport::Load(std::istream& in) {
       field(s, p.HeightMM);
       field(s, land);
       p.Landscape = land != 0;
+      // Margins came later; files without them keep none.
+      if (s >> p.LeftMarginMM) {
+        field(s, p.TopMarginMM);
+        field(s, p.RightMarginMM);
+        field(s, p.BottomMarginMM);
+      }
       if (have_page) r.Pages.push_back(page);
       page = std::move(p);
       have_page = true;

@@ -116,6 +116,8 @@ class PItem {
 struct PreparedPage {
   double WidthMM = 215.9, HeightMM = 279.4;
   bool Landscape = false;
+  // The report page's margins: word processors lay the page out with them.
+  double LeftMarginMM = 0, TopMarginMM = 0, RightMarginMM = 0, BottomMarginMM = 0;
   std::vector<PItem> Items;
   double WidthPx() const { return WidthMM * 96.0 / 25.4; }
   double HeightPx() const { return HeightMM * 96.0 / 25.4; }

@@ -1,4 +1,4 @@
-// RTF tables and dBase III tables from the cell grid.
+// dBase III tables from the cell grid.
 #include <chrono>
 #include <cmath>
 #include <ctime>
@@ -14,135 +14,12 @@ namespace report {
 
 namespace {
 
-std::string RtfText(const std::string& utf8) {
-  std::string out;
-  for (char32_t cp : rtl::Utf8ToUtf32(utf8)) {
-    if (cp == '\\' || cp == '{' || cp == '}') {
-      out += '\\';
-      out += static_cast<char>(cp);
-    } else if (cp == '\t') {
-      out += "\\tab ";
-    } else if (cp < 0x20) {
-      continue;
-    } else if (cp < 0x80) {
-      out += static_cast<char>(cp);
-    } else if (cp <= 0xFFFF) {
-      // \u takes a signed 16-bit number; the '?' is for readers without Unicode.
-      out += "\\u" + std::to_string(static_cast<int16_t>(cp)) + "?";
-    } else {
-      out += "?";
-    }
-  }
-  return out;
-}
-
-// Fonts and colours numbered in order of first use.
-class Tables {
- public:
-  int Font(const std::string& name) { return Index(fonts_, name); }
-  int Color(TColor c) { return Index(colors_, c) + 1; }  // 0 is the automatic colour
-  std::string Header() const {
-    std::string h = "{\\fonttbl";
-    for (size_t i = 0; i < fonts_.size(); ++i)
-      h += "{\\f" + std::to_string(i) + "\\fswiss\\fcharset0 " + RtfText(fonts_[i]) + ";}";
-    h += "}\n{\\colortbl;";
-    for (TColor c : colors_)
-      h += "\\red" + std::to_string(c & 0xFF) + "\\green" + std::to_string((c >> 8) & 0xFF) +
-           "\\blue" + std::to_string((c >> 16) & 0xFF) + ";";
-    return h + "}\n";
-  }
-
- private:
-  template <class T>
-  static int Index(std::vector<T>& v, const T& x) {
-    for (size_t i = 0; i < v.size(); ++i)
-      if (v[i] == x) return static_cast<int>(i);
-    v.push_back(x);
-    return static_cast<int>(v.size() - 1);
-  }
-  std::vector<std::string> fonts_{"Arial"};
-  std::vector<TColor> colors_{clBlack};
-};
-
-std::string Hex(const std::string& bytes) {
-  static const char* digits = "0123456789abcdef";
-  std::string out;
-  out.reserve(bytes.size() * 2 + bytes.size() / 64);
-  for (size_t i = 0; i < bytes.size(); ++i) {
-    const auto b = static_cast<unsigned char>(bytes[i]);
-    out += digits[b >> 4];
-    out += digits[b & 15];
-    if (i % 64 == 63) out += '\n';
-  }
-  return out;
-}
-
 void PutLE(std::string& s, size_t at, uint32_t v, int bytes) {
   for (int i = 0; i < bytes; ++i)
     s[at + static_cast<size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
 }
 
 }  // namespace
-
-std::string ExportRtf(const PreparedReport& r, const RtfExportOptions& o) {
-  Tables tables;
-  std::string body;
-  const size_t pages = std::max<size_t>(r.Pages.size(), 1);
-  for (size_t pi = 0; pi < pages; ++pi) {
-    const TextGrid g = BuildTextGrid(r, {}, pi, 1);
-    if (pi > 0) body += "\\page\n";
-    for (const auto& p : g.Pictures) {
-      // A frame placed on the page holds the picture at its own position and size.
-      const double x = g.ColLeft[p.Col] + p.DX, y = g.RowTop[p.Row] + p.DY;
-      body += "{\\pard\\pvpg\\phpg\\posx" + std::to_string(PxToTwips(x)) + "\\posy" +
-              std::to_string(PxToTwips(y)) + "\\absw" + std::to_string(PxToTwips(p.Width)) +
-              "\\absh-" + std::to_string(PxToTwips(p.Height)) + "{\\pict\\pngblip\\picwgoal" +
-              std::to_string(PxToTwips(p.Width)) + "\\pichgoal" +
-              std::to_string(PxToTwips(p.Height)) + "\n" + Hex(p.Png) + "}\\par}\n";
-    }
-    // Trailing empty rows would only push the next page down.
-    size_t rows = g.Rows();
-    while (rows > 1 && std::all_of(g.Cells[rows - 1].begin(), g.Cells[rows - 1].end(),
-                                   [](const GridCell& c) { return c.Text.empty(); }))
-      --rows;
-    for (size_t row = 0; row < rows; ++row) {
-      std::string def =
-          "\\trowd\\trgaph0\\trleft0\\trrh-" + std::to_string(PxToTwips(g.RowHeight(row)));
-      std::string cells;
-      size_t c = 0;
-      const auto& line = g.Cells[row];
-      while (c < g.Cols()) {
-        size_t end = c + 1;
-        if (line[c].Text.empty()) {
-          while (end < g.Cols() && line[end].Text.empty()) ++end;
-          cells += "\\pard\\intbl\\plain\\f0\\fs2\\cell\n";
-        } else {
-          const GridCell& cell = line[c];
-          end = c + static_cast<size_t>(cell.Span);
-          if (cell.Fill != clNone) def += "\\clcbpat" + std::to_string(tables.Color(cell.Fill));
-          cells += "\\pard\\intbl\\plain\\f" + std::to_string(tables.Font(cell.Font.Name)) +
-                   "\\fs" + std::to_string(std::lround(cell.Font.Size * 2)) + "\\cf" +
-                   std::to_string(tables.Color(cell.Font.Color)) +
-                   (cell.Font.Style.Bold ? "\\b" : "") + (cell.Font.Style.Italic ? "\\i" : "") +
-                   (cell.Font.Style.Underline ? "\\ul" : "") + " " + RtfText(cell.Text) +
-                   "\\cell\n";
-        }
-        def += "\\cellx" + std::to_string(PxToTwips(g.ColLeft[end]));
-        c = end;
-      }
-      body += def + "\n" + cells + "\\row\n";
-    }
-  }
-  const PreparedPage first = r.Pages.empty() ? PreparedPage() : r.Pages.front();
-  std::string doc = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1\n" + tables.Header() +
-                    "{\\info{\\title " + RtfText(r.Title) + "}{\\author " + RtfText(o.Creator) +
-                    "}{\\operator " + RtfText(o.Creator) + "}}\n\\paperw" +
-                    std::to_string(PxToTwips(first.WidthPx())) + "\\paperh" +
-                    std::to_string(PxToTwips(first.HeightPx())) +
-                    (first.WidthPx() > first.HeightPx() ? "\\landscape" : "") +
-                    "\\margl0\\margr0\\margt0\\margb0\n";
-  return doc + body + "}\n";
-}
 
 std::string ExportDbf(const PreparedReport& r) {
   GridOptions go;

@@ -87,6 +87,14 @@ TEST_F(OutputTest, PreparedReportSurvivesTheFile) {
   EXPECT_EQ(back.SaveToString(), r.SaveToString());
   EXPECT_EQ(back.Title, "Niños");
   EXPECT_EQ(back.AllText(), r.AllText());
+  // The page's margins (the template's, 10 mm) travel with it; a file from before they were
+  // kept loads with none.
+  EXPECT_EQ(back.Pages[0].LeftMarginMM, 10);
+  EXPECT_EQ(back.Pages[0].BottomMarginMM, 10);
+  PreparedReport old;
+  old.LoadFromString("VESPRO-PREPARED 1\nP 215.9 279.4 0\n");
+  ASSERT_EQ(old.Pages.size(), 1u);
+  EXPECT_EQ(old.Pages[0].TopMarginMM, 0);
   const auto& items = back.Pages[0].Items;
   ASSERT_EQ(items.back().kind(), PItem::Kind::Picture);
   EXPECT_EQ(items.back().picture().Data->Bytes, data->Bytes);

@@ -238,42 +238,117 @@ TEST(OdfExportTest, SpreadsheetHasOneSheetPerPageWithCellsAndFills) {
   EXPECT_EQ(images, 1);
 }
 
-TEST(OdfExportTest, TextHasOneSectionPerPageAndTablesThatAddUp) {
-  pugi::xml_document doc;
-  auto content = Content(doc, ExportOdt, "text");
-  auto breaks = StyleAttribute(content, "style:table-properties", "fo:break-before");
-  auto body = content.child("office:body").child("office:text");
-  int sections = 0;
-  std::string all;
-  for (auto sec : body.children("text:section")) {
-    ++sections;
-    auto t = sec.child("table:table");
-    EXPECT_EQ(breaks[t.attribute("table:style-name").value()], sections > 1 ? "page" : "");
-    const auto cols = static_cast<int>(std::distance(t.children("table:table-column").begin(),
-                                                     t.children("table:table-column").end()));
-    for (auto row : t.children("table:table-row")) {
-      // Cells and covered cells fill each row exactly; a span covers the cells after it.
-      int width = 0, covered = 0, spanned = 0;
-      for (auto cell : row.children()) {
-        ++width;
-        if (std::string(cell.name()) == "table:covered-table-cell") {
-          ++covered;
-          continue;
-        }
-        spanned += std::max(1, cell.attribute("table:number-columns-spanned").as_int()) - 1;
-        all += CellText(cell) + "|";
+// Sample() with the report's margins, a blank-led text and a rectangle framed at top and bottom
+// on page 2: what the word processors must keep.
+PreparedReport WordSample() {
+  PreparedReport r = Sample();
+  PreparedPage p1 = r.Pages[0], p2 = r.Pages[1];
+  for (PreparedPage* p : {&p1, &p2}) {
+    p->LeftMarginMM = p->RightMarginMM = 10;
+    p->TopMarginMM = 12;
+    p->BottomMarginMM = 8;
+  }
+  p2.Items.emplace_back(Label("  Sueldo  Básico", 20, 80));
+  PRect box;
+  box.Left = 10;
+  box.Top = 20;
+  box.Width = 400;
+  box.Height = 30;
+  box.FrameTop = box.FrameBottom = true;
+  p2.Items.emplace_back(box);
+  r.Pages = {p1, p2};
+  return r;
+}
+
+double CmValue(pugi::xml_node n, const char* attr) {
+  const std::string v = n.attribute(attr).value();
+  EXPECT_EQ(v.substr(v.size() - 2), "cm") << attr;
+  return std::stod(v);
+}
+
+TEST(OdfExportTest, TextPlacesEachPageOnAPageOfItsOwnAtTheReportsPositions) {
+  OdfExportOptions o;
+  o.Creator = "Vespro";
+  o.Language = "en";
+  const std::string bytes = ExportOdt(WordSample(), o);
+  ExpectPackage(bytes, "application/vnd.oasis.opendocument.text");
+  auto m = ByName(Unzip(bytes));
+  auto stylesDoc = Parse(m["styles.xml"].data);
+  auto styles = stylesDoc.child("office:document-styles");
+  // One page layout: letter with the report's margins; its master page is "Standard".
+  auto layout = styles.child("office:automatic-styles").child("style:page-layout");
+  auto lp = layout.child("style:page-layout-properties");
+  EXPECT_STREQ(lp.attribute("fo:page-width").value(), "215.9mm");
+  EXPECT_STREQ(lp.attribute("fo:page-height").value(), "279.4mm");
+  EXPECT_STREQ(lp.attribute("fo:margin-left").value(), "10mm");
+  EXPECT_STREQ(lp.attribute("fo:margin-top").value(), "12mm");
+  EXPECT_STREQ(lp.attribute("fo:margin-bottom").value(), "8mm");
+  auto master = styles.child("office:master-styles").child("style:master-page");
+  EXPECT_STREQ(master.attribute("style:name").value(), "Standard");
+  EXPECT_STREQ(master.attribute("style:page-layout-name").value(),
+               layout.attribute("style:name").value());
+
+  auto contentDoc = Parse(m["content.xml"].data);
+  auto content = contentDoc.child("office:document-content");
+  auto masters = [&] {
+    std::map<std::string, std::string> v;
+    for (auto s : content.child("office:automatic-styles").children("style:style"))
+      v[s.attribute("style:name").value()] = s.attribute("style:master-page-name").value();
+    return v;
+  }();
+  auto rel = StyleAttribute(content, "style:graphic-properties", "style:vertical-rel");
+  auto wrap = StyleAttribute(content, "style:graphic-properties", "style:wrap");
+  auto fill = StyleAttribute(content, "style:graphic-properties", "draw:fill-color");
+  // One paragraph per report page, each starting its page with the master page; every object
+  // of the page stands on it, placed from the page's corner and letting the others through.
+  std::vector<std::vector<std::string>> texts;
+  std::vector<int> lines, rects, images;
+  pugi::xml_node neto, blank;
+  for (auto p : content.child("office:body").child("office:text").children()) {
+    ASSERT_STREQ(p.name(), "text:p");
+    EXPECT_EQ(masters[p.attribute("text:style-name").value()], "Standard");
+    texts.emplace_back();
+    lines.push_back(0);
+    rects.push_back(0);
+    images.push_back(0);
+    for (auto obj : p.children()) {
+      EXPECT_STREQ(obj.attribute("text:anchor-type").value(), "paragraph") << obj.name();
+      const std::string style = obj.attribute("draw:style-name").value();
+      EXPECT_EQ(rel[style], "page");
+      EXPECT_EQ(wrap[style], "run-through");
+      const std::string kind = obj.name();
+      if (kind == "draw:line") ++lines.back();
+      if (kind == "draw:rect") {
+        ++rects.back();
+        EXPECT_EQ(fill[style], "#ffff00");
       }
-      EXPECT_EQ(width, cols);
-      EXPECT_EQ(covered, spanned);
+      if (obj.child("draw:image")) ++images.back();
+      auto span = obj.child("draw:text-box").child("text:p").child("text:span");
+      if (!span) continue;
+      std::string t;
+      for (auto piece : span.children())
+        t += piece.type() == pugi::node_pcdata
+                 ? std::string(piece.value())
+                 : std::string(static_cast<size_t>(piece.attribute("text:c").as_int()), ' ');
+      texts.back().push_back(t);
+      if (t == "Neto") neto = obj;
+      if (t == "  Sueldo  Básico") blank = span;
     }
   }
-  EXPECT_EQ(sections, 2);
-  EXPECT_NE(all.find("Peña Núñez|$ 1,500.00|"), std::string::npos);
-  EXPECT_NE(all.find("Total|"), std::string::npos);
-  auto frame = body.child("draw:frame");
-  EXPECT_STREQ(frame.attribute("text:anchor-type").value(), "page");
-  EXPECT_STREQ(frame.attribute("text:anchor-page-number").value(), "1");
-  EXPECT_STREQ(frame.child("draw:image").attribute("xlink:href").value(), "Pictures/1.png");
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_EQ(texts[0], (std::vector<std::string>{"Nombre", "Neto", "Peña Núñez", "$ 1,500.00"}));
+  EXPECT_EQ(texts[1], (std::vector<std::string>{"Total", "  Sueldo  Básico"}));
+  EXPECT_EQ(rects, (std::vector<int>{1, 0}));   // the net's fill
+  EXPECT_EQ(lines, (std::vector<int>{0, 2}));   // the box's top and bottom sides
+  EXPECT_EQ(images, (std::vector<int>{1, 0}));  // the logo
+  // Blanks are space elements, so a reader keeps the two before and between the words.
+  ASSERT_TRUE(blank);
+  EXPECT_EQ(blank.first_child().attribute("text:c").as_int(), 2);
+  // "Neto": left edge x 300 px = 300 * 2.54 / 96 = 7.9375 cm; its line's top is the baseline
+  // 40 px less Arial's ascent at 10 pt (13.333 px * 0.905 = 12.067 px): 27.933 px = 0.739 cm.
+  ASSERT_TRUE(neto);
+  EXPECT_NEAR(CmValue(neto, "svg:x"), 7.9375, 0.001);
+  EXPECT_NEAR(CmValue(neto, "svg:y"), 0.739, 0.001);
 }
 
 TEST(OdfExportTest, FilterTakesItsSettingsAndWritesTheFile) {
@@ -386,10 +461,10 @@ TEST(SheetExportTest, XmlSpreadsheetIsOneWorksheetUnlessSplit) {
             2);
 }
 
-TEST(RtfExportTest, PagesAreExactTablesWithPicturesInFrames) {
+TEST(RtfExportTest, PagesAreFramesAndShapesPlacedOnTheirPage) {
   RtfExportOptions o;
   o.Creator = "Vespro";
-  const std::string rtf = ExportRtf(Sample(), o);
+  const std::string rtf = ExportRtf(WordSample(), o);
   EXPECT_EQ(rtf.rfind("{\\rtf1\\ansi\\ansicpg1252", 0), 0u);
   int depth = 0, lowest = 0;
   for (size_t i = 0; i < rtf.size(); ++i) {
@@ -402,21 +477,36 @@ TEST(RtfExportTest, PagesAreExactTablesWithPicturesInFrames) {
   }
   EXPECT_EQ(depth, 0);
   EXPECT_EQ(lowest, 0);
-  auto count = [&](const std::string& s) {
+  auto count = [&](const std::string& s, size_t from = 0, size_t to = std::string::npos) {
     size_t n = 0;
-    for (size_t at = rtf.find(s); at != std::string::npos; at = rtf.find(s, at + 1)) ++n;
+    for (size_t at = rtf.find(s, from); at < to; at = rtf.find(s, at + 1)) ++n;
     return n;
   };
-  EXPECT_EQ(count("\\page\n"), 1u);  // between the two pages
-  EXPECT_EQ(count("\\pngblip"), 1u);
-  EXPECT_EQ(count("\\trrh-"), count("\\row\n"));  // every row has its exact height
-  // Page 1: margin, heading, employee (the empty rest of the page is left out); page 2:
-  // margin, total.
-  EXPECT_EQ(count("\\trrh-"), 5u);
-  EXPECT_NE(rtf.find("Pe\\u241?a N\\u250?\\u241?ez\\cell"), std::string::npos);
   EXPECT_NE(rtf.find("{\\author Vespro}"), std::string::npos);
-  // The logo's frame: x 400 px = 6000 twips, y 10 px = 150 twips.
+  // Letter, 215.9 x 279.4 mm = 816 x 1056 px = 12240 x 15840 twips; margins 10, 12 and 8 mm
+  // (37.795, 45.354 and 30.236 px): 567, 680 and 454 twips.
+  EXPECT_NE(rtf.find("\\paperw12240\\paperh15840\\margl567\\margr567\\margt680\\margb454"),
+            std::string::npos);
+  // One break, after page 1's objects and before page 2's.
+  ASSERT_EQ(count("\\page"), 1u);
+  const size_t brk = rtf.find("\\page");
+  EXPECT_EQ(count("\\pvpg\\phpg", 0, brk), 5u);  // four texts and the logo
+  EXPECT_EQ(count("\\pvpg\\phpg", brk), 2u);     // "Total" and the blank-led text
+  EXPECT_LT(rtf.find("Pe\\u241?a N\\u250?\\u241?ez\\par"), brk);
+  EXPECT_GT(rtf.find("Total\\par"), brk);
+  EXPECT_NE(rtf.find("   Sueldo  B\\u225?sico\\par"), std::string::npos);  // blanks kept
+  // "Neto" at x 300 px = 4500 twips, its line's top 27.933 px (the baseline 40 px less Arial's
+  // ascent at 10 pt, 0.905 * 13.333 px) = 419 twips.
+  EXPECT_NE(rtf.find("\\posx4500\\posy419\\absw"), std::string::npos);
+  // The logo's frame: x 400 px = 6000 twips, y 10 px = 150 twips, 48 x 24 px (its 2 x 1
+  // picture fills the box).
   EXPECT_NE(rtf.find("\\posx6000\\posy150\\absw720\\absh-360"), std::string::npos);
+  // The yellow fill behind the texts on page 1, the box's two sides as lines on page 2.
+  EXPECT_EQ(count("{\\sn shapeType}{\\sv 1}", 0, brk), 1u);
+  EXPECT_NE(rtf.find("\\shpfblwtxt1"), std::string::npos);
+  EXPECT_NE(rtf.find("{\\sn fillColor}{\\sv 65535}"), std::string::npos);
+  EXPECT_EQ(count("{\\sn shapeType}{\\sv 20}", brk), 2u);
+  EXPECT_EQ(count("\\pngblip"), 1u);
 }
 
 TEST(DbfExportTest, HeaderCountsFieldsAndRecords) {
