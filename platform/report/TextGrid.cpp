@@ -79,7 +79,7 @@ TextGrid BuildTextGrid(const PreparedReport& r, const GridOptions& o, size_t fir
   struct Pic {
     size_t page;
     double x, y;
-    const PPicture* p;
+    PPicture p;  // a copy: the page it comes from is read from the cache for this loop only
   };
   std::vector<Pic> pics;
   std::vector<double> pageTop;
@@ -91,7 +91,7 @@ TextGrid BuildTextGrid(const PreparedReport& r, const GridOptions& o, size_t fir
     for (const auto& it : p.Items) {
       if (it.kind() == PItem::Kind::Picture) {
         if (it.picture().Data)
-          pics.push_back({pi - first, it.picture().Left, it.picture().Top + offset, &it.picture()});
+          pics.push_back({pi - first, it.picture().Left, it.picture().Top + offset, it.picture()});
         continue;
       }
       if (it.kind() != PItem::Kind::Text) continue;
@@ -216,7 +216,7 @@ TextGrid BuildTextGrid(const PreparedReport& r, const GridOptions& o, size_t fir
     }
   }
   for (const auto& p : pics) {
-    std::string png = PictureAsPng(*p.p->Data);
+    std::string png = PictureAsPng(*p.p.Data);
     if (png.empty()) continue;
     GridPicture gp;
     gp.Col = colOf(p.x);
@@ -228,8 +228,8 @@ TextGrid BuildTextGrid(const PreparedReport& r, const GridOptions& o, size_t fir
     gp.Row = std::min(ri, g.Rows() - 1);
     gp.DY = rows.empty() ? 0 : std::max(0.0, p.y - rows[gp.Row].origTop);
     if (!o.EmptyLines) gp.DY = std::min(gp.DY, g.RowHeight(gp.Row));
-    gp.Width = p.p->Width;
-    gp.Height = p.p->Height;
+    gp.Width = p.p.Width;
+    gp.Height = p.p.Height;
     gp.Png = std::move(png);
     g.Pictures.push_back(std::move(gp));
   }
