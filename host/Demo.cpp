@@ -93,6 +93,10 @@ void CrearBaseDeDatos(const TOpciones& o, std::ostream& out) {
 }
 
 void PrepararBase(TOpciones& o, std::ostream& out) {
+  // Over ODBC the payroll is the data source's: no local file is asked for, opened or created.
+  // (LeerOpciones refuses --database and --create-database beside it.)
+  const bool odbc = appserver::IsOdbcProtocol(o.Sesion.Protocolo);
+  if (!o.Demo && odbc) return;
   if (!o.Demo) {
     const std::string ruta = o.Base.empty() ? appserver::DefaultDatabasePath() : o.Base;
     if (SinBase(ruta)) {
@@ -107,13 +111,15 @@ void PrepararBase(TOpciones& o, std::ostream& out) {
     return;
   }
   const std::string ruta = o.Base.empty() ? RutaBaseDemo() : o.Base;
-  if (SinBase(ruta)) {
+  if (odbc) {
+    out << "Demostración sobre el origen de datos ODBC '" << o.Sesion.Alias << "'\n";
+  } else if (SinBase(ruta)) {
     Crear(ruta, [](const std::string& temporal) { appserver::BuildDemoDatabase(temporal); });
     out << "Base de demostración creada: " << ruta << "\n";
   } else {
     out << "Base de demostración: " << ruta << "\n";
   }
-  appserver::SetDatabasePath(ruta);
+  if (!odbc) appserver::SetDatabasePath(ruta);
 
   auto porOmision = [](std::string& campo, const char* valor) {
     if (campo.empty()) campo = valor;

@@ -7,6 +7,9 @@
 // user did not give with the demo's, and, when no batch steps were given, runs the demo's own
 // steps (host/demo.txt). A new database is built under a temporary name and renamed when
 // complete, so that an interrupted build leaves nothing to be taken for a database.
+// The protocol ODBC reads the data source's payroll: no local file is looked for, opened or
+// created (LeerOpciones refuses --database and --create-database beside it), and --demo lays
+// down only the demo's files, session and steps.
 #pragma once
 
 #include <ostream>

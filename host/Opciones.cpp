@@ -8,6 +8,7 @@
 #include <fstream>
 #include <map>
 
+#include "platform/appserver/ServerRegistry.h"
 #include "platform/report/Export.h"
 #include "platform/rtl/Exception.h"
 #include "platform/vcl/ScriptedBackend.h"
@@ -358,6 +359,11 @@ TOpciones LeerOpciones(const std::vector<std::string>& args, const char* (*entor
     if (pasos) Contradiccion("--create-database", deLote, termina);
   }
   if (ventana && pasos) Contradiccion("--gui", deLote, "los pasos se ejecutan solo en lote");
+  // Over ODBC the payroll is the data source's: a local file named beside it is a mistake.
+  if (appserver::IsOdbcProtocol(o.Sesion.Protocolo) && (!o.Base.empty() || o.CrearBase))
+    Contradiccion("--protocol ODBC", o.CrearBase ? "--create-database" : "--database",
+                  "con el protocolo ODBC la nómina es la del origen de datos '" + o.Sesion.Alias +
+                      "', y no se busca, abre ni crea una base SQLite");
   ComprobarPosicionales(o.Posicionales, o.CrearBase);
   return o;
 }

@@ -31,6 +31,6 @@ echo "== base de demostración y su copia en PostgreSQL"
 "$build/host/vespro-copiar-odbc" "$work/demo.db" vespro_pg --user vespro \
   --password-file "$work/clave"
 echo "== liquidación de demostración por ODBC"
-"$build/host/vespro" --demo --database "$work/demo.db" --protocol ODBC --alias vespro_pg \
+"$build/host/vespro" --demo --protocol ODBC --alias vespro_pg \
   --user vespro --password-file "$work/clave" --previews "$out"
 echo "== vistas previas en $out"

@@ -41,6 +41,7 @@ bool Ok(SQLRETURN rc) {
 struct Diagnostics {
   std::string Text;
   std::string State;
+  long Native = 0;  // the database's own error number of the first record
 };
 Diagnostics Read(SQLSMALLINT type, SQLHANDLE handle) {
   Diagnostics d;
@@ -56,7 +57,10 @@ Diagnostics Read(SQLSMALLINT type, SQLHANDLE handle) {
     std::string msg = ToUtf8(reinterpret_cast<const char16_t*>(text),
                              std::min<size_t>(static_cast<size_t>(len), std::size(text) - 1));
     while (!msg.empty() && (msg.back() == '\n' || msg.back() == ' ')) msg.pop_back();
-    if (d.State.empty()) d.State = st;
+    if (d.State.empty()) {
+      d.State = st;
+      d.Native = native;
+    }
     if (!d.Text.empty()) d.Text += "; ";
     d.Text += msg;
   }
@@ -64,8 +68,12 @@ Diagnostics Read(SQLSMALLINT type, SQLHANDLE handle) {
   return d;
 }
 
-Error::Kind KindOf(const std::string& state) {
+Error::Kind KindOf(const std::string& state, long native) {
   if (state == "28000" || state == "28P01") return Error::Kind::LoginRefused;
+  // The standard's "insufficient privilege"; Oracle and SQL Server answer a syntax-or-access
+  // class with their own numbers: ORA-01031, and 229 (a permission denied on an object).
+  if (state == "42501" || (state == "42000" && (native == 1031 || native == 229)))
+    return Error::Kind::NotPermitted;
   if (state == "HYT00" || state == "HYT01" || state == "57014") return Error::Kind::Timeout;
   if (state.rfind("08", 0) == 0 || state == "57P01" || state == "57P02" || state == "57P03")
     return Error::Kind::ConnectionLost;
@@ -177,7 +185,7 @@ Connection::Connection(const std::string& connectionString, std::string label, i
     SQLFreeHandle(SQL_HANDLE_DBC, dbc);
     SQLFreeHandle(SQL_HANDLE_ENV, env);
     dbc_ = env_ = nullptr;
-    Error::Kind kind = KindOf(d.State);
+    Error::Kind kind = KindOf(d.State, d.Native);
     // Drivers report a refused password in words more often than by its state.
     std::string lower = d.Text;
     for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -213,7 +221,7 @@ Connection::~Connection() {
 
 void Connection::Fail(const std::string& what, short handleType, void* handle) {
   Diagnostics d = Read(handleType, handle);
-  Error::Kind kind = KindOf(d.State);
+  Error::Kind kind = KindOf(d.State, d.Native);
   SQLUINTEGER dead = SQL_CD_FALSE;
   if (kind == Error::Kind::Other &&
       Ok(SQLGetConnectAttr(dbc_, SQL_ATTR_CONNECTION_DEAD, &dead, 0, nullptr)) &&

@@ -18,7 +18,8 @@ namespace appserver::odbc {
 // A failure of an ODBC call. Kind sorts the failures a user must tell apart.
 class Error : public rtl::EDatabaseError {
  public:
-  enum class Kind { Other, LoginRefused, ConnectionLost, Timeout };
+  // NotPermitted: the login lacks a right on an object the statement uses.
+  enum class Kind { Other, LoginRefused, ConnectionLost, Timeout, NotPermitted };
   Error(const std::string& message, Kind kind, std::string state)
       : rtl::EDatabaseError(message), kind_(kind), state_(std::move(state)) {}
   Kind kind() const { return kind_; }

@@ -18,45 +18,6 @@ namespace {
 
 using data::TFieldType;
 
-// The text with literals, quoted names and comments blanked out, upper-cased: what is left is
-// the statement's own words.
-std::string CodeOnly(std::string_view sql) {
-  std::string out(sql.size(), ' ');
-  for (size_t i = 0; i < sql.size();) {
-    char c = sql[i];
-    if (c == '\'' || c == '"') {
-      size_t j = i + 1;
-      while (j < sql.size()) {
-        if (sql[j] == c) {
-          if (j + 1 < sql.size() && sql[j + 1] == c) {
-            j += 2;
-            continue;
-          }
-          break;
-        }
-        ++j;
-      }
-      i = j + 1;
-    } else if (c == '-' && i + 1 < sql.size() && sql[i + 1] == '-') {
-      size_t e = sql.find('\n', i);
-      i = e == std::string_view::npos ? sql.size() : e;
-    } else if (c == '/' && i + 1 < sql.size() && sql[i + 1] == '*') {
-      size_t e = sql.find("*/", i + 2);
-      i = e == std::string_view::npos ? sql.size() : e + 2;
-    } else {
-      out[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-      ++i;
-    }
-  }
-  return out;
-}
-
-// One statement: nothing but blanks after a semicolon.
-bool SingleStatement(const std::string& code) {
-  size_t semi = code.find(';');
-  return semi == std::string::npos || code.find_first_not_of(" \t\r\n;", semi) == std::string::npos;
-}
-
 // Rolls the connection's transaction back when a scope ends without a commit; a connection
 // that is gone has nothing left to roll back.
 class TransactionGuard {
@@ -105,20 +66,6 @@ std::string MarkText(const TranslatedSql& t, const std::vector<const data::Param
 }
 
 }  // namespace
-
-bool IsSingleReadStatement(std::string_view sql) {
-  std::string code = CodeOnly(sql);
-  if (!SingleStatement(code)) return false;
-  static const std::regex lead(R"(^[\s(]*(SELECT|WITH)\b)");
-  return std::regex_search(code, lead);
-}
-
-bool IsLogDeletion(std::string_view sql) {
-  std::string code = CodeOnly(sql);
-  if (!SingleStatement(code)) return false;
-  static const std::regex lead(R"(^\s*DELETE\s+(FROM\s+)?(GN_DLOGE|GN_LOGPR|GN_RGPRO)(\s|$))");
-  return std::regex_search(code, lead);
-}
 
 Dialect DialectOfDbms(const std::string& dbms, const std::string& label, bool* postgres) {
   std::string up = UpperAscii(dbms);
@@ -306,23 +253,30 @@ int OdbcAppServer::EjecutarSQL(const rtl::Variant& input, rtl::Variant& output,
                                std::string& error) {
   return Answer(error, [&] {
     StatementInput s = ReadEjecutarSqlInput(input, dialect_);
-    const std::string resolved = ResolveDialectMarkers(s.Text, dialect_);
-    if (!IsLogDeletion(resolved))
-      throw rtl::EDatabaseError(
-          "EjecutarSQL solo borra filas del registro del proceso (GN_DLOGE, GN_LOGPR, GN_RGPRO)");
-    TranslatedSql t = TranslateParameters(resolved, true);
+    TranslatedSql t = TranslateParameters(ResolveDialectMarkers(s.Text, dialect_), true);
     // Inside a snapshot its commit would end the snapshot's transaction.
     odbc::Connection& con = snapshot_ ? Writer() : Open();
     TransactionGuard tx(con);
     odbc::Statement st(con, settings_.QueryTimeoutS);
     std::vector<const data::ParamValue*> values;
     for (const data::ParamValue& p : s.Params) values.push_back(&p);
-    st.Prepare(MarkText(t, values, postgres_));
-    for (size_t i = 0; i < t.Order.size(); ++i) {
-      const data::ParamValue& p = s.Params[t.Order[i]];
-      st.Bind(static_cast<unsigned short>(i + 1), p.Value, p.DataType);
+    try {
+      st.Prepare(MarkText(t, values, postgres_));
+      for (size_t i = 0; i < t.Order.size(); ++i) {
+        const data::ParamValue& p = s.Params[t.Order[i]];
+        st.Bind(static_cast<unsigned short>(i + 1), p.Value, p.DataType);
+      }
+      st.Execute();
+    } catch (const odbc::Error& e) {
+      // A site must know which right to grant: the driver's text names neither clearly.
+      if (e.kind() != odbc::Error::Kind::NotPermitted) throw;
+      throw rtl::EDatabaseError("Falta el permiso DELETE sobre la tabla " + s.Table +
+                                ": el usuario '" + settings_.User + "' del origen de datos '" +
+                                label_ +
+                                "' no puede borrar las filas del registro del proceso (el "
+                                "borrado necesita DELETE, y SELECT para leer su condición). " +
+                                e.what());
     }
-    st.Execute();
     int64_t changed = st.RowCount();
     tx.Commit();
     output = rtl::Variant(changed);

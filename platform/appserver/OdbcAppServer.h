@@ -98,10 +98,4 @@ class OdbcAppServer : public data::IAppServer {
 // product the server does not know. postgres is set for PostgreSQL (the Oracle texts).
 Dialect DialectOfDbms(const std::string& dbms, const std::string& label, bool* postgres = nullptr);
 
-// Whether the text (markers resolved) is one reading statement: it starts with SELECT or WITH
-// and holds no second statement.
-bool IsSingleReadStatement(std::string_view sql);
-// Whether the text is one DELETE of the module's log tables (GN_DLOGE, GN_LOGPR, GN_RGPRO).
-bool IsLogDeletion(std::string_view sql);
-
 }  // namespace appserver

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <regex>
 
 #include "platform/appserver/DateText.h"
 #include "platform/rtl/Exception.h"
@@ -11,6 +12,45 @@
 namespace appserver {
 
 namespace {
+
+// The text with literals, quoted names and comments blanked out, upper-cased: what is left is
+// the statement's own words.
+std::string CodeOnly(std::string_view sql) {
+  std::string out(sql.size(), ' ');
+  for (size_t i = 0; i < sql.size();) {
+    char c = sql[i];
+    if (c == '\'' || c == '"') {
+      size_t j = i + 1;
+      while (j < sql.size()) {
+        if (sql[j] == c) {
+          if (j + 1 < sql.size() && sql[j + 1] == c) {
+            j += 2;
+            continue;
+          }
+          break;
+        }
+        ++j;
+      }
+      i = j + 1;
+    } else if (c == '-' && i + 1 < sql.size() && sql[i + 1] == '-') {
+      size_t e = sql.find('\n', i);
+      i = e == std::string_view::npos ? sql.size() : e;
+    } else if (c == '/' && i + 1 < sql.size() && sql[i + 1] == '*') {
+      size_t e = sql.find("*/", i + 2);
+      i = e == std::string_view::npos ? sql.size() : e + 2;
+    } else {
+      out[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      ++i;
+    }
+  }
+  return out;
+}
+
+// One statement: nothing but blanks after a semicolon.
+bool SingleStatement(const std::string& code) {
+  size_t semi = code.find(';');
+  return semi == std::string::npos || code.find_first_not_of(" \t\r\n;", semi) == std::string::npos;
+}
 
 const char* const kGnDlogeSql =
     "SELECT COD_EMPR, RMT_LOGP, COD_USUA, COD_PROG, FEC_PROC, RMT_ERRO, TXT_ERRO "
@@ -138,12 +178,36 @@ const data::ParamValue* FindParam(const std::vector<data::ParamValue>& params,
   return nullptr;
 }
 
+bool IsSingleReadStatement(std::string_view sql) {
+  std::string code = CodeOnly(sql);
+  if (!SingleStatement(code)) return false;
+  static const std::regex lead(R"(^[\s(]*(SELECT|WITH)\b)");
+  return std::regex_search(code, lead);
+}
+
+std::string LogDeletionTable(std::string_view sql) {
+  std::string code = CodeOnly(sql);
+  if (!SingleStatement(code)) return "";
+  static const std::regex lead(R"(^\s*DELETE\s+(FROM\s+)?(GN_DLOGE|GN_LOGPR|GN_RGPRO)(\s|;|$))");
+  std::smatch m;
+  return std::regex_search(code, m, lead) ? m[2].str() : std::string();
+}
+
+bool IsLogDeletion(std::string_view sql) {
+  return !LogDeletionTable(sql).empty();
+}
+
 StatementInput ReadEjecutarSqlInput(const rtl::Variant& input, Dialect dialect) {
   if (!input.IsArray() || input.ArrayLength() != 5)
     throw rtl::EDatabaseError(
         "EjecutarSQL espera un arreglo de 5 elementos: la sentencia y cuatro valores");
-  StatementInput r{input[0].AsString(), {}};
-  TranslatedSql t = TranslateParameters(ResolveDialectMarkers(r.Text, dialect));
+  StatementInput r{input[0].AsString(), {}, {}};
+  const std::string resolved = ResolveDialectMarkers(r.Text, dialect);
+  r.Table = LogDeletionTable(resolved);
+  if (r.Table.empty())
+    throw rtl::EDatabaseError(
+        "EjecutarSQL solo borra filas del registro del proceso (GN_DLOGE, GN_LOGPR, GN_RGPRO)");
+  TranslatedSql t = TranslateParameters(resolved);
   if (t.Names.size() > 4)
     throw rtl::EDatabaseError("EjecutarSQL: la sentencia usa " + std::to_string(t.Names.size()) +
                               " parámetros y solo recibe cuatro valores");

@@ -70,12 +70,23 @@ int Answer(std::string& error, Body&& body) {
   }
 }
 
-// EjecutarSQL's input [statement, v1, v2, v3, v4]: the statement as received and its distinct
-// parameters (markers resolved for the dialect), in order of first appearance, holding v1 to v4.
-// Raises rtl::EDatabaseError for input of another shape or more than four parameters.
+// Whether the text (markers resolved) is one reading statement: it starts with SELECT or WITH
+// and holds no second statement.
+bool IsSingleReadStatement(std::string_view sql);
+// The table of a text that is one DELETE of the module's log tables (GN_DLOGE, GN_LOGPR,
+// GN_RGPRO), upper-cased; empty for any other text.
+std::string LogDeletionTable(std::string_view sql);
+bool IsLogDeletion(std::string_view sql);
+
+// EjecutarSQL's input [statement, v1, v2, v3, v4]: the statement as received, the log table it
+// deletes from and its distinct parameters (markers resolved for the dialect), in order of first
+// appearance, holding v1 to v4. Raises rtl::EDatabaseError for input of another shape, for a
+// statement that is not one deletion of the module's log rows (every back-end runs only those),
+// and for more than four parameters.
 struct StatementInput {
   std::string Text;
   std::vector<data::ParamValue> Params;
+  std::string Table;
 };
 StatementInput ReadEjecutarSqlInput(const rtl::Variant& input, Dialect dialect);
 

@@ -77,8 +77,12 @@ int SecondsFromEnvironment(const char* name, int fallback) {
 }
 }  // namespace
 
+bool IsOdbcProtocol(const std::string& protocol) {
+  return UpperAscii(protocol) == "ODBC";
+}
+
 std::unique_ptr<data::IAppServer> CreatePayrollServer(const SessionDatabase& session) {
-  if (UpperAscii(session.Protocol) == "ODBC") {
+  if (IsOdbcProtocol(session.Protocol)) {
     OdbcSettings odbc;
     odbc.Source = session.Alias;
     odbc.User = session.User;

@@ -31,6 +31,9 @@ void SetBusyTimeoutMs(int ms);  // negative restores the default
 // What a session says about its payroll database. The protocol "ODBC" (any letter case) opens
 // the data source the alias names (a DSN of odbc.ini, or a whole connection string) with the
 // session's user and password; any other protocol opens the embedded SQLite file.
+// Whether a session's protocol names the site's database through ODBC ("ODBC", any letter case).
+bool IsOdbcProtocol(const std::string& protocol);
+
 struct SessionDatabase {
   std::string Protocol;
   std::string Alias;

@@ -12,11 +12,13 @@
 // Any other name raises an error naming it; more names can be registered.
 //
 // Methods (names without regard to case; the result 0 is success unless stated)
-//   EjecutarSQL          [statement, v1, v2, v3, v4]: the distinct :NAME parameters of the
-//                        statement, in order of first appearance, take v1 to v4. Output: the number
-//                        of rows changed. Failure: result 1 and the error text. While a snapshot
-//                        is held it writes on a connection of its own, committed at once (the
-//                        snapshot's reads do not see it).
+//   EjecutarSQL          [statement, v1, v2, v3, v4]: one DELETE of the module's log rows
+//                        (GN_DLOGE, GN_LOGPR, GN_RGPRO), as over ODBC; any other statement is
+//                        refused. The distinct :NAME parameters of the statement, in order of
+//                        first appearance, take v1 to v4. Output: the number of rows changed.
+//                        Failure: result 1 and the error text. While a snapshot is held it writes
+//                        on a connection of its own, committed at once (the snapshot's reads do
+//                        not see it).
 //   DiasTrabajados       [company, employee, contract, start, end, calendar, paid, unpaid]: the
 //   days
 //                        not worked from start to end (both included, times of day ignored) by the

@@ -491,6 +491,13 @@ TEST_F(Vespro, ContradictingOptionsAndAMisplacedFilterAreRefused) {
        "- - - \"SQL A.COD_EMPL = 1010\"\n"},
       {{"--demo", "-", "-", "-", "SQL A.COD_EMPL = 1010", "sobra"},
        "vespro: Nadie lee el argumento 5 'sobra': "},
+      // Over ODBC the payroll is the data source's: a local file named beside it is a mistake.
+      {{"--batch", "--protocol", "ODBC", "--alias", "NOMINA", "--database", "otra/otra.db"},
+       "vespro: Las opciones --protocol ODBC y --database se contradicen: con el protocolo ODBC "
+       "la nómina es la del origen de datos 'NOMINA', y no se busca, abre ni crea una base "
+       "SQLite\n"},
+      {{"--create-database", "--database", "otra/otra.db", "--protocol", "odbc", "--alias", "X"},
+       "vespro: Las opciones --protocol ODBC y --create-database se contradicen: "},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.args[1]);
@@ -500,6 +507,7 @@ TEST_F(Vespro, ContradictingOptionsAndAMisplacedFilterAreRefused) {
     EXPECT_EQ(s.out, "");
   }
   EXPECT_FALSE(fs::exists(dir_ / "datos" / "vespro"));
+  EXPECT_FALSE(fs::exists(dir_ / "otra"));
   const TSalida ayuda = Ejecutar({"--help"});
   EXPECT_NE(ayuda.out.find("  4                        filtro de empleados del módulo"),
             std::string::npos)

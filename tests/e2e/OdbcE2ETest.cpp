@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -57,15 +58,33 @@ class VesproOdbc : public ::testing::Test {
       // the cluster goes away with its folder at the end of the run
     }
   }
-  void Admin(const std::string& sql) {
+  // A statement of the cluster's owner, on the cluster's first database or on another.
+  void Admin(const std::string& sql, const std::string& base = "vespro") {
     appserver::odbc::Connection c(
         appserver::odbc::ConnectionString(
-            "Driver=PostgreSQL Unicode;Servername=" + pg_ + ";Port=5432;Database=vespro", "vespro",
+            "Driver=PostgreSQL Unicode;Servername=" + pg_ + ";Port=5432;Database=" + base, "vespro",
             clave_),
         "prueba", 10);
     appserver::odbc::Statement st(c, 30);
     st.Prepare(sql);
     st.Execute();
+  }
+  // The demo run on SQLite (previews in "sqlite"), and its rows copied table by table into the
+  // test's client-server database.
+  appserver::CopyCount DemoEnPostgres() {
+    const std::string demo = (dir_ / "demo.db").string();
+    EXPECT_EQ(Ejecutar({"--demo", "--database", demo, "--user", "vespro", "--previews", "sqlite"},
+                       "sqlite"),
+              0)
+        << Leer(dir_ / "sqlite.err");
+    appserver::DatabaseOptions solo;
+    solo.CreateIfMissing = false;
+    appserver::Database origen(demo, solo);
+    appserver::OdbcSettings destino;
+    destino.Source = "Driver=PostgreSQL Unicode;Servername=" + pg_ + ";Port=5432;Database=" + base_;
+    destino.User = "vespro";
+    destino.Password = clave_;
+    return appserver::CopyToPostgres(origen, destino);
   }
   int Ejecutar(const std::vector<std::string>& args, const std::string& salida) {
     std::string cmd = "cd " + Comillas(dir_.string()) +
@@ -95,25 +114,11 @@ class VesproOdbc : public ::testing::Test {
 };
 
 TEST_F(VesproOdbc, TheDemoSettlementReadsTheSameOnPostgresAsOnSqlite) {
-  const std::string demo = (dir_ / "demo.db").string();
-  ASSERT_EQ(Ejecutar({"--demo", "--database", demo, "--user", "vespro", "--previews", "sqlite"},
-                     "sqlite"),
-            0)
-      << Leer(dir_ / "sqlite.err");
-  // The same rows, copied table by table into the client-server database.
-  appserver::DatabaseOptions solo;
-  solo.CreateIfMissing = false;
-  appserver::Database origen(demo, solo);
-  appserver::OdbcSettings destino;
-  destino.Source = "Driver=PostgreSQL Unicode;Servername=" + pg_ + ";Port=5432;Database=" + base_;
-  destino.User = "vespro";
-  destino.Password = clave_;
-  const appserver::CopyCount n = appserver::CopyToPostgres(origen, destino);
-  EXPECT_GT(n.Rows, 0);
+  EXPECT_GT(DemoEnPostgres().Rows, 0);
 
-  const std::vector<std::string> odbc = {"--demo", "--database",     demo,         "--protocol",
-                                         "ODBC",   "--alias",        "nomina_e2e", "--user",
-                                         "vespro", "--password-file"};
+  // The demo over ODBC names no local file: the payroll is the data source's.
+  const std::vector<std::string> odbc = {"--demo",     "--protocol", "ODBC",   "--alias",
+                                         "nomina_e2e", "--user",     "vespro", "--password-file"};
   std::vector<std::string> args = odbc;
   args.insert(args.end(), {(dir_ / "clave").string(), "--previews", "odbc"});
   ASSERT_EQ(Ejecutar(args, "odbc"), 0) << Leer(dir_ / "odbc.err");
@@ -134,6 +139,176 @@ TEST_F(VesproOdbc, TheDemoSettlementReadsTheSameOnPostgresAsOnSqlite) {
             std::string::npos)
       << err;
   EXPECT_EQ(err.find("no-es-la-clave"), std::string::npos) << err;
+}
+
+// The README's section on the site's own database, followed as a new user follows it: a home
+// folder of their own, the data source in ~/.odbc.ini, the session in sitio.ini, the password in
+// ~/.vespro-clave, a login holding exactly the rights the README lists, and the command it gives.
+class VesproOdbcSitio : public VesproOdbc {
+ protected:
+  void SetUp() override {
+    VesproOdbc::SetUp();
+    if (IsSkipped() || HasFailure()) return;
+    const std::string readme = Leer(fs::path(VESPRO_TEST_SOURCE_DIR) / "../../README.md");
+    const size_t desde = readme.find("## The site's own payroll database (ODBC)");
+    ASSERT_NE(desde, std::string::npos);
+    seccion_ = readme.substr(desde, readme.find("\n## ", desde + 1) - desde);
+    // The demo payroll stands for the site's, loaded into the site's database.
+    DemoEnPostgres();
+    tablas_ = TablasDelPaso("5. The login's rights:");
+    ASSERT_GT(tablas_.size(), 40u) << seccion_;
+  }
+  void TearDown() override {
+    VesproOdbc::TearDown();  // the database goes first: the logins' rights went with it
+    for (const auto& l : logins_) {
+      try {
+        Admin("DROP ROLE IF EXISTS \"" + l + "\"");
+      } catch (const std::exception&) {
+      }
+    }
+  }
+  // The table names written in backticks in the README's step that starts with `paso`.
+  std::vector<std::string> TablasDelPaso(const std::string& paso) {
+    const size_t desde = seccion_.find(paso);
+    if (desde == std::string::npos) return {};
+    const std::string texto = seccion_.substr(desde, seccion_.find("\n\n", desde) - desde);
+    static const std::regex nombre("`((GN|NM|BI)_[A-Z]{5})`");
+    std::vector<std::string> t;
+    for (std::sregex_iterator i(texto.begin(), texto.end(), nombre), e; i != e; ++i)
+      if (std::find(t.begin(), t.end(), (*i)[1].str()) == t.end()) t.push_back((*i)[1].str());
+    return t;
+  }
+  // The ```ini block of the section that holds `marca`.
+  std::string BloqueIni(const std::string& marca) {
+    for (size_t i = seccion_.find("```ini"); i != std::string::npos;
+         i = seccion_.find("```ini", i + 1)) {
+      const size_t b = seccion_.find('\n', i) + 1;
+      std::string bloque = seccion_.substr(b, seccion_.find("```", b) - b);
+      if (bloque.find(marca) == std::string::npos) continue;
+      std::string limpio, linea;
+      std::istringstream in(bloque);
+      while (std::getline(in, linea)) {
+        const size_t b = linea.find_first_not_of(' ');
+        limpio += (b == std::string::npos ? std::string() : linea.substr(b)) + "\n";
+      }
+      return limpio;
+    }
+    ADD_FAILURE() << "el README no tiene un bloque ini con " << marca;
+    return {};
+  }
+  std::string Valor(const std::string& ini, const std::string& clave) {
+    std::smatch m;
+    EXPECT_TRUE(std::regex_search(ini, m, std::regex(clave + R"( = (\S+))"))) << ini;
+    return m[1].str();
+  }
+  // A login of the cluster with the rights given: each pair is a right and the tables it is on.
+  void CrearLogin(const std::string& login,
+                  const std::vector<std::pair<std::string, std::vector<std::string>>>& derechos) {
+    logins_.push_back(login);
+    Admin("DROP ROLE IF EXISTS \"" + login + "\"");
+    Admin("CREATE ROLE \"" + login + "\" LOGIN PASSWORD '" + clave_ + "'");
+    for (const auto& [derecho, tablas] : derechos) {
+      std::string lista;
+      for (const auto& t : tablas) lista += (lista.empty() ? "" : ", ") + t;
+      Admin("GRANT " + derecho + " ON " + lista + " TO \"" + login + "\"", base_);
+    }
+  }
+  // A new user's account: an empty home, nothing of ours in the environment, the README's files.
+  int EjecutarComoSitio(const fs::path& casa, const std::string& sesion,
+                        const std::string& salida) {
+    fs::create_directories(casa);
+    const fs::path trabajo = casa / "trabajo";
+    fs::create_directories(trabajo);
+    const std::string odbcIni = BloqueIni("Driver =");
+    const size_t abre = odbcIni.find('[');
+    const std::string dsn = odbcIni.substr(abre + 1, odbcIni.find(']') - abre - 1);
+    std::ofstream(casa / ".odbc.ini")
+        << "[" << dsn << "]\nDriver = PostgreSQL Unicode\n"
+        << "Servername = " << pg_ << "\nPort = 5432\nDatabase = " << base_ << "\n";
+    std::ofstream(trabajo / "sitio.ini") << sesion;
+    std::ofstream(casa / ".vespro-clave") << clave_ << "\n";
+    fs::permissions(casa / ".vespro-clave", fs::perms::owner_read | fs::perms::owner_write);
+    std::ofstream(trabajo / "liquidacion.txt")
+        << Leer(fs::path(VESPRO_TEST_SOURCE_DIR) / "../../host/demo.txt");
+    std::string entorno =
+        "env -i PATH=" + Comillas(std::getenv("PATH") ? std::getenv("PATH") : "") +
+        " HOME=" + Comillas(casa.string()) +
+        // unixODBC finds ~/.odbc.ini through the password database, not HOME:
+        // the README's third way names the same file.
+        " ODBCINI=" + Comillas((casa / ".odbc.ini").string());
+    for (const char* v : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
+      if (const char* x = std::getenv(v)) entorno += std::string(" ") + v + "=" + Comillas(x);
+    // The README's command, with the built host in place of "vespro".
+    static const std::regex orden(R"(`vespro (--ini sitio\.ini [^`]*--script liquidacion\.txt)`)");
+    std::smatch m;
+    EXPECT_TRUE(std::regex_search(seccion_, m, orden)) << seccion_;
+    std::string argumentos = m[1].str();
+    const size_t tilde = argumentos.find("~/");
+    if (tilde != std::string::npos) argumentos.replace(tilde, 1, Comillas(casa.string()));
+    const std::string cmd = "cd " + Comillas(trabajo.string()) + " && " + entorno + " " +
+                            Comillas(kVespro) + " " + argumentos + " >" +
+                            Comillas((dir_ / (salida + ".out")).string()) + " 2>" +
+                            Comillas((dir_ / (salida + ".err")).string());
+    const int st = std::system(cmd.c_str());
+    return WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+  }
+  // The SQLite files under a folder: none may appear for a run over ODBC.
+  static std::vector<std::string> BasesSqlite(const fs::path& carpeta) {
+    std::vector<std::string> out;
+    for (const auto& e : fs::recursive_directory_iterator(carpeta)) {
+      if (!e.is_regular_file()) continue;
+      char cabecera[16] = {};
+      std::ifstream(e.path(), std::ios::binary).read(cabecera, sizeof cabecera);
+      if (std::string(cabecera, sizeof cabecera) == std::string("SQLite format 3\0", 16))
+        out.push_back(e.path().string());
+    }
+    return out;
+  }
+  std::string seccion_;
+  std::vector<std::string> tablas_;
+  std::vector<std::string> logins_;
+};
+
+TEST_F(VesproOdbcSitio, TheReadmesStepsOnAFreshAccountPrintTheSettlementAndMakeNoPayrollFile) {
+  const std::string sesion = BloqueIni("[Sesion]");
+  const std::string login = Valor(sesion, "Usuario");
+  // Exactly the README's rights: SELECT on what it lists, DELETE on the three log tables.
+  const std::vector<std::string> borrado = TablasDelPaso("DELETE` on");
+  ASSERT_EQ(borrado, (std::vector<std::string>{"GN_DLOGE", "GN_LOGPR", "GN_RGPRO"}));
+  CrearLogin(login, {{"SELECT", tablas_}, {"DELETE", borrado}});
+
+  const fs::path casa = dir_ / "casa";
+  ASSERT_EQ(EjecutarComoSitio(casa, sesion, "sitio"), 0)
+      << Leer(dir_ / "sitio.err") << Leer(dir_ / "sitio.out");
+  const fs::path pdf = casa / "trabajo" / "vespro-vistas" / "001-frxReport.pdf";
+  ASSERT_TRUE(fs::exists(pdf)) << Leer(dir_ / "sitio.out");
+  ASSERT_EQ(std::system(("pdftotext -layout " + Comillas(pdf.string()) + " " +
+                         Comillas((dir_ / "sitio.txt").string()))
+                            .c_str()),
+            0);
+  const std::string texto = Leer(dir_ / "sitio.txt");
+  for (const char* visto : {"Liquidación Final del Contrato de Trabajo", "MANUFACTURAS CORDILLERA",
+                            "CESANTIAS", "Neto a Pagar"})
+    EXPECT_NE(texto.find(visto), std::string::npos) << visto;
+  EXPECT_EQ(BasesSqlite(casa), std::vector<std::string>{});
+}
+
+// A login that may only read cannot clear the session's log rows: the run does not start, and the
+// message says which table and which right.
+TEST_F(VesproOdbcSitio, AReadOnlyLoginIsToldWhichRightItLacksOnWhichTable) {
+  CrearLogin("LECTOR01", {{"SELECT", tablas_}});
+  std::string sesion = BloqueIni("[Sesion]");
+  sesion = std::regex_replace(sesion, std::regex(R"(Usuario = \S+)"), "Usuario = LECTOR01");
+
+  const fs::path casa = dir_ / "lector";
+  EXPECT_EQ(EjecutarComoSitio(casa, sesion, "lector"), 1) << Leer(dir_ / "lector.out");
+  const std::string err = Leer(dir_ / "lector.err");
+  EXPECT_NE(err.find("Error al Borrar el Detalle del Log de Errores: Falta el permiso DELETE sobre "
+                     "la tabla GN_DLOGE: el usuario 'LECTOR01'"),
+            std::string::npos)
+      << err;
+  EXPECT_FALSE(fs::exists(casa / "trabajo" / "vespro-vistas" / "001-frxReport.pdf"));
+  EXPECT_EQ(BasesSqlite(casa), std::vector<std::string>{});
 }
 
 }  // namespace

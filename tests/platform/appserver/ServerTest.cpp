@@ -446,9 +446,9 @@ TEST_F(ServerTest, EjecutarSQLAnswersOneWithTheErrorText) {
     const char* message;
   };
   const Case cases[] = {
-      {rtl::VarArrayOf({Variant("DELETE FROM GN_NOEXISTE WHERE COD_EMPR = :A"), Variant(1),
-                        Variant(2), Variant("U"), Variant("P")}),
-       "GN_NOEXISTE"},
+      {rtl::VarArrayOf({Variant("DELETE FROM GN_DLOGE WHERE COD_NOEX = :A"), Variant(1), Variant(2),
+                        Variant("U"), Variant("P")}),
+       "COD_NOEX"},
       {rtl::VarArrayOf({Variant("DELETE FROM GN_DLOGE"), Variant(1)}), "5 elementos"},
       {Variant("DELETE FROM GN_DLOGE"), "5 elementos"},
       {rtl::VarArrayOf({Variant("DELETE FROM GN_DLOGE WHERE :A + :B + :C + :D + :E = 0"),
@@ -464,6 +464,35 @@ TEST_F(ServerTest, EjecutarSQLAnswersOneWithTheErrorText) {
     EXPECT_EQ(server_->Call("EjecutarSQL", c.input, out, error), 1);
     EXPECT_THAT(error, HasSubstr(c.message));
   }
+}
+
+// The embedded server runs what the ODBC one runs: the module's log deletions, nothing else.
+TEST_F(ServerTest, EjecutarSQLRefusesAnythingButTheLogDeletionsAndChangesNothing) {
+  fx_->Insert("GN_DLOGE",
+              {{"COD_EMPR", 1}, {"RMT_LOGP", 7}, {"COD_USUA", "ADM"}, {"COD_PROG", "VZUDAVER"}});
+  fx_->Insert("NM_CESAN",
+              {{"COD_EMPR", 1}, {"COD_EMPL", 10.0}, {"NRO_CONT", "C-1"}, {"RMT_CESA", 1}});
+  for (const char* sql : {"DELETE FROM NM_CESAN WHERE COD_EMPR = :A",
+                          "UPDATE GN_DLOGE SET COD_USUA = 'X' WHERE COD_EMPR = :A",
+                          "DELETE FROM GN_DLOGE WHERE COD_EMPR = :A; DELETE FROM NM_CESAN",
+                          "INSERT INTO GN_LOGPR (COD_EMPR) VALUES (:A)", "DROP TABLE NM_CESAN",
+                          "DELETE FROM GN_DLOGEX WHERE COD_EMPR = :A"}) {
+    Variant out;
+    std::string error;
+    EXPECT_EQ(server_->Call("EjecutarSQL",
+                            rtl::VarArrayOf({Variant(sql), Variant(int16_t{1}), Variant(),
+                                             Variant(), Variant()}),
+                            out, error),
+              1)
+        << sql;
+    EXPECT_EQ(error,
+              "EjecutarSQL solo borra filas del registro del proceso (GN_DLOGE, GN_LOGPR, "
+              "GN_RGPRO)")
+        << sql;
+  }
+  EXPECT_EQ(fx_->Count("NM_CESAN"), 1);
+  EXPECT_EQ(fx_->Count("GN_DLOGE"), 1);
+  EXPECT_EQ(fx_->Count("GN_LOGPR"), 0);
 }
 
 TEST_F(ServerTest, UnknownMethodRaisesNamingIt) {
