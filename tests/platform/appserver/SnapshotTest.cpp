@@ -107,6 +107,8 @@ TEST(SnapshotOnARollbackJournal, IsNotTakenAndWritersDoNotWait) {
   {
     Fixture fx(server.Db());
     fx.Insert("GN_EMPRE", {{"COD_EMPR", 1}, {"NOM_EMPR", "ANTES"}});
+    fx.Insert("GN_RGPRO",
+              {{"RMT_IPRO", 7}, {"COD_EMPR", 1}, {"COD_USUA", "ADMIN"}, {"COD_PROG", "VZUDAVER"}});
   }
   EXPECT_FALSE(server.BeginSnapshot());
   EXPECT_EQ(Nombres(server), "ANTES");
@@ -120,13 +122,13 @@ TEST(SnapshotOnARollbackJournal, IsNotTakenAndWritersDoNotWait) {
   Variant out;
   std::string error;
   EXPECT_EQ(server.Call("EjecutarSQL",
-                        rtl::VarArrayOf({Variant("DELETE FROM GN_EMPRE WHERE COD_EMPR = :A"),
+                        rtl::VarArrayOf({Variant("DELETE FROM GN_RGPRO WHERE COD_EMPR = :A"),
                                          Variant(1), Variant(), Variant(), Variant()}),
                         out, error),
             0)
       << error;
   server.EndSnapshot();
-  EXPECT_EQ(Nombres(server), "");
+  EXPECT_EQ(Filas(server, "GN_RGPRO"), 0);
 }
 
 }  // namespace
