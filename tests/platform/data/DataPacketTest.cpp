@@ -11,6 +11,7 @@
 #include "platform/rtl/FormatSettings.h"
 #include "tests/platform/data/DataTestUtil.h"
 #include "tests/platform/rtl/ExpectError.h"
+#include "tests/platform/rtl/TempDir.h"
 
 using data::TClientDataSet;
 using data::TFieldType;
@@ -208,7 +209,8 @@ TEST(DataPacketTest, PacketsHoldEveryRecordAndFilesKeepThem) {
   copy->SetXMLData(ds->XMLData());
   EXPECT_EQ(copy->RecordCount(), 2);
 
-  const std::string path = std::string(VESPRO_BINARY_DIR) + "/data_packet_test.xml";
+  rtl::testing::TempDir dir;  // of its own: the whole-binary run of this test goes on beside it
+  const std::string path = dir / "data_packet_test.xml";
   copy->SaveToFile(path);
   auto* again = new TClientDataSet(&owner);
   again->LoadFromFile(path);
@@ -222,9 +224,9 @@ TEST(DataPacketTest, PacketsHoldEveryRecordAndFilesKeepThem) {
 TEST(DataPacketTest, SavingOverAPacketFileLeavesItsReadersTheEarlierPacket) {
   rtl::TComponent owner;
   auto* ds = datatest::MakeMovements(&owner, {{1, "1", 10, "D"}});
-  const std::string path = std::string(VESPRO_BINARY_DIR) + "/data_packet_replace.xml";
+  rtl::testing::TempDir dir;
+  const std::string path = dir / "data_packet_replace.xml";
   const std::string reader = path + ".lector";
-  std::remove(reader.c_str());
   ds->SaveToFile(path);
   ASSERT_EQ(::link(path.c_str(), reader.c_str()), 0);
   ds->Append();
@@ -236,8 +238,6 @@ TEST(DataPacketTest, SavingOverAPacketFileLeavesItsReadersTheEarlierPacket) {
   EXPECT_EQ(again->RecordCount(), 2);
   again->LoadFromFile(reader);
   EXPECT_EQ(again->RecordCount(), 1);
-  std::remove(path.c_str());
-  std::remove(reader.c_str());
 }
 
 }  // namespace
