@@ -113,8 +113,9 @@ std::string PaginaNormalizada(const report::PreparedPage& pagina, const TCopias&
 }
 
 TResultadoComparacion CompararCopias(const report::PreparedReport& corrida, const TCopias& copias) {
+  // Each page by a hash of its normalised text: a run of 100,000 pages does not keep them.
   struct Grupo {
-    std::vector<std::string> Paginas;
+    std::vector<size_t> Paginas;
     size_t PrimeraPagina = 0;  // of the run, from 0
   };
   TResultadoComparacion r;
@@ -132,7 +133,7 @@ TResultadoComparacion CompararCopias(const report::PreparedReport& corrida, cons
     }
     Grupo& g = grupos[*actual];
     if (g.Paginas.empty()) g.PrimeraPagina = p;
-    g.Paginas.push_back(std::move(texto));
+    g.Paginas.push_back(std::hash<std::string>{}(texto));
   }
   r.Grupos = static_cast<int>(grupos.size());
 

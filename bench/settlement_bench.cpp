@@ -10,7 +10,7 @@
 //
 //   settlement_bench [--contracts N[,N...]] [--profile] [--keep DIR]
 //   settlement_bench --compare A.vpr B.vpr
-//     --contracts   sizes to run (default 100,1000)
+//     --contracts   sizes to run (default 1000,5000,20000,50000)
 //     --profile     also the statements that took most of SQLite's time, and the providers and
 //                   methods called most
 //     --keep DIR    leaves each size's database, prepared report (.vpr) and PDF under DIR
@@ -37,6 +37,7 @@
 #include <vector>
 
 #include "bench/DemoCopies.h"
+#include "bench/Floor.h"
 #include "bench/PageCheck.h"
 #include "host/Demo.h"
 #include "host/Lote.h"
@@ -62,6 +63,8 @@ double Segundos(Reloj::time_point a, Reloj::time_point b) {
 // ------------------------------------------------------------------ the run process
 
 struct TContadores {
+  bench::TGrabadorSentencias* Grabador = nullptr;
+  int64_t NsGrabando = 0;  // the recording's own time, taken out of the run's figures
   int64_t Sentencias = 0;
   int64_t Idas = 0;  // round trips: provider reads and method calls
   struct Uso {
@@ -80,6 +83,13 @@ int PerfilSentencia(unsigned tipo, void* ctx, void* p, void* x) {
   auto& uso = c->PorSentencia[sql ? sql : "?"];
   ++uso.Veces;
   uso.Ns += static_cast<int64_t>(*static_cast<sqlite3_int64*>(x));
+  if (c->Grabador) {
+    const auto t0 = std::chrono::steady_clock::now();
+    c->Grabador->Grabar(static_cast<sqlite3_stmt*>(p));
+    c->NsGrabando +=
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - t0)
+            .count();
+  }
   return 0;
 }
 
@@ -136,11 +146,13 @@ int Correr(int argc, char** argv, const std::string& base, const std::string& di
   host::PrepararBase(o, eco);
 
   Reloj::time_point inicio{}, preparado{}, pdf{};
+  int64_t nsAlPreparar = 0;
   size_t paginas = 0;
   int reportes = 0;
   const std::string rutaPdf = dir + "/corrida.pdf", rutaVpr = dir + "/corrida.vpr";
   report::SetPreviewSinkCallback([&](report::TCustomReport& r) {
     preparado = Reloj::now();
+    nsAlPreparar = cont.NsGrabando;
     report::CurrentReportBackend().WritePdf(r.Prepared(), rutaPdf);
     pdf = Reloj::now();
     paginas = r.Prepared().PageCount();
@@ -150,10 +162,13 @@ int Correr(int argc, char** argv, const std::string& base, const std::string& di
   vcl::TScriptedBackend ui;
   vcl::ScopedBackend usar(ui);
   std::ostringstream err;
+  bench::TGrabadorSentencias grabador(dir + "/sentencias.bin");
   const int rc = host::EjecutarModulo(o, eco, err, [&](host::TModulo&, vcl::TCustomForm& forma) {
     cont = TContadores{};  // loading the module is not part of the run
+    cont.Grabador = &grabador;
     inicio = Reloj::now();
     host::EjecutarPasos(forma, o.Pasos, ui);
+    cont.Grabador = nullptr;
     return 0;
   });
   report::ClearPreviewSink();
@@ -165,8 +180,10 @@ int Correr(int argc, char** argv, const std::string& base, const std::string& di
 
   std::ofstream f(dir + "/cifras.txt");
   f << "reportes " << reportes << "\npaginas " << paginas << "\npreparado "
-    << Segundos(inicio, preparado) << "\npdf " << Segundos(inicio, pdf) << "\nsentencias "
-    << cont.Sentencias << "\nidas " << cont.Idas << "\nerrores " << errores << "\n";
+    << Segundos(inicio, preparado) - nsAlPreparar / 1e9 << "\npdf "
+    << Segundos(inicio, pdf) - cont.NsGrabando / 1e9 << "\ngrabando " << cont.NsGrabando / 1e9
+    << "\nsentencias " << cont.Sentencias << "\nidas " << cont.Idas << "\nerrores " << errores
+    << "\n";
   std::vector<std::pair<std::string, TContadores::Uso>> sentencias(cont.PorSentencia.begin(),
                                                                    cont.PorSentencia.end());
   std::sort(sentencias.begin(), sentencias.end(),
@@ -181,6 +198,18 @@ int Correr(int argc, char** argv, const std::string& base, const std::string& di
     f << "llamada " << veces << " " << nombre << "\n";
   if (!err.str().empty()) std::cerr << err.str();
   return rc == 0 && reportes == 1 && errores == 0 ? 0 : 1;
+}
+
+// The floor of the run kept in `dir`: its statements replayed on its database, its pages drawn
+// by a plain QPdfWriter; the seconds of each to `<dir>/suelo.txt`.
+int Suelo(int argc, char** argv, const std::string& base, const std::string& dir) {
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  QApplication app(argc, argv);
+  qtreport::InstallReportBackend();  // the same fonts
+  const double sql = bench::RepetirSentencias(base, dir + "/sentencias.bin");
+  const double pdf = bench::DibujarPdfSimple(dir + "/corrida.vpr", dir + "/suelo.pdf");
+  std::ofstream(dir + "/suelo.txt") << "repeticion " << sql << "\ndibujo " << pdf << "\n";
+  return 0;
 }
 
 // ------------------------------------------------------------------ the driver
@@ -207,12 +236,13 @@ TCifras LeerCifras(const std::string& ruta) {
   return c;
 }
 
-// The run process: its status and its peak resident memory in KiB.
-std::pair<int, long> Lanzar(const std::string& base, const std::string& dir) {
+// A process of the bench (`modo` "--run" or "--floor"): its status and its peak resident memory
+// in KiB.
+std::pair<int, long> Lanzar(const char* modo, const std::string& base, const std::string& dir) {
   const pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
-    execl("/proc/self/exe", "settlement_bench", "--run", base.c_str(), dir.c_str(),
+    execl("/proc/self/exe", "settlement_bench", modo, base.c_str(), dir.c_str(),
           static_cast<char*>(nullptr));
     _exit(127);
   }
@@ -243,13 +273,17 @@ int Medir(int contratos, bool perfil, const std::string& conservar) {
   const int enCorrida = porCopia * (copias + 1);
 
   const auto t0 = Reloj::now();
-  const auto [rc, kib] = Lanzar(base, dir.string());
+  const auto [rc, kib] = Lanzar("--run", base, dir.string());
   const double proceso = Segundos(t0, Reloj::now());
   const TCifras c = LeerCifras((dir / "cifras.txt").string());
   auto v = [&](const char* k) {
     auto it = c.Valor.find(k);
     return it == c.Valor.end() ? 0.0 : it->second;
   };
+  TCifras suelo;
+  if (rc == 0 && Lanzar("--floor", base, dir.string()).first == 0)
+    suelo = LeerCifras((dir / "suelo.txt").string());
+  const double sql = suelo.Valor["repeticion"], dibujo = suelo.Valor["dibujo"];
 
   std::string veredicto = "not checked";
   if (rc == 0) {
@@ -259,9 +293,11 @@ int Medir(int contratos, bool perfil, const std::string& conservar) {
     veredicto = r.Iguales ? "copies equal (" + std::to_string(r.Grupos) + " employees)"
                           : "COPIES DIFFER: " + std::to_string(r.Diferentes) + "; " + r.Detalle;
   }
-  std::printf("%9d %8.0f %10.2f %8.2f %9.2f %9.1f %12.1f %12.1f  %s%s\n", enCorrida, v("paginas"),
-              v("preparado"), v("pdf"), proceso, kib / 1024.0, v("sentencias") / enCorrida,
-              v("idas") / enCorrida, rc == 0 ? "" : "RUN FAILED; ", veredicto.c_str());
+  std::printf("%9d %8.0f %10.2f %8.2f %9.2f %9.1f %8.2f %8.2f %8.2f %6.2f %12.1f %12.1f  %s%s\n",
+              enCorrida, v("paginas"), v("preparado"), v("pdf"), proceso, kib / 1024.0, sql, dibujo,
+              sql + dibujo, sql + dibujo > 0 ? v("pdf") / (sql + dibujo) : 0.0,
+              v("sentencias") / enCorrida, v("idas") / enCorrida, rc == 0 ? "" : "RUN FAILED; ",
+              veredicto.c_str());
   std::fflush(stdout);
   if (perfil) {
     std::printf("  statements by SQLite time (runs, ms, text):\n");
@@ -303,8 +339,9 @@ int Comparar(const std::string& a, const std::string& b) {
 
 int main(int argc, char** argv) {
   if (argc == 4 && std::string(argv[1]) == "--run") return Correr(1, argv, argv[2], argv[3]);
+  if (argc == 4 && std::string(argv[1]) == "--floor") return Suelo(1, argv, argv[2], argv[3]);
   if (argc == 4 && std::string(argv[1]) == "--compare") return Comparar(argv[2], argv[3]);
-  std::vector<int> tamanos{100, 1000};
+  std::vector<int> tamanos{1000, 5000, 20000, 50000};
   bool perfil = false;
   std::string conservar;
   for (int i = 1; i < argc; ++i) {
@@ -324,8 +361,9 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  std::printf("%9s %8s %10s %8s %9s %9s %12s %12s  %s\n", "contracts", "pages", "prepared_s",
-              "pdf_s", "process_s", "peak_MiB", "stmts/contr", "trips/contr", "pages check");
+  std::printf("%9s %8s %10s %8s %9s %9s %8s %8s %8s %6s %12s %12s  %s\n", "contracts", "pages",
+              "prepared_s", "pdf_s", "process_s", "peak_MiB", "replay_s", "draw_s", "floor_s",
+              "ratio", "stmts/contr", "trips/contr", "pages check");
   int rc = 0;
   try {
     for (int n : tamanos) rc |= Medir(n, perfil, conservar);

@@ -12,6 +12,7 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QTextLayout>
 #include <cerrno>
 #include <filesystem>
 #include <unordered_map>
@@ -42,10 +43,6 @@ QFont MakeFont(const report::TFont& f, const report::TFontStyle& s) {
 
 // Metrics at 96 dots per inch, the report's own unit, whatever the screen. Widths are kept per
 // font by their text: a label that repeats on every page is measured once.
-struct TextHash {
-  using is_transparent = void;
-  size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-};
 struct MetricsEntry {
   std::string name;
   double size = 0;
@@ -140,18 +137,46 @@ const QImage& PictureCache::Get(const std::shared_ptr<const report::PictureData>
   return slot.second;
 }
 
-const QFont& PictureCache::Font(const report::TFont& font, const report::TFontStyle& style) {
+PictureCache::FontEntry& PictureCache::Font(const report::TFont& font,
+                                            const report::TFontStyle& style) {
   auto same = [&](const report::TFont& f) {
     return f.Size == font.Size && f.Style == style && f.Name == font.Name;
   };
-  if (lastFont_ < fonts_.size() && same(fonts_[lastFont_].first)) return fonts_[lastFont_].second;
+  if (lastFont_ < fonts_.size() && same(fonts_[lastFont_]->key)) return *fonts_[lastFont_];
   for (size_t i = 0; i < fonts_.size(); ++i)
-    if (same(fonts_[i].first)) return fonts_[lastFont_ = i].second;
-  report::TFont key = font;
-  key.Style = style;
-  key.Color = report::clBlack;  // the pen draws the colour
-  fonts_.emplace_back(std::move(key), MakeFont(font, style));
-  return fonts_[lastFont_ = fonts_.size() - 1].second;
+    if (same(fonts_[i]->key)) return *fonts_[lastFont_ = i];
+  auto e = std::make_unique<FontEntry>();
+  e->key = font;
+  e->key.Style = style;
+  e->key.Color = report::clBlack;  // the pen draws the colour
+  e->font = MakeFont(font, style);
+  fonts_.push_back(std::move(e));
+  return *fonts_[lastFont_ = fonts_.size() - 1];
+}
+
+const PictureCache::Shaped& PictureCache::Shape(FontEntry& font, std::string_view text,
+                                                QPaintDevice* device) {
+  if (device->logicalDpiX() != dpiX_ || device->logicalDpiY() != dpiY_) {
+    for (auto& f : fonts_) f->shaped.clear();
+    dpiX_ = device->logicalDpiX();
+    dpiY_ = device->logicalDpiY();
+  }
+  auto it = font.shaped.find(text);
+  if (it != font.shaped.end()) return it->second;
+  if (font.shaped.size() > 20000) font.shaped.clear();  // bounded, whatever the report
+  QTextLayout layout(QString::fromUtf8(text.data(), static_cast<int>(text.size())), font.font,
+                     device);
+  layout.setCacheEnabled(false);
+  layout.beginLayout();
+  QTextLine line = layout.createLine();
+  layout.endLayout();
+  Shaped s;
+  if (line.isValid()) {
+    line.setPosition(QPointF(0, 0));
+    s.runs = layout.glyphRuns();
+    s.ascent = line.ascent();
+  }
+  return font.shaped.emplace(std::string(text), std::move(s)).first->second;
 }
 
 void RenderPage(QPainter& painter, const report::PreparedPage& page, double s,
@@ -211,10 +236,18 @@ void RenderPage(QPainter& painter, const report::PreparedPage& page, double s,
         for (const auto& line : t.Lines)
           for (const auto& run : line.Runs) {
             if (run.Text.empty()) continue;
-            painter.setFont(pictures.Font(t.Font, run.Style));
+            PictureCache::FontEntry& font = pictures.Font(t.Font, run.Style);
             painter.setPen(ToQColor(run.Color));
-            painter.drawText(QPointF(run.X * s, line.Baseline * s),
-                             QString::fromStdString(run.Text));
+            if (run.Text.find_first_of("\t\r\n") != std::string::npos) {
+              painter.setFont(font.font);
+              painter.drawText(QPointF(run.X * s, line.Baseline * s),
+                               QString::fromStdString(run.Text));
+              continue;
+            }
+            // Shaped once for the device, drawn as glyphs wherever the text repeats.
+            const auto& shaped = pictures.Shape(font, run.Text, painter.device());
+            const QPointF at(run.X * s, line.Baseline * s - shaped.ascent);
+            for (const QGlyphRun& g : shaped.runs) painter.drawGlyphRun(at, g);
           }
         break;
       }

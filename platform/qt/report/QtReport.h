@@ -9,10 +9,14 @@
 #pragma once
 
 #include <QFont>
+#include <QGlyphRun>
 #include <QImage>
+#include <QList>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/report/Report.h"
@@ -22,6 +26,12 @@ class QPrinter;
 class QPaintDevice;
 
 namespace qtreport {
+
+// Hashes texts so that a map keyed by them is searched with a string_view: no key is built.
+struct TextHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
 
 // Measures with QFontMetricsF at 96 dots per inch, without hinting, as the renderer draws.
 class QtTextMeasurer : public report::ITextMeasurer {
@@ -33,11 +43,23 @@ class QtTextMeasurer : public report::ITextMeasurer {
 };
 
 // Decoded pictures by their shared data, so that a logo on every page is decoded once, and the
-// fonts the pages are drawn with, each made once. One per drawing job (and thread).
+// fonts the pages are drawn with, each made once, with the texts shaped in each: a label that
+// repeats on every page is shaped once. One per drawing job (and thread, and device).
 class PictureCache {
  public:
   const QImage& Get(const std::shared_ptr<const report::PictureData>& data);
-  const QFont& Font(const report::TFont& font, const report::TFontStyle& style);
+  struct Shaped {
+    QList<QGlyphRun> runs;
+    double ascent = 0;
+  };
+  struct FontEntry {
+    report::TFont key;  // the font with the run's style
+    QFont font;
+    std::unordered_map<std::string, Shaped, TextHash, std::equal_to<>> shaped;
+  };
+  FontEntry& Font(const report::TFont& font, const report::TFontStyle& style);
+  // The text shaped in the font for `device`; looked up by the text itself.
+  const Shaped& Shape(FontEntry& font, std::string_view text, QPaintDevice* device);
   void Clear() {
     images_.clear();
     fonts_.clear();
@@ -47,8 +69,9 @@ class PictureCache {
   std::map<const report::PictureData*,
            std::pair<std::shared_ptr<const report::PictureData>, QImage>>
       images_;
-  std::vector<std::pair<report::TFont, QFont>> fonts_;  // the font with the run's style
+  std::vector<std::unique_ptr<FontEntry>> fonts_;
   size_t lastFont_ = 0;
+  int dpiX_ = 0, dpiY_ = 0;  // of the device the texts were shaped for
 };
 
 // Draws a page with the painter; `scale` is device pixels per report pixel (1/96 inch).
