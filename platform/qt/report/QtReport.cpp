@@ -49,6 +49,7 @@ struct MetricsEntry {
   bool bold = false, italic = false;
   std::unique_ptr<QFontMetricsF> metrics;
   std::unordered_map<std::string, double, TextHash, std::equal_to<>> widths;
+  TextRepeats met;
   bool Is(const report::TFont& f, const report::TFontStyle& s) const {
     return size == f.Size && bold == s.Bold && italic == s.Italic && name == f.Name;
   }
@@ -114,7 +115,8 @@ double QtTextMeasurer::TextWidth(const report::TFont& font, const report::TFontS
   if (it != e.widths.end()) return it->second;
   const double w =
       e.metrics->horizontalAdvance(QString::fromUtf8(text.data(), static_cast<int>(text.size())));
-  if (e.widths.size() > 200000) e.widths.clear();  // bounded, whatever the report
+  if (!e.met.Again(text)) return w;
+  if (e.widths.size() > 20000) e.widths.clear();  // bounded, whatever the report
   e.widths.emplace(std::string(text), w);
   return w;
 }
@@ -154,7 +156,7 @@ PictureCache::FontEntry& PictureCache::Font(const report::TFont& font,
   return *fonts_[lastFont_ = fonts_.size() - 1];
 }
 
-const PictureCache::Shaped& PictureCache::Shape(FontEntry& font, std::string_view text,
+const PictureCache::Shaped* PictureCache::Shape(FontEntry& font, std::string_view text,
                                                 QPaintDevice* device) {
   if (device->logicalDpiX() != dpiX_ || device->logicalDpiY() != dpiY_) {
     for (auto& f : fonts_) f->shaped.clear();
@@ -162,8 +164,9 @@ const PictureCache::Shaped& PictureCache::Shape(FontEntry& font, std::string_vie
     dpiY_ = device->logicalDpiY();
   }
   auto it = font.shaped.find(text);
-  if (it != font.shaped.end()) return it->second;
-  if (font.shaped.size() > 20000) font.shaped.clear();  // bounded, whatever the report
+  if (it != font.shaped.end()) return &it->second;
+  if (!font.met.Again(text)) return nullptr;
+  if (font.shaped.size() > 4000) font.shaped.clear();  // bounded, whatever the report
   QTextLayout layout(QString::fromUtf8(text.data(), static_cast<int>(text.size())), font.font,
                      device);
   layout.setCacheEnabled(false);
@@ -176,7 +179,7 @@ const PictureCache::Shaped& PictureCache::Shape(FontEntry& font, std::string_vie
     s.runs = layout.glyphRuns();
     s.ascent = line.ascent();
   }
-  return font.shaped.emplace(std::string(text), std::move(s)).first->second;
+  return &font.shaped.emplace(std::string(text), std::move(s)).first->second;
 }
 
 void RenderPage(QPainter& painter, const report::PreparedPage& page, double s,
@@ -238,16 +241,19 @@ void RenderPage(QPainter& painter, const report::PreparedPage& page, double s,
             if (run.Text.empty()) continue;
             PictureCache::FontEntry& font = pictures.Font(t.Font, run.Style);
             painter.setPen(ToQColor(run.Color));
-            if (run.Text.find_first_of("\t\r\n") != std::string::npos) {
+            // Shaped once for the device, drawn as glyphs wherever the text repeats.
+            const PictureCache::Shaped* shaped =
+                run.Text.find_first_of("\t\r\n") == std::string::npos
+                    ? pictures.Shape(font, run.Text, painter.device())
+                    : nullptr;
+            if (!shaped) {
               painter.setFont(font.font);
               painter.drawText(QPointF(run.X * s, line.Baseline * s),
                                QString::fromStdString(run.Text));
               continue;
             }
-            // Shaped once for the device, drawn as glyphs wherever the text repeats.
-            const auto& shaped = pictures.Shape(font, run.Text, painter.device());
-            const QPointF at(run.X * s, line.Baseline * s - shaped.ascent);
-            for (const QGlyphRun& g : shaped.runs) painter.drawGlyphRun(at, g);
+            const QPointF at(run.X * s, line.Baseline * s - shaped->ascent);
+            for (const QGlyphRun& g : shaped->runs) painter.drawGlyphRun(at, g);
           }
         break;
       }

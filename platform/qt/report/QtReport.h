@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/report/Report.h"
@@ -31,6 +32,19 @@ namespace qtreport {
 struct TextHash {
   using is_transparent = void;
   size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
+// Texts met before, by their hash: only a text that repeats is worth keeping shaped or measured
+// (a label on every page is; an amount printed once is not). Bounded, whatever the report.
+class TextRepeats {
+ public:
+  bool Again(std::string_view text) {
+    if (seen_.size() > 100000) seen_.clear();
+    return !seen_.insert(TextHash{}(text)).second;
+  }
+
+ private:
+  std::unordered_set<size_t> seen_;
 };
 
 // Measures with QFontMetricsF at 96 dots per inch, without hinting, as the renderer draws.
@@ -56,10 +70,12 @@ class PictureCache {
     report::TFont key;  // the font with the run's style
     QFont font;
     std::unordered_map<std::string, Shaped, TextHash, std::equal_to<>> shaped;
+    TextRepeats met;
   };
   FontEntry& Font(const report::TFont& font, const report::TFontStyle& style);
-  // The text shaped in the font for `device`; looked up by the text itself.
-  const Shaped& Shape(FontEntry& font, std::string_view text, QPaintDevice* device);
+  // The text shaped in the font for `device`, looked up by the text itself; nullptr the first
+  // time a text is met (it is drawn as it stands, and kept only when it comes again).
+  const Shaped* Shape(FontEntry& font, std::string_view text, QPaintDevice* device);
   void Clear() {
     images_.clear();
     fonts_.clear();

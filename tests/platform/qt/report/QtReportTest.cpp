@@ -270,6 +270,10 @@ TEST_F(QtReportTest, PrintToFileHonoursCopiesAndNoPrinterFails) {
   EXPECT_TRUE(rep->Print());
   const std::string info = Shell("pdfinfo '" + (dir / "impreso.pdf").string() + "'");
   EXPECT_NE(info.find("Pages:           6"), std::string::npos) << info;
+  // The second copy is drawn again from the pages, the same as the first.
+  const std::string impreso = "'" + (dir / "impreso.pdf").string() + "' -";
+  EXPECT_EQ(Shell("pdftotext -layout -f 4 -l 6 " + impreso),
+            Shell("pdftotext -layout -f 1 -l 3 " + impreso));
   report::CurrentPrinter().PrintToFile.clear();
   report::CurrentPrinter().PrinterName = "impresora-que-no-existe";
   EXPECT_EQ(rtl::testing::ErrorText<report::EReportError>([&] { rep->Print(); }),
@@ -342,6 +346,28 @@ TEST_F(QtReportTest, PreviewWindowNavigatesFindsSavesAndExports) {
 // The export dialog offers what the report's module declares, no more: here a GIF but no RTF,
 // and not the dot-matrix printer, which writes no file. Each format exports with its
 // component's settings, and a file already there is replaced without a question.
+// The window holds the page it shows: a report of 100,000 pages opens at once and pages through
+// to its end, and find reads the pages one at a time.
+TEST_F(QtReportTest, PreviewPagesThroughAHundredThousandPages) {
+  report::PreparedReport r;
+  for (int i = 1; i <= 100000; ++i) {
+    report::PText t;
+    t.Width = 200, t.Height = 20;
+    t.Lines.push_back({15, {{"Hoja " + std::to_string(i), 2, {}, report::clBlack}}});
+    report::PreparedPage page;
+    page.Items.emplace_back(std::move(t));
+    r.Pages.push_back(page);
+  }
+  TPreviewWindow w(r, "Largo");
+  EXPECT_EQ(w.StatusText(), "Página 1 de 100000");
+  w.LastPage();
+  EXPECT_EQ(w.StatusText(), "Página 100000 de 100000");
+  w.GoToPage(49999);
+  EXPECT_EQ(w.StatusText(), "Página 50000 de 100000");
+  EXPECT_TRUE(w.Find("hoja 99999"));
+  EXPECT_EQ(w.PageIndex(), 99998);
+}
+
 TEST_F(QtReportTest, PreviewExportsExactlyTheModulesFiltersWithTheirSettings) {
   rtl::StreamLoader::Load(&module, R"(
 components:
