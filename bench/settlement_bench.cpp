@@ -113,6 +113,8 @@ class TServidorContado : public data::IAppServer {
     return s_->Call(method, input, output, error);
   }
   std::string DriverName() const override { return s_->DriverName(); }
+  bool BeginSnapshot() override { return s_->BeginSnapshot(); }
+  void EndSnapshot() override { s_->EndSnapshot(); }
 
  private:
   std::unique_ptr<appserver::SqliteAppServer> s_;

@@ -93,6 +93,8 @@ class ServidorDelegado : public data::IAppServer {
     return s_.Call(m, i, o, e);
   }
   std::string DriverName() const override { return s_.DriverName(); }
+  bool BeginSnapshot() override { return s_.BeginSnapshot(); }
+  void EndSnapshot() override { s_.EndSnapshot(); }
 
  private:
   ServidorReloj& s_;
