@@ -121,7 +121,10 @@ TEST_F(Instantanea, AMovementChangedBetweenTwoEmployeesReachesNeitherOnTheEmbedd
   Ejecutar(LogDeLaSesion());
   int64_t logDurante = -1;
   CorrerConCambioEntreEmpleados([&] {
-    appserver::Database otra(base_);
+    // A writer that would have to wait for the run fails at once instead.
+    appserver::DatabaseOptions sinEspera;
+    sinEspera.BusyTimeoutMs = 0;
+    appserver::Database otra(base_, sinEspera);
     otra.Exec(kCambio);
     otra.Exec(RegistroDeLaSesion());
     // The log was deleted and committed before the run read anything.
