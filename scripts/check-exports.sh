@@ -37,7 +37,7 @@ qpdf --check "$base.pdf" >qpdf.log || {
   fail "qpdf --check refuses $base.pdf"
 }
 pdfinfo "$base.pdf" >pdfinfo.log
-for field in "Title: *frxReport" "Author: *Vespro" "Subject: *Exportación PDF de Vespro"; do
+for field in "Title: *NOMINA" "Author: *Vespro" "Subject: *Exportación PDF de Vespro"; do
   grep -q "^$field\$" pdfinfo.log || {
     cat pdfinfo.log >&2
     fail "pdfinfo does not show '$field'"

@@ -354,6 +354,11 @@ bool Engine::Run() {
   if (rep_.BeforePrint) rep_.BeforePrint(&rep_, print);
   if (!print) return false;
   if (rep_.OnStartReport) rep_.OnStartReport(&rep_);
+  // The title the preview and the PDF show is the one the report prints: its expressions are
+  // worked out as a memo's, once the start handler has given the values; an empty one leaves
+  // the component's name.
+  if (const std::string title = ExpandText(rep_.Title, "Title"); !title.empty())
+    rep_.prepared_.Title = title;
   for (TReportDataSet* ds : rep_.DataSets())
     if (ds->OnOpen) ds->OnOpen(ds);
 
@@ -950,6 +955,19 @@ const std::vector<MemoPiece>& Engine::Pieces(TReportMemo* memo) {
   return c.pieces;
 }
 
+std::string Engine::ExpandText(const std::string& text, const std::string& where) {
+  std::vector<MemoPiece> pieces;
+  try {
+    pieces = ParseMemoText(text);
+  } catch (const EReportError& e) {
+    throw EReportError(std::string(e.what()) + " en " + where);
+  }
+  std::string out;
+  for (const auto& p : pieces)
+    out += p.expr ? FormatValue(Evaluate(*p.expr, *this), "", false) : p.literal;
+  return out;
+}
+
 std::string Engine::ExpandMemo(TReportMemo* memo) {
   std::string out;
   for (const auto& p : Pieces(memo)) {
@@ -1049,7 +1067,7 @@ std::string Engine::ObjectText(TReportObject* obj) {
         v = rtl::DateTimeToStr(rtl::Now());
         break;
       case TSysData::ReportTitle:
-        v = rep_.Title;
+        v = rep_.Title.empty() ? std::string() : rep_.prepared_.Title;
         break;
       case TSysData::DetailCount: {
         const auto& top = pages_[main_].top;

@@ -87,6 +87,8 @@ class Engine : public ExprContext {
   IReportCursor* BandCursor(TReportBand* band, TReportDataSet** rds);
   std::string ObjectText(TReportObject* obj);
   std::string ExpandMemo(TReportMemo* memo);
+  // A text with [expressions] outside any memo (the report's title); `where` names it in errors.
+  std::string ExpandText(const std::string& text, const std::string& where);
   const std::vector<MemoPiece>& Pieces(TReportMemo* memo);
   std::string FormatValue(const rtl::Variant& v, const std::string& fmt, bool hideZeros);
   void Accumulate(TReportBand* data);

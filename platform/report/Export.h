@@ -3,6 +3,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,9 @@ void ExportThrough(const TReportExportFilter& filter, const PreparedReport& r,
 // The export filters the report's owner holds (where a module declares what its previews offer),
 // in the order of its stream.
 std::vector<const TReportExportFilter*> ExportFiltersOf(const TCustomReport& report);
+// One filter of each format of ExportExtensions(), with the engine's own settings: what a preview
+// offers for a report whose owner declares none.
+std::vector<std::unique_ptr<TReportExportFilter>> EngineExportFilters();
 // Writes the report's prepared pages to `path` through the owner's filter for `extension`, with
 // that filter's settings, or, when the owner has none, through a filter of that format with the
 // engine's own settings. Raises EReportError for an extension not in ExportExtensions().

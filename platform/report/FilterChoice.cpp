@@ -85,6 +85,15 @@ std::vector<const TReportExportFilter*> ExportFiltersOf(const TCustomReport& rep
   return filters;
 }
 
+std::vector<std::unique_ptr<TReportExportFilter>> EngineExportFilters() {
+  std::vector<std::unique_ptr<TReportExportFilter>> filters;
+  for (const auto& k : kKnown) {
+    filters.push_back(std::make_unique<TReportExportFilter>());
+    filters.back()->SetFormatName(k.format);
+  }
+  return filters;
+}
+
 void ExportAs(const TCustomReport& report, const std::string& extension, const std::string& path) {
   const Known* known = FindKnown(extension);
   if (known == nullptr) throw EReportError("Formato de exportación no disponible: " + extension);

@@ -162,7 +162,7 @@ bool TCustomReport::Print() {
   PrintOptions o;
   o.Copies = std::max(1, Copies);
   o.Landscape = CurrentPrinter().Landscape;
-  o.Title = Title;
+  o.Title = prepared_.Title;
   return DeliverPrint(prepared_, o);
 }
 
@@ -254,7 +254,7 @@ bool TQuickRep::Print() {
   PrintOptions o;
   o.Copies = std::max(1, Copies);
   o.Landscape = page_ ? page_->Landscape : false;
-  o.Title = Title;
+  o.Title = prepared_.Title;
   return DeliverPrint(prepared_, o);
 }
 

@@ -2,17 +2,23 @@
 // error log, with the company header and the footer, written to PDF and read back as text.
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QPushButton>
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "general_library/UGnLibre.h"
 #include "platform/appserver/Fixture.h"
 #include "platform/appserver/SqliteAppServer.h"
+#include "platform/qt/report/PreviewWindow.h"
 #include "platform/qt/report/QtReport.h"
 #include "platform/report/Output.h"
 #include "platform/report/Report.h"
@@ -20,12 +26,12 @@
 
 namespace {
 
-QGuiApplication& Aplicacion() {
+QApplication& Aplicacion() {
   static int argc = 1;
   static char nombre[] = "general_library_tests";
   static char* argv[] = {nombre, nullptr};
   if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  static QGuiApplication app(argc, argv);
+  static QApplication app(argc, argv);
   static bool instalado = false;
   if (!instalado) {
     qtreport::InstallReportBackend();
@@ -34,8 +40,8 @@ QGuiApplication& Aplicacion() {
   return app;
 }
 
-std::string TextoDelPdf(const std::filesystem::path& pdf) {
-  const std::string orden = "pdftotext -layout '" + pdf.string() + "' -";
+// What `orden` prints.
+std::string Salida(const std::string& orden) {
   std::string texto;
   FILE* p = ::popen(orden.c_str(), "r");
   if (p == nullptr) return texto;
@@ -44,6 +50,10 @@ std::string TextoDelPdf(const std::filesystem::path& pdf) {
   while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0) texto.append(buf.data(), n);
   ::pclose(p);
   return texto;
+}
+
+std::string TextoDelPdf(const std::filesystem::path& pdf) {
+  return Salida("pdftotext -layout '" + pdf.string() + "' -");
 }
 
 size_t Veces(const std::string& texto, const std::string& parte) {
@@ -186,6 +196,39 @@ TEST_F(ReporteErroresTest, EntradasDelClienteYDelServidorEnVariasPaginas) {
   EXPECT_NE(t.find("Página: 2"), std::string::npos);
   // The report reads the list and leaves it as it was.
   EXPECT_EQ(lib_->CdsRptErrores->RecordCount(), 41);
+}
+
+// The preview the user gets: titled as the report's header, with export and quick export of
+// every format (the library's module declares no filter of its own); the PDF has the same title.
+TEST_F(ReporteErroresTest, LaVistaPreviaOfreceExportarYLlevaElTituloDelReporte) {
+  std::string titulo;
+  bool exportar = false, rapida = false;
+  std::vector<std::string> formatos, menu;
+  report::SetPreviewSinkCallback([&](report::TCustomReport& r) {
+    qtreport::WritePdf(r.Prepared(), pdf_.string());
+    auto w = qtreport::PreviewFor(r);
+    titulo = w->windowTitle().toStdString();
+    formatos = w->ExportChoices();
+    for (QPushButton* b : w->findChildren<QPushButton*>()) {
+      if (b->text() == "Exportar") exportar = b->isEnabled();
+      if (b->text() == QString::fromUtf8("Exportación rápida")) rapida = b->isEnabled();
+    }
+    for (QAction* a : w->QuickExportMenu()->actions()) menu.push_back(a->text().toStdString());
+  });
+  lib_->GenerarRptError(42, empresa_, true);
+  EXPECT_EQ(titulo, "Reporte de Errores");
+  EXPECT_TRUE(exportar);
+  EXPECT_TRUE(rapida);
+  EXPECT_EQ(formatos.size(), report::ExportExtensions().size());
+  EXPECT_NE(std::find(formatos.begin(), formatos.end(), "Documento PDF (*.pdf)"), formatos.end());
+  EXPECT_EQ(menu, formatos);
+  EXPECT_NE(Salida("pdfinfo '" + pdf_.string() + "'").find("Reporte de Errores"),
+            std::string::npos);
+
+  // A single blank asks for the report's own wording, and the preview says it too.
+  lib_->gStTituloRpt = " ";
+  lib_->GenerarRptError(42, empresa_, true);
+  EXPECT_EQ(titulo, "Reporte Errores");
 }
 
 TEST_F(ReporteErroresTest, SinConexionElErrorLlegaAlLlamador) {

@@ -32,6 +32,8 @@ TEST_F(Definitiva, OneSettlementPerEmployeeContractWithItsOwnPagesAndNet) {
                         "Vespro: VZudaver", "Usuario: ADMIN", "Vespro By Tarsela     Quenor Soft"})
     EXPECT_EQ(Veces(t), Paginas()) << t;
   EXPECT_EQ(Veces(" MANUFACTURAS CORDILLERA S.A.S."), Paginas());
+  // The preview and the PDF are titled as the page header prints it.
+  EXPECT_EQ(DtmFrReportes->frxReport->Prepared().Title, "NOMINA");
 
   for (size_t i = 0; i < primeras.size(); ++i) {
     const int p = primeras[i];
@@ -145,6 +147,7 @@ TEST_F(Definitiva, AssignmentWordingAndTheNextRunShowsThePaidRowsAgain) {
   EXPECT_EQ(Errores(), std::vector<std::string>{});
   ASSERT_EQ(reporte_, "frxReport");
   ASSERT_TRUE(DtmFrReportes->gBoRptCesion);
+  EXPECT_EQ(DtmFrReportes->frxReport->Prepared().Title, "CESIÓN CONTRATO LABORAL");
   for (const char* t : {"CESIÓN CONTRATO LABORAL", "OBLIGACIONES CEDIDAS", "Total Cedido:",
                         "Neto a Ceder:", "Fecha de Cesión :", "El Empleador Cedente",
                         "Segunda Copia: Cesionario", "CONFECCIONES DEL VALLE S.A.S."})

@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPrintDialog>
@@ -127,6 +128,11 @@ TPreviewWindow::TPreviewWindow(const report::PreparedReport& report, const std::
   });
   export_ = button("Exportar", [this] { AskExport(); });
   export_->setEnabled(false);
+  // Quick export: the format first, from the button's menu, then only where to write it.
+  quick_ = button("Exportación rápida", [] {});
+  quickMenu_ = new QMenu(quick_);
+  quick_->setMenu(quickMenu_);
+  quick_->setEnabled(false);
   matrix_ = button("Matriz", [this] {
     try {
       PrintDotMatrix();
@@ -238,6 +244,12 @@ void TPreviewWindow::SetExportFilters(
     filters_.push_back(copyOf(*f));
   }
   export_->setEnabled(!filters_.empty());
+  quickMenu_->clear();
+  const std::vector<std::string> choices = ExportChoices();
+  for (size_t i = 0; i < choices.size(); ++i)
+    connect(quickMenu_->addAction(QString::fromStdString(choices[i])), &QAction::triggered, this,
+            [this, i] { AskExport(i); });
+  quick_->setEnabled(!filters_.empty());
   matrix_->setVisible(dotMatrix_ != nullptr);
 }
 
@@ -299,16 +311,20 @@ void TPreviewWindow::WithProgress(const std::string& label, const std::function<
   if (failure) std::rethrow_exception(failure);
 }
 
-std::unique_ptr<QFileDialog> TPreviewWindow::ExportDialog() {
+std::unique_ptr<QFileDialog> TPreviewWindow::ExportDialog(std::optional<size_t> only) {
   auto dialog = std::make_unique<QFileDialog>(this, QString::fromUtf8("Exportar"));
   dialog->setAcceptMode(QFileDialog::AcceptSave);
   dialog->setFileMode(QFileDialog::AnyFile);
   dialog->setOption(QFileDialog::DontConfirmOverwrite, true);
   QStringList names;
-  for (const auto& c : ExportChoices()) names << QString::fromStdString(c);
+  const std::vector<std::string> choices = ExportChoices();
+  for (size_t i = 0; i < choices.size(); ++i)
+    if (!only || *only == i) names << QString::fromStdString(choices[i]);
   dialog->setNameFilters(names);
-  if (!filters_.empty())
-    dialog->setDefaultSuffix(QString::fromStdString(report::ExtensionOf(*filters_.front())));
+  const size_t first = only.value_or(0);
+  if (first < filters_.size())
+    dialog->setDefaultSuffix(QString::fromStdString(report::ExtensionOf(*filters_[first])));
+  if (only) return dialog;
   // The suffix follows the format chosen.
   connect(dialog.get(), &QFileDialog::filterSelected, dialog.get(),
           [d = dialog.get(), names, this](const QString& chosen) {
@@ -326,11 +342,12 @@ bool TPreviewWindow::PrintShown() const {
   return report::DeliverPrint(*shown_, o);
 }
 
-void TPreviewWindow::AskExport() {
-  if (filters_.empty()) return;
-  auto dialog = ExportDialog();
+void TPreviewWindow::AskExport(std::optional<size_t> only) {
+  if (filters_.empty() || (only && *only >= filters_.size())) return;
+  auto dialog = ExportDialog(only);
   if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return;
-  const auto i = static_cast<size_t>(dialog->nameFilters().indexOf(dialog->selectedNameFilter()));
+  const auto i = only.value_or(
+      static_cast<size_t>(dialog->nameFilters().indexOf(dialog->selectedNameFilter())));
   const report::TReportExportFilter& filter = *filters_[i < filters_.size() ? i : 0];
   std::string path = dialog->selectedFiles().front().toStdString();
   const std::string ext = report::ExtensionOf(filter);

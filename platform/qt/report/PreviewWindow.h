@@ -5,12 +5,14 @@
 #include <QDialog>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/qt/report/QtReport.h"
 
 class QFileDialog;
+class QMenu;
 class QLabel;
 class QPushButton;
 class QLineEdit;
@@ -56,14 +58,18 @@ class TPreviewWindow : public QDialog {
   // "Formato de exportación no disponible: ods" when none has. Long exports show their progress.
   void ExportTo(const std::string& path);
   // The save dialog of the export button (it does not ask before replacing a file: the filters
-  // say so; a filter that asks does it after the choice).
-  std::unique_ptr<QFileDialog> ExportDialog();
+  // say so; a filter that asks does it after the choice). With `only`, the dialog of the quick
+  // export of that offered format: its files alone.
+  std::unique_ptr<QFileDialog> ExportDialog(std::optional<size_t> only = std::nullopt);
+  // The quick export button's menu: one entry per offered format, in the dialog's order, each
+  // asking only where to write that format.
+  QMenu* QuickExportMenu() const { return quickMenu_; }
   bool PrintShown() const;
   const report::PreparedReport& Shown() const { return *shown_; }
 
  private:
   void Refresh();
-  void AskExport();
+  void AskExport(std::optional<size_t> only = std::nullopt);
   void ExportWith(const report::TReportExportFilter& filter, const std::string& path);
   // Runs `work` beside the event loop with a progress dialog when it takes long; its failure
   // reaches the caller.
@@ -83,6 +89,8 @@ class TPreviewWindow : public QDialog {
   QLabel* label_ = nullptr;
   QLineEdit* find_ = nullptr;
   QPushButton* export_ = nullptr;
+  QPushButton* quick_ = nullptr;
+  QMenu* quickMenu_ = nullptr;
   QPushButton* matrix_ = nullptr;
   std::unique_ptr<report::TReportExportFilter> dotMatrix_;
   std::vector<std::unique_ptr<report::TReportExportFilter>> filters_;

@@ -392,6 +392,22 @@ void PrintOn(QPrinter& printer, const report::PreparedReport& r) {
   painter.end();
 }
 
+std::unique_ptr<TPreviewWindow> PreviewFor(report::TCustomReport& rep) {
+  auto w = std::make_unique<TPreviewWindow>(rep.Prepared(), rep.Prepared().Title);
+  std::vector<const report::TReportExportFilter*> filters = report::ExportFiltersOf(rep);
+  bool offers = false;
+  if (const auto* t = dynamic_cast<const report::TfrxReport*>(&rep))
+    for (const std::string& b : t->PreviewButtons)
+      offers = offers || b == "Export" || b == "ExportQuick";
+  std::vector<std::unique_ptr<report::TReportExportFilter>> engine;
+  if (filters.empty() && offers) {
+    engine = report::EngineExportFilters();
+    for (const auto& f : engine) filters.push_back(f.get());
+  }
+  w->SetExportFilters(filters);  // the window keeps copies
+  return w;
+}
+
 void InstallReportBackend() {
   for (const auto& [name, family] : rtl::FontSubstitutes())
     QFont::insertSubstitution(QString::fromStdString(name), QString::fromStdString(family));
@@ -404,9 +420,7 @@ void InstallReportBackend() {
   b.ShowPreview = [](report::TCustomReport& rep) {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
       throw report::EReportError("No hay ventana de vista previa disponible");
-    TPreviewWindow w(rep.Prepared(), rep.Title);
-    w.SetExportFilters(report::ExportFiltersOf(rep));
-    w.exec();
+    PreviewFor(rep)->exec();
   };
   report::SetReportBackend(std::move(b));
 }

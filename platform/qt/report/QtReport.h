@@ -104,6 +104,13 @@ std::string EncodePng(const std::string& bytes);
 // One page as an image at `dpi`, white background.
 QImage PageImage(const report::PreparedPage& page, double dpi, PictureCache& pictures);
 
+class TPreviewWindow;
+// The preview window of a prepared report, as the preview button opens it: the title the report
+// prints, and the export filters of the report's owner; a report whose preview buttons offer
+// export while its owner declares no filter (the error report) offers every format with the
+// engine's settings.
+std::unique_ptr<TPreviewWindow> PreviewFor(report::TCustomReport& rep);
+
 // Prints on the printer of report::CurrentPrinter() (the system default when it names none);
 // with a print-to-file setting writes that PDF instead (every copy in turn). Raises
 // report::EReportError "No hay ninguna impresora disponible" when there is no printer.
