@@ -10,7 +10,7 @@ $SUDO apt-get install -y -qq --no-install-recommends \
   clang libclang-rt-14-dev clang-format \
   libgtest-dev libgmock-dev googletest libbenchmark-dev \
   libsqlite3-dev sqlite3 libpugixml-dev libyaml-cpp-dev libinih-dev libicu-dev \
-  qt6-base-dev libgl-dev fonts-liberation2 fontconfig poppler-utils \
+  qt6-base-dev qt6-translations-l10n libgl-dev fonts-liberation2 fontconfig poppler-utils \
   libzip-dev libxlsxwriter-dev libqpdf-dev libcups2-dev cups cups-client qpdf \
   unixodbc-dev unixodbc odbc-postgresql postgresql \
   >/dev/null

@@ -18,7 +18,9 @@
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -37,6 +39,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
+#include <QTranslator>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <functional>
@@ -647,8 +650,20 @@ void EnsureApplication() {
   new QApplication(argc, argv);  // lives as long as the process
 }
 
+void InstallToolkitTranslations() {
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app || app->findChild<QTranslator*>("qtbase_es", Qt::FindDirectChildrenOnly)) return;
+  const QLocale spanish(QLocale::Spanish);
+  QLocale::setDefault(spanish);
+  auto* t = new QTranslator(app);  // lives with the application
+  t->setObjectName("qtbase_es");
+  if (t->load(spanish, "qtbase", "_", QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    QCoreApplication::installTranslator(t);
+}
+
 TQtBackend::TQtBackend() {
   EnsureApplication();
+  InstallToolkitTranslations();
 }
 
 TQtBackend::~TQtBackend() {

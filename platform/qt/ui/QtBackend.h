@@ -37,6 +37,11 @@ namespace qtui {
 
 // A QApplication for processes that have none (tests, tools); the existing one otherwise.
 void EnsureApplication();
+// Qt's own dialogs and widgets (file dialogs, the calendar, standard buttons) in the program's
+// language, Spanish: the toolkit's translations of it and its locale's month and day names. Once
+// per application; where the translations are not installed they stay in English. The back-end
+// does it when it is made.
+void InstallToolkitTranslations();
 
 class TQtBackend : public QObject, public vcl::IUiBackend {
   Q_OBJECT

@@ -6,12 +6,15 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
@@ -641,3 +644,23 @@ TEST_F(QtBackendTest, FormIsRenderedToAPngFile) {
 }
 
 }  // namespace
+
+// Qt's own dialogs speak the program's Spanish: the toolkit's standard buttons, the file
+// dialog's captions and the calendar's month and day names.
+TEST_F(QtBackendTest, StandardDialogsSpeakSpanish) {
+  QDialogButtonBox box(QDialogButtonBox::Save | QDialogButtonBox::Cancel);
+  auto text = [](QAbstractButton* b) { return b->text().remove('&').toStdString(); };
+  EXPECT_EQ(text(box.button(QDialogButtonBox::Save)), "Guardar");
+  EXPECT_EQ(text(box.button(QDialogButtonBox::Cancel)), "Cancelar");
+  QFileDialog files(nullptr, "Exportar");
+  files.setOption(QFileDialog::DontUseNativeDialog, true);
+  files.setAcceptMode(QFileDialog::AcceptSave);
+  std::vector<std::string> captions;
+  for (QLabel* l : files.findChildren<QLabel*>())
+    captions.push_back(l->text().remove('&').toStdString());
+  for (QPushButton* b : files.findChildren<QPushButton*>()) captions.push_back(text(b));
+  for (const char* c : {"Ver en:", "Nombre de fichero:", "Guardar", "Cancelar"})
+    EXPECT_NE(std::find(captions.begin(), captions.end(), c), captions.end()) << c;
+  EXPECT_EQ(QLocale().monthName(1).toStdString(), "enero");
+  EXPECT_EQ(QLocale().dayName(1, QLocale::ShortFormat).toStdString(), "lun");
+}
