@@ -299,12 +299,7 @@ void PreparedPages::push_back(const PreparedPage& page) {
   thread_local std::string bytes;
   bytes.clear();
   EncodePage(page, *file_, bytes);
-  for (const PItem& it : page.Items)
-    if (it.kind() == PItem::Kind::Picture && it.picture().Data) {
-      const uint32_t n = file_->PictureNumber(it.picture().Data);
-      if (std::find(pictures_.begin(), pictures_.end(), n) == pictures_.end())
-        pictures_.push_back(n);
-    }
+  NotePictures(page);
   index_.push_back({file_->Append(bytes), static_cast<uint32_t>(bytes.size())});
 }
 
@@ -313,6 +308,17 @@ void PreparedPages::clear() {
   file_.reset();
   index_.clear();
   pictures_.clear();
+  used_.clear();
+}
+
+void PreparedPages::NotePictures(const PreparedPage& page) {
+  for (const PItem& it : page.Items)
+    if (it.kind() == PItem::Kind::Picture && it.picture().Data) {
+      const uint32_t n = file_->PictureNumber(it.picture().Data);
+      if (used_.size() <= n) used_.resize(n + 1);
+      if (!used_[n]) pictures_.push_back(n);
+      used_[n] = true;
+    }
 }
 
 void PreparedPages::resize(size_t n) {
@@ -320,14 +326,9 @@ void PreparedPages::resize(size_t n) {
   if (n == 0) return clear();
   index_.resize(n);
   // The pictures of the pages that remain.
-  std::vector<uint32_t> kept;
-  for (size_t i = 0; i < n; ++i)
-    for (const PItem& it : (*this)[i].Items)
-      if (it.kind() == PItem::Kind::Picture && it.picture().Data) {
-        const uint32_t k = file_->PictureNumber(it.picture().Data);
-        if (std::find(kept.begin(), kept.end(), k) == kept.end()) kept.push_back(k);
-      }
-  pictures_ = std::move(kept);
+  pictures_.clear();
+  used_.clear();
+  for (size_t i = 0; i < n; ++i) NotePictures((*this)[i]);
 }
 
 std::vector<std::shared_ptr<const PictureData>> PreparedPages::Pictures() const {

@@ -182,7 +182,9 @@ class PreparedPages {
   };
   std::shared_ptr<PageFile> file_;
   std::vector<Entry> index_;
+  void NotePictures(const PreparedPage& page);
   std::vector<uint32_t> pictures_;  // picture numbers of the file, in order of first use
+  std::vector<bool> used_;          // by picture number: among pictures_
 };
 
 class PreparedReport {

@@ -115,7 +115,10 @@ void ExpectSame(const PreparedPage& a, const PreparedPage& b) {
 TEST(PageCache, PagesReadBackEqualTheOnesAddedAndCopiesKeepTheirOwn) {
   auto logo = std::make_shared<PictureData>();
   logo->Bytes = std::string("\x89PNG\r\n\x1a\n\0\xff", 10);
+  auto firma = std::make_shared<PictureData>();
+  firma->Bytes = "GIF89a";
   const PreparedPage a = FullPage(logo, "uno"), b = FullPage(logo, "dos");
+  PreparedPage c = FullPage(firma, "otra");
   PreparedPages pages;
   pages.push_back(a);
   pages.push_back(b);
@@ -124,6 +127,11 @@ TEST(PageCache, PagesReadBackEqualTheOnesAddedAndCopiesKeepTheirOwn) {
   ExpectSame(pages[1], b);
   ASSERT_EQ(pages.Pictures().size(), 1u);  // the logo of both pages, once
   EXPECT_EQ(pages.Pictures()[0], logo);
+  pages.push_back(c);
+  EXPECT_EQ(pages.Pictures(), (std::vector<std::shared_ptr<const PictureData>>{logo, firma}));
+  pages.resize(2);
+  EXPECT_EQ(pages.Pictures(), (std::vector<std::shared_ptr<const PictureData>>{logo}))
+      << "the picture of a page cut off is still listed";
 
   PreparedPages copy = pages;
   pages.resize(1);
