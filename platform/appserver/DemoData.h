@@ -34,6 +34,7 @@
 //   company 2: use 2 as the configured contributions company), tax units (NM_EPARD), income-tax
 //   register (NM_ECSRI), income-tax brackets (COD_RANG 2).
 // Company 3 (Colombia) exists only as the substituted employer and the assignee.
+// The rows, with the figures worked by hand beside them, are in demo.yaml, built into the library.
 #pragma once
 
 #include <string>

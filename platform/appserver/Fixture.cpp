@@ -1,6 +1,9 @@
 #include "platform/appserver/Fixture.h"
 
 #include <sqlite3.h>
+#include <yaml-cpp/yaml.h>
+
+#include <charconv>
 
 #include "platform/appserver/DateText.h"
 #include "platform/appserver/SqlText.h"
@@ -90,6 +93,124 @@ void Fixture::Insert(const std::string& table, const FixtureRow& row) {
     throw rtl::EDatabaseError("No se pudo insertar en " + info.Name + ": " + e.what());
   }
   st->Reset();
+}
+
+namespace {
+
+// The whole text as a number of type T (from_chars: no sign '+', no spaces).
+template <typename T>
+bool ParseNumber(const std::string& text, T& out) {
+  const char* end = text.data() + text.size();
+  auto [p, ec] = std::from_chars(text.data(), end, out);
+  return ec == std::errc() && p == end && !text.empty();
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+bool ParseHex(const std::string& text, std::string& out) {
+  if (text.size() % 2 != 0) return false;
+  out.clear();
+  for (size_t i = 0; i < text.size(); i += 2) {
+    int hi = HexDigit(text[i]), lo = HexDigit(text[i + 1]);
+    if (hi < 0 || lo < 0) return false;
+    out.push_back(static_cast<char>(hi * 16 + lo));
+  }
+  return true;
+}
+
+}  // namespace
+
+void Fixture::InsertTexts(const std::string& table, const FixtureTextRow& row) {
+  const TableInfo& info = Table(table);
+  FixtureRow values;
+  values.reserve(row.size());
+  for (const auto& [col, text] : row) {
+    auto c = info.Columns.find(UpperAscii(col));
+    if (c == info.Columns.end())
+      throw rtl::EDatabaseError("La tabla '" + table + "' no tiene la columna '" + col + "'");
+    if (!text) {
+      values.emplace_back(col, rtl::Variant::Null());
+      continue;
+    }
+    auto bad = [&](const char* expected) {
+      return rtl::EDatabaseError("La columna " + info.Name + "." + UpperAscii(c->second.first) +
+                                 " espera " + expected + "; '" + *text + "' no lo es");
+    };
+    switch (c->second.second.DataType) {
+      case data::TFieldType::ftSmallint:
+      case data::TFieldType::ftInteger:
+      case data::TFieldType::ftLargeint: {
+        int64_t v = 0;
+        if (!ParseNumber(*text, v)) throw bad("un número entero");
+        values.emplace_back(col, rtl::Variant(v));
+        break;
+      }
+      case data::TFieldType::ftFloat: {
+        double v = 0;
+        if (!ParseNumber(*text, v)) throw bad("un número");
+        values.emplace_back(col, rtl::Variant(v));
+        break;
+      }
+      case data::TFieldType::ftDateTime:
+        if (!IsoToDateTime(*text)) throw bad("una fecha");
+        values.emplace_back(col, rtl::Variant(*text));
+        break;
+      case data::TFieldType::ftBlob: {
+        std::string bytes;
+        if (!ParseHex(*text, bytes)) throw bad("dígitos hexadecimales");
+        values.emplace_back(col, rtl::Variant(std::move(bytes)));
+        break;
+      }
+      default:
+        values.emplace_back(col, rtl::Variant(*text));
+    }
+  }
+  Insert(table, values);
+}
+
+void Fixture::InsertRows(std::string_view yaml, const std::string& source) {
+  YAML::Node doc;
+  try {
+    doc = YAML::Load(std::string(yaml));
+  } catch (const YAML::Exception& e) {
+    throw rtl::EDatabaseError(source + ": no se pudo leer: " + e.what());
+  }
+  if (!doc.IsSequence()) throw rtl::EDatabaseError(source + ": se espera una lista de filas");
+  int number = 0;
+  for (const YAML::Node& entry : doc) {
+    ++number;
+    std::string where = source + ", fila " + std::to_string(number) + " (línea " +
+                        std::to_string(entry.Mark().line + 1) + ")";
+    YAML::Node key, columns;
+    if (entry.IsMap() && entry.size() == 1) {
+      key = entry.begin()->first;
+      columns = entry.begin()->second;
+    }
+    if (!key.IsScalar() || !columns.IsMap())
+      throw rtl::EDatabaseError(where + ": se espera una tabla con sus columnas");
+    std::string table = key.Scalar();
+    FixtureTextRow row;
+    for (const auto& column : columns) {
+      std::string name = column.first.IsScalar() ? column.first.Scalar() : "";
+      if (column.second.IsNull())
+        row.emplace_back(name, std::nullopt);
+      else if (column.second.IsScalar())
+        row.emplace_back(name, column.second.Scalar());
+      else
+        throw rtl::EDatabaseError(where + ", tabla " + table + ": la columna '" + name +
+                                  "' no tiene un valor simple");
+    }
+    try {
+      InsertTexts(table, row);
+    } catch (const rtl::EDatabaseError& e) {
+      throw rtl::EDatabaseError(where + ": " + e.what());
+    }
+  }
 }
 
 int64_t Fixture::Count(const std::string& table) {

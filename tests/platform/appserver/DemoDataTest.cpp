@@ -1,9 +1,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <set>
 
+#include "platform/appserver/Database.h"
 #include "platform/appserver/DemoData.h"
 #include "platform/appserver/Fixture.h"
 #include "platform/appserver/SqliteAppServer.h"
@@ -62,6 +65,91 @@ class DemoDataTest : public ::testing::Test {
 };
 TempDir* DemoDataTest::dir_ = nullptr;
 SqliteAppServer* DemoDataTest::server_ = nullptr;
+
+// Each table's rows, with their rowids and SQLite storage classes, as sorted lines
+// "rowid|type:quoted value|...", digested (64-bit FNV-1a over the lines, each ending in '\n').
+struct TableDigest {
+  std::string Table;
+  int64_t Rows;
+  uint64_t Digest;
+  bool operator==(const TableDigest&) const = default;
+};
+void PrintTo(const TableDigest& d, std::ostream* os) {
+  *os << d.Table << " " << d.Rows << " rows, digest " << std::hex << d.Digest << std::dec;
+}
+
+std::vector<TableDigest> Digests(const std::string& path) {
+  Database db(path);
+  std::vector<TableDigest> out;
+  auto text = [](sqlite3_stmt* st, int i) {
+    const unsigned char* t = sqlite3_column_text(st, i);
+    return std::string(t ? reinterpret_cast<const char*>(t) : "");
+  };
+  std::vector<std::string> tables;
+  {
+    Statement st(db,
+                 "SELECT name FROM sqlite_master WHERE type = 'table' AND name <> 'VS_SCHEMA' "
+                 "AND name NOT LIKE 'sqlite%' ORDER BY name");
+    while (st.Step()) tables.push_back(text(st.Handle(), 0));
+  }
+  for (const auto& table : tables) {
+    std::string expr = "rowid";
+    {
+      Statement cols(db, "SELECT name FROM pragma_table_info('" + table + "')");
+      while (cols.Step()) {
+        std::string c = "\"" + text(cols.Handle(), 0) + "\"";
+        expr += " || '|' || typeof(" + c + ") || ':' || quote(" + c + ")";
+      }
+    }
+    std::vector<std::string> lines;
+    Statement rows(db, "SELECT " + expr + " FROM \"" + table + "\"");
+    while (rows.Step()) lines.push_back(text(rows.Handle(), 0));
+    std::sort(lines.begin(), lines.end());
+    uint64_t h = 0xcbf29ce484222325u;
+    for (const auto& l : lines)
+      for (unsigned char c : l + "\n") h = (h ^ c) * 0x100000001b3u;
+    out.push_back({table, static_cast<int64_t>(lines.size()), h});
+  }
+  return out;
+}
+
+// The demo database is the one the builder wrote row by row in code before its rows moved to the
+// data file: these digests were taken from a database built by that code, and every table, row,
+// rowid, value and storage class (integer, real, text, blob, null) must come out the same.
+TEST_F(DemoDataTest, IsTheDatabaseTheBuilderInCodeWrote) {
+  const std::vector<TableDigest> expected = {
+      {"BI_CARGO", 7, 0x9e9c6c477925eaabu},   {"BI_EMPLE", 9, 0x06c615a02b9a6ab0u},
+      {"BI_ENTPR", 7, 0x2955cbedcc8f44cbu},   {"BI_PREND", 5, 0x8647917343192f93u},
+      {"DUAL", 1, 0x010b19a2d3b12dc5u},       {"GN_ANIVE", 4, 0xa49127ab859495c3u},
+      {"GN_CCOST", 5, 0x38e7eae828669962u},   {"GN_CORMT", 0, 0xcbf29ce484222325u},
+      {"GN_DIVIP", 7, 0x7c3d6cec72e49d24u},   {"GN_DLOGE", 0, 0xcbf29ce484222325u},
+      {"GN_DLOGF", 0, 0xcbf29ce484222325u},   {"GN_EMPRE", 3, 0x6e4c0e5f32d089efu},
+      {"GN_INFSC", 4, 0xea9f482bf9a33425u},   {"GN_LOGPR", 0, 0xcbf29ce484222325u},
+      {"GN_NIVEL", 6, 0x3c5a043eef9cf7fdu},   {"GN_PAISE", 2, 0x9d33ec16a067725fu},
+      {"GN_PROGR", 1, 0xaa3a47a6ae6d7254u},   {"GN_RGPRO", 0, 0xcbf29ce484222325u},
+      {"GN_TERCE", 3, 0x55bc64fc97eb8792u},   {"GN_TEXPR", 6, 0xefc920d1593c23a6u},
+      {"NM_ACUMU", 391, 0xdcafd6fd8c6b12aau}, {"NM_AUSEN", 4, 0x7fbd6657429e22c2u},
+      {"NM_BASES", 18, 0x9c186dbad1108f7du},  {"NM_BEPRO", 5, 0x95a5fdbdb8a0aed4u},
+      {"NM_CAREL", 4, 0xf3e477ab7e7b76e7u},   {"NM_CENTP", 3, 0xb456158e98770fabu},
+      {"NM_CESAN", 20, 0xf2d70cfcf2f6c294u},  {"NM_CONCE", 38, 0xacc1e266fcee26acu},
+      {"NM_CONTR", 10, 0xa52b9ed2d38e8624u},  {"NM_CUENT", 21, 0xc53f1a07e1a470a3u},
+      {"NM_DERAN", 9, 0x83c297bc7ba94e9au},   {"NM_ECSRI", 2, 0xbd40d5d5744f0839u},
+      {"NM_ENTID", 10, 0x5620b759fa539989u},  {"NM_EPARD", 4, 0x344e5dbac55f5c6fu},
+      {"NM_ESCAR", 6, 0xa95e2f736f483db5u},   {"NM_GPROT", 3, 0xe3fc4e99957deeabu},
+      {"NM_MDEJA", 8, 0x07e89bff3ff90f41u},   {"NM_NOVED", 2, 0x101312b13c042abfu},
+      {"NM_PADEF", 2, 0xc9e0747f010c55c4u},   {"NM_PARCO", 2, 0xd159a43358eed863u},
+      {"NM_PARES", 3, 0x6f2f4f3a1d5dafdeu},   {"NM_PARSS", 2, 0xf49d96360cd666f0u},
+      {"NM_PERIO", 52, 0x0ba1e6d669a4c1d6u},  {"NM_PESUN", 2, 0xfafb79fe86fc6d1eu},
+      {"NM_PLIPR", 1, 0xd1f4586708e0a5fcu},   {"NM_PRENO", 67, 0x69c49c263b8a70ffu},
+      {"NM_PRIMA", 10, 0xbe65091677a79adcu},  {"NM_PROLD", 1, 0x3422e2586ba0bbeeu},
+      {"NM_PROTO", 9, 0xcd2c2fe556e59944u},   {"NM_RANGO", 2, 0x9e06539951ad1e16u},
+      {"NM_SUSPG", 1, 0xb2d8ce85c9f612fdu},   {"NM_TPROT", 3, 0x5f0605755ebf4098u},
+      {"NM_VACAC", 18, 0xf5144be57719f740u},
+  };
+  TempDir fresh;  // not opened by the server, which adds tables of its own
+  BuildDemoDatabase(fresh.File("demo.db"));
+  EXPECT_THAT(Digests(fresh.File("demo.db")), ::testing::ElementsAreArray(expected));
+}
 
 TEST_F(DemoDataTest, IsDeterministicAndRefusesAFilledFile) {
   TempDir other;
@@ -191,6 +279,95 @@ TEST_F(DemoDataTest, DaysNotWorkedComeFromTheAbsences) {
                 out, error),
             0);
   EXPECT_DOUBLE_EQ(out[1].AsDouble(), 6);  // the unpaid leave of 4 to 9 May 2026
+}
+
+// Rows from a data file: every value a YAML scalar read by its column's declared type.
+TEST(FixtureRows, TextsAreReadByTheDeclaredTypeOfTheirColumn) {
+  TempDir dir;
+  Database db(dir.File("rows.db"));
+  Fixture fx(db);
+  fx.InsertRows(R"(
+# a comment is no row
+- GN_EMPRE: {COD_EMPR: 7, NOM_EMPR: "0012", INI_EMPR: 12.50, NIT_EMPR: 20601234567,
+    DIG_VERI: ~, PAI_EMPR: "6", DIR_EMPR: null, TEL_EMPR: "", BMP_REPO: "89504e47",
+    ACT_HORA: "2026-11-30 18:00:00", ACT_USUA: "~"}
+- GN_EMPRE: {COD_EMPR: 8, NIT_EMPR: 0.75, ACT_HORA: 2026-02-28}
+)",
+                "prueba.yaml");
+  Statement st(db,
+               "SELECT typeof(NOM_EMPR), NOM_EMPR, INI_EMPR, typeof(NIT_EMPR), NIT_EMPR, "
+               "typeof(DIG_VERI), typeof(PAI_EMPR), PAI_EMPR, typeof(DIR_EMPR), "
+               "typeof(BMP_REPO), hex(BMP_REPO), ACT_HORA, ACT_USUA "
+               "FROM GN_EMPRE ORDER BY COD_EMPR");
+  auto text = [&](int i) {
+    const unsigned char* t = sqlite3_column_text(st.Handle(), i);
+    return std::string(t ? reinterpret_cast<const char*>(t) : "<null>");
+  };
+  ASSERT_TRUE(st.Step());
+  // Texts stay texts, digits and all, trailing zeros kept; numbers are numbers.
+  EXPECT_EQ(text(0), "text");
+  EXPECT_EQ(text(1), "0012");
+  EXPECT_EQ(text(2), "12.50");
+  EXPECT_EQ(text(3), "real");
+  EXPECT_EQ(sqlite3_column_double(st.Handle(), 4), 20601234567.0);
+  EXPECT_EQ(text(5), "null");
+  EXPECT_EQ(text(6), "integer");
+  EXPECT_EQ(text(7), "6");
+  EXPECT_EQ(text(8), "null");
+  EXPECT_EQ(text(9), "blob");
+  EXPECT_EQ(text(10), "89504E47");
+  EXPECT_EQ(text(11), "2026-11-30 18:00:00");
+  EXPECT_EQ(text(12), "~");  // quoted: a text, not NULL
+  ASSERT_TRUE(st.Step());
+  EXPECT_EQ(sqlite3_column_double(st.Handle(), 4), 0.75);
+  EXPECT_EQ(text(11), "2026-02-28");
+  EXPECT_FALSE(st.Step());
+}
+
+// The data file is built into the program, so a fault in it only has to be found at once: the
+// error names the file, the row and its line, the table and the column.
+TEST(FixtureRows, ABadRowIsNamedByTableRowAndColumn) {
+  const struct {
+    const char* yaml;
+    const char* message;
+  } cases[] = {
+      {"- GN_PAISE: {COD_PAIS: 1}\n- GN_PAISE: {COD_PAIS: 1x}\n",
+       "datos.yaml, fila 2 (línea 2): La columna GN_PAISE.COD_PAIS espera un número entero; '1x' "
+       "no lo es"},
+      {"- GN_PAISE: {COD_PAIS: 2.5}\n", "GN_PAISE.COD_PAIS espera un número entero; '2.5'"},
+      {"- GN_EMPRE: {COD_EMPR: 1, NIT_EMPR: 9 000}\n",
+       "GN_EMPRE.NIT_EMPR espera un número; '9 000' no lo es"},
+      {"- GN_EMPRE: {COD_EMPR: 1, ACT_HORA: 2026-02-30}\n",
+       "fila 1 (línea 1): La columna GN_EMPRE.ACT_HORA espera una fecha; '2026-02-30'"},
+      {"- GN_EMPRE: {COD_EMPR: 1, BMP_REPO: 89504}\n",
+       "GN_EMPRE.BMP_REPO espera dígitos hexadecimales; '89504'"},
+      {"- GN_EMPRE: {COD_EMPR: 1, BMP_REPO: 8Z}\n", "espera dígitos hexadecimales; '8Z'"},
+      {"- GN_EMPRE: {COD_EMPR: 1, NO_EXISTE: 1}\n",
+       "fila 1 (línea 1): La tabla 'GN_EMPRE' no tiene la columna 'NO_EXISTE'"},
+      {"- NO_EXISTE: {COD_EMPR: 1}\n", "fila 1 (línea 1): La tabla 'NO_EXISTE' no existe"},
+      {"# nada\n\n- GN_PAISE: {COD_PAIS: [1, 2]}\n",
+       "fila 1 (línea 3), tabla GN_PAISE: la columna 'COD_PAIS' no tiene un valor simple"},
+      {"- GN_PAISE: {COD_PAIS: 1}\n  GN_DIVIP: {COD_PAIS: 1}\n",
+       "fila 1 (línea 1): se espera una tabla con sus columnas"},
+      {"- GN_PAISE\n", "fila 1 (línea 1): se espera una tabla con sus columnas"},
+      {"GN_PAISE: {COD_PAIS: 1}\n", "datos.yaml: se espera una lista de filas"},
+      {"- GN_PAISE: {COD_PAIS: 1\n", "datos.yaml: no se pudo leer"},
+      // A row SQLite refuses (a repeated key) is named too.
+      {"- GN_PAISE: {COD_PAIS: 99}\n- GN_PAISE: {COD_PAIS: 99}\n",
+       "datos.yaml, fila 2 (línea 2): No se pudo insertar en GN_PAISE"},
+  };
+  TempDir dir;
+  Database db(dir.File("rows.db"));
+  Fixture fx(db);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.yaml);
+    try {
+      fx.InsertRows(c.yaml, "datos.yaml");
+      ADD_FAILURE() << "no error";
+    } catch (const rtl::EDatabaseError& e) {
+      EXPECT_THAT(e.what(), ::testing::HasSubstr(c.message));
+    }
+  }
 }
 
 }  // namespace
