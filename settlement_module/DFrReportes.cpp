@@ -20,7 +20,6 @@
 #include "platform/rtl/Strings.h"
 #include "platform/vcl/StdCtrls.h"
 #include "settlement_module/DZudaver.h"
-#include "settlement_module/UZudaver.h"
 
 TDtmFrReportes* DtmFrReportes = nullptr;
 
@@ -40,6 +39,11 @@ T* Componente(TDtmFrReportes* dm, std::string_view nombre) {
 
 hostpkg::SClientDataSet& Empleado() {
   return *DtmZudaver->QryEmpleado;
+}
+
+// The run's options, taken once when the run started.
+const TOpcionesLiquidacion& Opciones() {
+  return DtmZudaver->Opciones;
 }
 
 std::string Texto(data::TDataSet& ds, std::string_view campo) {
@@ -169,7 +173,7 @@ bool TDtmFrReportes::reporteDefinitivo(TVAccionRep pAccion) {
   } else {
     SetReporteTitulo("NOMINA");
   }
-  SetReporteSubtitulo(FrmZudaver->EdtSubtitulo->Text());
+  SetReporteSubtitulo(Opciones().Subtitulo);
   (void)Imprimir(frxReport, pAccion, true);
   return true;
 }
@@ -234,16 +238,16 @@ void TDtmFrReportes::BasesATemp() {
 // ---------------------------------------------------------------- the settlement data module
 
 TVDiasTRab TDtmFrReportes::CalcularDiasTrab() {
-  return DtmZudaver->ObtenerDiasTrab();
+  return DtmZudaver->ObtenerDiasTrab(Opciones());
 }
 TVBaseLide TDtmFrReportes::CalcularBases() {
-  return DtmZudaver->ObtenerBaseslide();
+  return DtmZudaver->ObtenerBaseslide(Opciones());
 }
 TVCesanLide TDtmFrReportes::CalcularCesantias() {
-  return DtmZudaver->ObtenerCesanlide();
+  return DtmZudaver->ObtenerCesanlide(Opciones());
 }
 TVFinallide TDtmFrReportes::CalcularFinal() {
-  return DtmZudaver->ObtenerFinallide();
+  return DtmZudaver->ObtenerFinallide(Opciones());
 }
 void TDtmFrReportes::AbrirDevengados() {
   (void)DtmZudaver->ObtenerDevenlide();
@@ -255,7 +259,7 @@ void TDtmFrReportes::AbrirDeducciones() {
 // ---------------------------------------------------------------- per-employee events
 
 bool TDtmFrReportes::EsDefinitiva() const {
-  return FrmZudaver->RdGrpTipCesa->ItemIndex() == 0;
+  return Opciones().Definitiva;
 }
 
 void TDtmFrReportes::CalcularEmpleadoDefinitiva() {
@@ -386,7 +390,7 @@ void TDtmFrReportes::frxReportGetValue(const std::string& VarName, rtl::Variant&
   const std::string& n = VarName;
   if (n == "COD_EMPR") Value = rtl::Variant(static_cast<int32_t>(TDtmZudaver::CodEmpresa()));
   if (n == "NOM_PROG") Value = rtl::Variant(hostpkg::gStNombProg);
-  if (n == "USU_PROG") Value = rtl::Variant(FrmZudaver->CodiUsua());
+  if (n == "USU_PROG") Value = rtl::Variant(Opciones().CodUsua);
   if (n == "TIT_REPO") Value = rtl::Variant(ReporteTitulo());
   if (n == "SUB_REPO") Value = rtl::Variant(ReporteSubtitulo());
   if (n == "TIT_EMPR") Value = rtl::Variant(RptTitEmpr());
@@ -444,31 +448,29 @@ void TDtmFrReportes::frxReportGetValue(const std::string& VarName, rtl::Variant&
   if (n == "LIT_ERAT") Value = rtl::Variant(gFinalLide.Literatu);
   if (n == "LIN_APRO") Value = rtl::Variant(gFinalLide.LineApro);
   if (n == "LIN_CHEQ") Value = rtl::Variant(gFinalLide.LineCheq);
-  if (n == "MOS_CNFJ") Value = Marca(FrmZudaver->ChkImprimirConceptoFijo->Checked());
-  if (n == "MOS_PRFL") Value = Marca(FrmZudaver->RdgMuestraPerfilLiquidacion->ItemIndex() == 0);
-  if (n == "MOS_TIPO") Value = Marca(FrmZudaver->RdgVisualizar->ItemIndex() == 0);
-  if (n == "MOS_ADIC") Value = Marca(FrmZudaver->ChkDatAdic->Checked());
-  if (n == "REP_RESU") Value = Marca(FrmZudaver->ChkResumen->Checked());
+  if (n == "MOS_CNFJ") Value = Marca(Opciones().ConceptoFijo);
+  if (n == "MOS_PRFL") Value = Marca(Opciones().MuestraPerfil);
+  if (n == "MOS_TIPO") Value = Marca(Opciones().VisualizaTipo);
+  if (n == "MOS_ADIC") Value = Marca(Opciones().DatosAdicionales);
+  if (n == "REP_RESU") Value = Marca(Opciones().Resumen);
   if (n == "MOS_CESA") Value = rtl::Variant(gStCesantias);
   if (n == "FIR_DIGI") Value = rtl::Variant(gStFirma);
   if (n == "CES_PARC") Value = Marca(c.CesanParci);
-  if (n == "BaseSeguridad") Value = Marca(FrmZudaver->chkBaseSeguridad->Checked());
+  if (n == "BaseSeguridad") Value = Marca(Opciones().BaseSeguridad);
   if (n == "RPT_CESI") Value = rtl::Variant(gBoRptCesion ? "S" : "N");
-  if (n == "TXT_CESI") Value = rtl::Variant(FrmZudaver->gStTxtCesi);
+  if (n == "TXT_CESI") Value = rtl::Variant(Opciones().TxtCesi);
   if (n == "TIP_REGI") {
     const std::string reg = Texto(emp, "REG_CESA");
     if (reg == "T") Value = rtl::Variant("REGIMEN TRADICIONAL");
     if (reg == "C") Value = rtl::Variant("LEY 50");
   }
-  if (n == "DIG_VERI") Value = rtl::Variant(FrmZudaver->gStDigVeri);
+  if (n == "DIG_VERI") Value = rtl::Variant(Opciones().DigVeri);
   if (n == "COD_TNOM") Value = rtl::Variant(emp.FieldByName("COD_TNOM").AsInteger());
-  if (n == "FEC_INIC") {
-    DtmZudaver->FechasDevengados();
-    Value = rtl::Variant(gStFechaDesde);
-  }
-  if (n == "FEC_FINA") {
-    DtmZudaver->FechasDevengados();
-    Value = rtl::Variant(gStFechaHasta);
+  if (n == "FEC_INIC" || n == "FEC_FINA") {
+    const TPeriodoDevengado periodo = DtmZudaver->FechasDevengados();
+    gStFechaDesde = periodo.Desde;
+    gStFechaHasta = periodo.Hasta;
+    Value = rtl::Variant(n == "FEC_INIC" ? gStFechaDesde : gStFechaHasta);
   }
 }
 
@@ -476,11 +478,11 @@ void TDtmFrReportes::frxRptCesantiasGetValue(const std::string& VarName, rtl::Va
   auto& emp = Empleado();
   const TVCesanLide& c = gCesanLide;
   const std::string& n = VarName;
-  const bool perfil = FrmZudaver->RdgMuestraPerfilLiquidacion->ItemIndex() == 0;
+  const bool perfil = Opciones().MuestraPerfil;
   if (n == "gStNomProg") Value = rtl::Variant(hostpkg::gStNombProg);
-  if (n == "gStCodUsua") Value = rtl::Variant(FrmZudaver->CodiUsua());
+  if (n == "gStCodUsua") Value = rtl::Variant(Opciones().CodUsua);
   if (n == "gSmPaisEmpr") Value = rtl::Variant(gSmPaisEmpr);
-  if (n == "gStDescripcion") Value = rtl::Variant(FrmZudaver->EdtSubtitulo->Text());
+  if (n == "gStDescripcion") Value = rtl::Variant(Opciones().Subtitulo);
   if (n == "gStNomCcos") {
     const int32_t ccos = emp.FieldByName("COD_CCOS").AsInteger();
     Value = rtl::Variant("[" + rtl::IntToStr(ccos) + "] " +
@@ -492,7 +494,7 @@ void TDtmFrReportes::frxRptCesantiasGetValue(const std::string& VarName, rtl::Va
   if (n == "gStDesPerfilLiqu")
     Value = rtl::Variant(perfil ? rtl::Trim(Texto(emp, "NOM_GPRO")) : std::string());
   if (n == "gStTipo") {
-    if (FrmZudaver->RdgVisualizar->ItemIndex() == 0)
+    if (Opciones().VisualizaTipo)
       Value = rtl::Variant(Texto(emp, "TIP_CONT"));
     else
       Value = rtl::Variant(DtmZudaver->NombreEstadoCargo(Texto(emp, "COD_ESCA")));
@@ -565,7 +567,7 @@ void TDtmFrReportes::frxRptCesantiasGetValue(const std::string& VarName, rtl::Va
     const std::string texto = texpr.IsEmpty() ? std::string() : Texto(texpr, "TEX_PROG");
     if (gChTipoCesa == 'D') {
       std::string clausula;
-      if (FrmZudaver->ChkExtCont->Checked()) {
+      if (Opciones().TextoExtingue) {
         const data::TField& deja = emp.FieldByName("FEC_DEJA");
         const std::string fecha = deja.IsNull() ? rtl::DateToStr(gDtFecCorte) : deja.AsString();
         clausula = " del Contrato de Trabajo que al " + fecha + " queda extinguido.";
@@ -582,7 +584,7 @@ void TDtmFrReportes::frxRptCesantiasGetValue(const std::string& VarName, rtl::Va
 
 void TDtmFrReportes::frxRptImplGetValue(const std::string& VarName, rtl::Variant& Value) {
   if (VarName == "gStNomProg") Value = rtl::Variant(hostpkg::gStNombProg);
-  if (VarName == "gStCodUsua") Value = rtl::Variant(FrmZudaver->CodiUsua());
+  if (VarName == "gStCodUsua") Value = rtl::Variant(Opciones().CodUsua);
 }
 
 // ---------------------------------------------------------------- the definitive template's rules

@@ -35,8 +35,8 @@ rtl::TDateTime& gDtPerFin = TDtmZudaver::Contexto().PerFin;
 bool& gBoFiltroHost = TDtmZudaver::Contexto().FiltroHost;
 int16_t gSmCodRang = 0;
 rtl::TDateTime gDtFecAcum{};
-long double gExCanAcum = 0;
-std::string gStNomConc;
+std::string gStFechaDesde;
+std::string gStFechaHasta;
 int16_t gSmCodProt = 0;
 
 namespace {
@@ -132,6 +132,7 @@ void TDtmZudaver::InitializeComponents() {
   QryNmConce = Need<S>(this, "QryNmConce");
   QryValidaEmpre = Need<S>(this, "QryValidaEmpre");
   QryObservaciones = Need<S>(this, "QryObservaciones");
+  QryEncablide = Need<S>(this, "QryEncablide");
   QryBiEntpr = Need<S>(this, "QryBiEntpr");
   DtsBiEntPr = Need<data::TDataSource>(this, "DtsBiEntPr");
   QryBiEntprVAL_PREN = Need<data::TField>(this, "QryBiEntprVAL_PREN");

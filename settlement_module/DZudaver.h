@@ -47,6 +47,12 @@ struct TValorConcepto {
   long double Cantidad = 0;
 };
 
+// The accrual period of an accrual row, as the report prints it ("" where a book has no row).
+struct TPeriodoDevengado {
+  std::string Desde;
+  std::string Hasta;
+};
+
 // The run's context as one value: what the main form's run fills (the payment date and its
 // payroll period, the kinds of settlement and of report, the company's country, the payroll
 // types, the reliquidation number, the flags) and the computations read. The unit globals below
@@ -93,6 +99,9 @@ class TDtmZudaver : public vcl::TDataModule {
   bool gBoParcoCodCscg = false;
   // The frozen-severance value.
   long double gExValCesCong = 0;
+  // The run's options, taken from the main form once when the run starts; the reports hand them
+  // to the computations for every employee of the run.
+  TOpcionesLiquidacion Opciones;
   // The run's process object (owned by the main form).
   TqsProcesoLocal* gqsProcesoLocal = nullptr;
 
@@ -123,6 +132,7 @@ class TDtmZudaver : public vcl::TDataModule {
   hostpkg::SClientDataSet* QryValidaEmpre = nullptr;
   // Per employee-contract.
   hostpkg::SClientDataSet* QryObservaciones = nullptr;
+  hostpkg::SClientDataSet* QryEncablide = nullptr;  // header texts of ObtenerEncablide
   hostpkg::SClientDataSet* QryBiEntpr = nullptr;
   data::TDataSource* DtsBiEntPr = nullptr;
   data::TField* QryBiEntprVAL_PREN = nullptr;
@@ -211,8 +221,7 @@ class TDtmZudaver : public vcl::TDataModule {
                              int32_t pSmCodConc);
   // Splits a day count into years of 360 and months of 30 days.
   static void AnoMesDia(long double TotDias, int32_t& Anos, int32_t& Meses, int32_t& Dias);
-  // First row of the definitive run plus first row of history, with the side values beside it;
-  // also leaves them in gStNomConc, gDtFecAcum and gExCanAcum, where the next call replaces them.
+  // First row of the definitive run plus first row of history, with the side values beside it.
   TValorConcepto ValorDeConcepto(long double CodEmpl, const std::string& NroCont, int32_t CodConc);
   // Sum of NM_ACUMU plus NM_PRENO over the period, payroll types other than 'D'.
   long double ValConcepto(int32_t InCodConc, long double ExCodEmpl, const std::string& StNroCont,
@@ -229,12 +238,13 @@ class TDtmZudaver : public vcl::TDataModule {
   // Bracket of NM_DERAN for the value; -1 in the three outputs when none (Diferencia kept).
   void Rango(int32_t Codigo, long double Valor, long double& Porcentaje, long double& ValorInicial,
              long double& ValorFinal, long double& Diferencia);
-  // Accrual period texts (gStFechaDesde, gStFechaHasta) of QryDeven's current row.
-  void FechasDevengados();
-  // The two dates of the book row of the payment date into gStFechaDesde / gStFechaHasta.
-  void ConsultaLibros(const std::string& pnomtabla, const std::string& pcampo1,
-                      const std::string& pcampo2, const std::string& pcamwhere,
-                      rtl::TDateTime pfecpago);
+  // Accrual period texts of QryDeven's current row; the books are read for the run's payment
+  // date (gDtFecCorte).
+  TPeriodoDevengado FechasDevengados();
+  // The two dates of the book row of the payment date; both empty when the book has none.
+  TPeriodoDevengado ConsultaLibros(const std::string& pnomtabla, const std::string& pcampo1,
+                                   const std::string& pcampo2, const std::string& pcamwhere,
+                                   rtl::TDateTime pfecpago);
 
   // ---- helpers for the module's other units
   // The company code: the shared application object's tag.
@@ -252,7 +262,6 @@ class TDtmZudaver : public vcl::TDataModule {
   // bases, accruals, deductions
   // Days in the company, not worked and worked; re-queries QryFondos. Raises "Empleado: ... No
   // tiene registrado un calendario valido." under "Empleado" without a calendar.
-  TVDiasTRab ObtenerDiasTrab();
   TVDiasTRab ObtenerDiasTrab(const TOpcionesLiquidacion& opciones);
   // The start date the worked days of the current employee-contract need and lack (in a
   // definitive settlement or not), as the error text that names the employee, the contract and
@@ -261,20 +270,16 @@ class TDtmZudaver : public vcl::TDataModule {
   // FEC_DEJA of the current employee-contract; the payment date when it has none.
   rtl::TDateTime FechaDejacion() const;
   // Vacation and bonus bases; leaves QryPrenoIngYEgr filtered to the employee-contract.
-  TVBaseLide ObtenerBaseslide();
   TVBaseLide ObtenerBaseslide(const TOpcionesLiquidacion& opciones);
   // Severance and interest texts from QryRegLiqu; sets gBoVisible, gBoParcoCodCscg and
   // gExValCesCong; leaves QryPrenoIngYEgr on "cod_empl > 0".
-  TVCesanLide ObtenerCesanlide();
   TVCesanLide ObtenerCesanlide(const TOpcionesLiquidacion& opciones);
   // Rebuild and open QryDeven / QryDeduc; true when rows came and gBoVisible is set.
   bool ObtenerDevenlide();
   bool ObtenerDeduclide();
   // Net, legal text, approval and cheque lines; may show the missing-bank-account warning.
-  TVFinallide ObtenerFinallide();
   TVFinallide ObtenerFinallide(const TOpcionesLiquidacion& opciones);
   // "Nro. Bus: ..." and "Centro de Trabajo: ..." when "Datos Adicionales" is ticked.
-  TVEncaLide ObtenerEncablide();
   TVEncaLide ObtenerEncablide(const TOpcionesLiquidacion& opciones);
   // ---- end of the settlement computations
 
@@ -296,10 +301,11 @@ extern rtl::TDateTime& gDtPerIni;
 extern rtl::TDateTime& gDtPerFin;
 extern bool& gBoFiltroHost;
 extern int16_t gSmCodRang;  // bracket code of the company's withholding concept
-// Concept last read by ValorDeConcepto: accumulation date, quantity and trimmed name.
+// The income-tax page's accumulation date (the leaving date it computes for).
 extern rtl::TDateTime gDtFecAcum;
-extern long double gExCanAcum;
-extern std::string gStNomConc;
+// The accrual period of the accrual row the report prints (FechasDevengados' answer).
+extern std::string gStFechaDesde;
+extern std::string gStFechaHasta;
 // A prototype code of the income-tax page.
 extern int16_t gSmCodProt;
 // The main form's unit's names for members of the run context (UZudaver.h declares them too).

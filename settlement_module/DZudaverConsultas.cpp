@@ -8,9 +8,7 @@
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Strings.h"
-#include "platform/vcl/StdCtrls.h"
 #include "settlement_module/DZudaver.h"
-#include "settlement_module/UZudaver.h"
 
 namespace {
 
@@ -121,9 +119,6 @@ TValorConcepto TDtmZudaver::ValorDeConcepto(long double CodEmpl, const std::stri
     r.FecAcum = fuente->FieldByName("FEC_ACUM").AsDateTime();
     r.Cantidad = fuente->FieldByName("CAN_ACUM").AsFloat();
   }
-  gStNomConc = r.Nombre;
-  gDtFecAcum = r.FecAcum;
-  gExCanAcum = r.Cantidad;
   return r;
 }
 
@@ -274,22 +269,18 @@ void TDtmZudaver::Rango(int32_t Codigo, long double Valor, long double& Porcenta
 
 // ------------------------------------------------------------------ accrual period
 
-void TDtmZudaver::FechasDevengados() {
+TPeriodoDevengado TDtmZudaver::FechasDevengados() {
+  TPeriodoDevengado r;
   const rtl::TDateTime fina = QryDeven->FieldByName("fec_fina").AsDateTime();
-  gStFechaHasta = rtl::DateToStr(fina);
-
-  // The payment date as the user typed it in the main form.
-  rtl::TDateTime pago = gDtFecCorte;
-  if (hostpkg::TFrmFormaProcesos* forma = FormaPrincipal())
-    if (auto* edt = forma->Find<vcl::TEdit>("EdtFecCesan")) pago = rtl::StrToDate(edt->Text());
+  r.Hasta = rtl::DateToStr(fina);
 
   const int32_t concepto = QryDeven->FieldByName("cod_conc").AsInteger();
   if (concepto == 1007) {
     // The Monday of the Sunday-to-Saturday week of the end date.
-    gStFechaDesde = rtl::DateToStr(fina - (rtl::DayOfWeek(fina) - 2));
-    return;
+    r.Desde = rtl::DateToStr(fina - (rtl::DayOfWeek(fina) - 2));
+    return r;
   }
-  gStFechaDesde = rtl::DateToStr(QryDeven->FieldByName("fec_inic").AsDateTime());
+  r.Desde = rtl::DateToStr(QryDeven->FieldByName("fec_inic").AsDateTime());
 
   auto es = [&](std::initializer_list<const char*> campos) {
     if (!QryNmParcoConc->Active() || QryNmParcoConc->IsEmpty()) return false;
@@ -299,17 +290,22 @@ void TDtmZudaver::FechasDevengados() {
     }
     return false;
   };
+  // The books are read for the run's payment date.
+  const rtl::TDateTime pago = gDtFecCorte;
   if (es({"COD_PRI1", "COD_PRI2"}))
-    ConsultaLibros("NM_PRIMA", "FEC_DESD", "FEC_HAST", "FEC_PAGO", pago);
+    r = ConsultaLibros("NM_PRIMA", "FEC_DESD", "FEC_HAST", "FEC_PAGO", pago);
   if (es({"COD_VACT", "COD_VACD", "COD_VACR"}))
-    ConsultaLibros("NM_VACAC", "FEC_CAU1", "FEC_CAU2", "FEC_PAGO", pago);
+    r = ConsultaLibros("NM_VACAC", "FEC_CAU1", "FEC_CAU2", "FEC_PAGO", pago);
   if (es({"COD_CESA", "COD_CESD", "COD_INTC", "COD_INDE"}))
-    ConsultaLibros("NM_CESAN", "FEC_DESD", "FEC_HAST", "FEC_CESA", pago);
+    r = ConsultaLibros("NM_CESAN", "FEC_DESD", "FEC_HAST", "FEC_CESA", pago);
+  return r;
 }
 
-void TDtmZudaver::ConsultaLibros(const std::string& pnomtabla, const std::string& pcampo1,
-                                 const std::string& pcampo2, const std::string& pcamwhere,
-                                 rtl::TDateTime pfecpago) {
+TPeriodoDevengado TDtmZudaver::ConsultaLibros(const std::string& pnomtabla,
+                                              const std::string& pcampo1,
+                                              const std::string& pcampo2,
+                                              const std::string& pcamwhere,
+                                              rtl::TDateTime pfecpago) {
   for (const std::string* n : {&pnomtabla, &pcampo1, &pcampo2, &pcamwhere}) ExigirNombre(*n);
   // The book row belongs to the employee-contract of the current accrual row: every book keys
   // on it, and another employee's row of the same payment date would give foreign dates.
@@ -331,12 +327,10 @@ void TDtmZudaver::ConsultaLibros(const std::string& pnomtabla, const std::string
         .SetAsString(QryDeven->FieldByName("NRO_CONT").AsString());
   }
   QryTemporal->Open();
-  if (QryTemporal->IsEmpty()) {
-    gStFechaDesde.clear();
-    gStFechaHasta.clear();
-    return;
-  }
+  TPeriodoDevengado r;
+  if (QryTemporal->IsEmpty()) return r;
   QryTemporal->First();
-  gStFechaDesde = QryTemporal->Fields()[0].AsString();
-  gStFechaHasta = QryTemporal->Fields()[1].AsString();
+  r.Desde = QryTemporal->Fields()[0].AsString();
+  r.Hasta = QryTemporal->Fields()[1].AsString();
+  return r;
 }

@@ -12,8 +12,6 @@
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Strings.h"
-#include "platform/vcl/ExtCtrls.h"
-#include "platform/vcl/StdCtrls.h"
 #include "settlement_module/DZudaver.h"
 
 // ------------------------------------------------------------------ texts of the records
@@ -38,17 +36,6 @@ std::string LineaCheque() {
 }
 
 namespace detalle {
-
-std::string ItemSeleccionado(const vcl::TRadioGroup* grupo) {
-  if (grupo == nullptr) return {};
-  const int i = grupo->ItemIndex();
-  if (i < 0 || static_cast<size_t>(i) >= grupo->Items().size()) return {};
-  return grupo->Items()[static_cast<size_t>(i)];
-}
-
-bool Marcada(const vcl::TCheckBox* chk) {
-  return chk != nullptr && chk->Checked();
-}
 
 std::string NumeroFiltro(long double pExValor) {
   // Filter texts read numbers with a period, whatever the regional decimal separator.
@@ -165,10 +152,6 @@ std::string TDtmZudaver::FechaFaltante(bool pBoDefinitiva) {
          " - No tiene registrada la " + nombre + " (" + campo + "): no se liquida.";
 }
 
-TVDiasTRab TDtmZudaver::ObtenerDiasTrab() {
-  return ObtenerDiasTrab(zudaver::OpcionesDeLaForma());
-}
-
 TVDiasTRab TDtmZudaver::ObtenerDiasTrab(const TOpcionesLiquidacion& opciones) {
   TVDiasTRab r;
   const int16_t empresa = CodEmpresa();
@@ -235,10 +218,6 @@ TVDiasTRab TDtmZudaver::ObtenerDiasTrab(const TOpcionesLiquidacion& opciones) {
 }
 
 // ------------------------------------------------------------------ settlement bases
-
-TVBaseLide TDtmZudaver::ObtenerBaseslide() {
-  return ObtenerBaseslide(zudaver::OpcionesDeLaForma());
-}
 
 TVBaseLide TDtmZudaver::ObtenerBaseslide(const TOpcionesLiquidacion& opciones) {
   TVBaseLide r;

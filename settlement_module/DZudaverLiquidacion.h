@@ -11,9 +11,9 @@
 //   TVBaseLide bases = DtmZudaver->ObtenerBaseslide();   // definitive settlements only
 //   TVEncaLide enc = DtmZudaver->ObtenerEncablide();     // header texts (no caller in the module)
 //
-// Each reads the main form's options where it starts (zudaver::OpcionesDeLaForma()); the same
-// operations taking a TOpcionesLiquidacion compute from the datasets and those options alone,
-// without the main form (a test, another caller).
+// Each takes the run's options as a value (TOpcionesLiquidacion, taken from the main form once
+// when the run starts and kept in DtmZudaver->Opciones) and computes from the datasets and those
+// options alone: no computation reads the main form.
 //
 // The money texts of the records are built with the helpers below, by the current regional
 // settings (rtl::CurrentFormatSettings()).
@@ -22,21 +22,18 @@
 #include <cstdint>
 #include <string>
 
-class TFrmZudaver;
 namespace data {
 class TField;
 }
 namespace hostpkg {
 class SDCOMConnection;
 }
-namespace vcl {
-class TCheckBox;
-class TRadioGroup;
-}  // namespace vcl
 
-// The main form's options that the settlement computations read, as a value taken where a
-// computation starts (the run lets window messages through between employees, so the user may
-// change them meanwhile), and the connection the worked days are asked through.
+// The main form's options that the settlement computations and reports read, as one value the
+// run takes when it starts (the run lets window messages through between employees, so the user
+// may change the form meanwhile: every employee of a run is computed and printed with the same
+// options), the texts the form keeps for the report and the connection the worked days are asked
+// through. The main form's Opciones() is the one place that reads them from the form.
 struct TOpcionesLiquidacion {
   bool Definitiva = false;             // "Tipo" stands on "&Definitiva" (RdGrpTipCesa)
   std::string ReglaDias;               // caption of the day-count rule chosen (RdoGrpDiasT)
@@ -45,6 +42,15 @@ struct TOpcionesLiquidacion {
   bool TextoExtingue = false;          // "Insertar Texto Fecha Extingue Contrato" (ChkExtCont)
   bool Consignacion = false;           // "Consignación" (ChkConsignacion)
   bool DatosAdicionales = false;       // "Datos Adicionales" (ChkDatAdic)
+  std::string Subtitulo;               // the report's subtitle (EdtSubtitulo)
+  bool MuestraPerfil = false;  // the liquidation profile is shown (RdgMuestraPerfilLiquidacion)
+  bool VisualizaTipo = false;  // the contract type, not the position state (RdgVisualizar)
+  bool ConceptoFijo = false;   // "Imprimir Concepto Fijo" (ChkImprimirConceptoFijo)
+  bool Resumen = false;        // "Resumen" (ChkResumen)
+  bool BaseSeguridad = false;  // the social-security base (chkBaseSeguridad)
+  std::string CodUsua;         // the session's user code
+  std::string TxtCesi;         // the assignee named in the report-choice dialog (gStTxtCesi)
+  std::string DigVeri;         // DIG_VERI of the company's parameter row (gStDigVeri)
   hostpkg::SDCOMConnection* Conexion = nullptr;
 };
 
@@ -145,16 +151,8 @@ std::string TextoAgrupado(long double pExValor);
 // captions with the blanks where the cheque number, bank and C.P. number are written by hand).
 std::string LineaCheque();
 
-// The main form's options now; raises when the main form does not exist.
-TOpcionesLiquidacion OpcionesDeLaForma();
-
 // Shared by the settlement computations (DZudaverLiquidacion*.cpp).
 namespace detalle {
-// The main form; raises when it does not exist.
-TFrmZudaver& Forma();
-// The caption of the selected item, "" when none.
-std::string ItemSeleccionado(const vcl::TRadioGroup* grupo);
-bool Marcada(const vcl::TCheckBox* chk);
 // A number as the local filters read it (a period for decimals).
 std::string NumeroFiltro(long double pExValor);
 // "cod_empl = <number> and nro_cont = '<contract>'".

@@ -15,10 +15,6 @@ using zudaver::TextoMonedaCero;
 using zudaver::detalle::TextoFecha;
 using zudaver::detalle::TextoNumero;
 
-TVCesanLide TDtmZudaver::ObtenerCesanlide() {
-  return ObtenerCesanlide(zudaver::OpcionesDeLaForma());
-}
-
 TVCesanLide TDtmZudaver::ObtenerCesanlide(const TOpcionesLiquidacion& opciones) {
   TVCesanLide r;
   const int16_t empresa = CodEmpresa();

@@ -117,10 +117,6 @@ bool TDtmZudaver::ObtenerDeduclide() {
   return AbrirLista(*this, QryDeduc, true);
 }
 
-TVFinallide TDtmZudaver::ObtenerFinallide() {
-  return ObtenerFinallide(zudaver::OpcionesDeLaForma());
-}
-
 TVFinallide TDtmZudaver::ObtenerFinallide(const TOpcionesLiquidacion& opciones) {
   TVFinallide r;
   const rtl::Variant empresa(CodEmpresa());
@@ -176,23 +172,11 @@ TVFinallide TDtmZudaver::ObtenerFinallide(const TOpcionesLiquidacion& opciones) 
   return r;
 }
 
-TVEncaLide TDtmZudaver::ObtenerEncablide() {
-  return ObtenerEncablide(zudaver::OpcionesDeLaForma());
-}
-
 TVEncaLide TDtmZudaver::ObtenerEncablide(const TOpcionesLiquidacion& opciones) {
   TVEncaLide r;
   if (!opciones.DatosAdicionales) return r;
-  hostpkg::TFrmFormaProcesos* forma = FormaPrincipal();
-  if (forma == nullptr || forma->QryConsulta == nullptr)
-    throw rtl::Exception(
-        "La forma principal FrmZudaver no existe: no hay liquidación que calcular");
-  hostpkg::SClientDataSet* q = forma->QryConsulta;
+  hostpkg::SClientDataSet* q = QryEncablide;
   q->Close();
-  q->SetCommandText(
-      "SELECT A.OBS_ERV2, B.NOM_CENP FROM NM_CONTR A, NM_CENTP B\n"
-      " WHERE A.COD_EMPR = :PSMCOD_EMPR AND A.COD_EMPL = :PFLCOD_EMPL\n"
-      "   AND A.NRO_CONT = :PSTNRO_CONT AND B.COD_EMPR = A.COD_EMPR AND B.COD_CENP = A.COD_CENP\n");
   q->Params().ParamByName("PSMCOD_EMPR").SetAsSmallInt(CodEmpresa());
   q->Params().ParamByName("PFLCOD_EMPL").SetAsFloat(QryEmpleado->FieldByName("COD_EMPL").AsFloat());
   q->Params()

@@ -13,7 +13,6 @@
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/Strings.h"
 #include "settlement_module/DZudaver.h"
-#include "settlement_module/UZudaver.h"
 
 TRptZudaLixPe* RptZudaLixPe = nullptr;
 
@@ -137,9 +136,12 @@ long double TRptZudaLixPe::DiasNoTrabajados(const std::string& pStCalendario) {
        rtl::Variant(pStCalendario), rtl::Variant("N"), rtl::Variant("S")});
   rtl::Variant salida;
   std::string error;
+  hostpkg::SDCOMConnection* conexion = DtmZudaver->Opciones.Conexion;
+  if (conexion == nullptr)
+    throw rtl::Exception(
+        "No hay conexión con el servidor de aplicaciones para los días trabajados");
   // A refusal is no failure here: the time of service then counts every day as worked.
-  if (FrmZudaver->DCOMCnction->AppServer().Call("DiasTrabajados", entrada, salida, error) != 0)
-    return 0;
+  if (conexion->AppServer().Call("DiasTrabajados", entrada, salida, error) != 0) return 0;
   return salida[1].AsDouble();
 }
 
@@ -174,7 +176,12 @@ void TRptZudaLixPe::QRGroup1BeforePrint(report::TReportBand*, bool&) {
   long double dias = 0;
   bool ajusteFebrero = false;
   std::string calendario;
-  const int opcion = FrmZudaver->RdoGrpDiasT->ItemIndex();
+  // The day-count rule of the run: its own calendar, 30/360 or actual days.
+  const std::string& regla = DtmZudaver->Opciones.ReglaDias;
+  const int opcion = regla == "Empleado"      ? 0
+                     : regla == "Comerciales" ? 1
+                     : regla == "Julianos"    ? 2
+                                              : -1;
   switch (opcion) {
     case 0:
       dias = TDtmGnLibre::DiasEntre(ingreso, DtmZudaver->FechaDejacion(), diaToma);

@@ -7,7 +7,6 @@
 #include "platform/rtl/FormatSettings.h"
 #include "settlement_module/DZudaver.h"
 #include "settlement_module/RZudaLixPe.h"
-#include "settlement_module/UZudaver.h"
 
 namespace {
 
@@ -83,12 +82,13 @@ void TRptZudaLixPe::ChildBand2BeforePrint(report::TReportBand*, bool& PrintBand)
   EscribirColumnaBase("QRLblValsue_basi", "QRLblFijCesan", "QRLblValsal_vari", "QRLblValbas_liqu",
                       v);
 
-  if (!FrmZudaver->Chkbases->Checked()) {
+  if (!dm->Opciones.ImprimeBases) {
     PrintBand = false;
     return;
   }
 
-  const int16_t cv = FrmZudaver->ChkBvacD->Checked() ? concepto("COD_VACR") : concepto("COD_VACD");
+  const int16_t cv =
+      dm->Opciones.VacacionesDefinitivas ? concepto("COD_VACR") : concepto("COD_VACD");
   const int16_t pri1 = concepto("COD_PRI1"), pri2 = concepto("COD_PRI2");
   rtl::TDateTime dv = 0, dp = 0;
   auto* mov = dm->QryPrenoIngYEgr;

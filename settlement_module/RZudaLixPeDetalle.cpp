@@ -10,7 +10,6 @@
 #include "platform/rtl/Strings.h"
 #include "settlement_module/DZudaver.h"
 #include "settlement_module/RZudaLixPe.h"
-#include "settlement_module/UZudaver.h"
 
 namespace {
 

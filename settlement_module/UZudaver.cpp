@@ -31,8 +31,6 @@ char& gChTipoCesa = TDtmZudaver::Contexto().TipoCesa;
 int16_t& gSmPaisEmpr = TDtmZudaver::Contexto().PaisEmpr;
 bool& gBoEmpresaNit = TDtmZudaver::Contexto().EmpresaNit;
 std::string gStSQLEmpleado;
-std::string gStFechaDesde;
-std::string gStFechaHasta;
 
 namespace {
 
@@ -40,6 +38,22 @@ namespace {
 // at creation.
 
 constexpr const char* kSubtituloDefinitiva = "Liquidación Final del Contrato de Trabajo";
+
+// The caption of the selected item, "" when none.
+std::string ItemSeleccionado(const vcl::TRadioGroup* grupo) {
+  if (grupo == nullptr) return {};
+  const int i = grupo->ItemIndex();
+  if (i < 0 || static_cast<size_t>(i) >= grupo->Items().size()) return {};
+  return grupo->Items()[static_cast<size_t>(i)];
+}
+
+bool Marcada(const vcl::TCheckBox* chk) {
+  return chk != nullptr && chk->Checked();
+}
+
+bool PrimerItem(const vcl::TRadioGroup* grupo) {
+  return grupo != nullptr && grupo->ItemIndex() == 0;
+}
 
 }  // namespace
 
@@ -358,7 +372,7 @@ void TFrmZudaver::MostrarReporteMaestroPeru(const std::string& pStModo) {
   const auto& impresora = report::CurrentPrinter();
   RptZudaLixPe->QCKReporte->Page().Landscape = impresora.Landscape;
   if (auto* lbl = RptZudaLixPe->Find<report::TReportLabel>("QRLblDescripcion"))
-    lbl->Caption = EdtSubtitulo->Text();
+    lbl->Caption = DtmZudaver->Opciones.Subtitulo;
   RptZudaLixPe->QCKReporte->Copies = impresora.Copies;
   MostrarReporteMaestro(DCOMCnction, RptZudaLixPe, DtmZudaver->QryLocal, hostpkg::gStCodiUsua,
                         hostpkg::gStNombProg, hostpkg::gBoUsuaAudi, pStModo);
@@ -375,6 +389,7 @@ void TFrmZudaver::ProcesarReporte(rtl::TComponent*) {
 
     if (RdGrpTipCesa->ItemIndex() != 0) {
       // Partial or consigned severance: always previewed.
+      DtmZudaver->Opciones = Opciones();
       DtmZudaver->gSmNroReli = -1;
       FijarPeriodo();
       DtmZudaver->ReConsultarQryPreno();
@@ -389,6 +404,9 @@ void TFrmZudaver::ProcesarReporte(rtl::TComponent*) {
     }
 
     if (FrmMenu->ShowModal() != vcl::mrOk) return;
+    // The report-choice dialog may set the subtitle and the assignee: the options are taken
+    // after it, once for the whole run.
+    DtmZudaver->Opciones = Opciones();
     if (gSmTipoReporte == 0) {
       const std::string reli = rtl::Trim(EdtNroReli->Text());
       if (reli.empty()) {
@@ -448,6 +466,28 @@ void TFrmZudaver::TerminarProceso(rtl::TComponent*, bool pBoError, bool pBoCance
 }
 
 // ---------------------------------------------------------------- read by the data modules
+
+TOpcionesLiquidacion TFrmZudaver::Opciones() const {
+  TOpcionesLiquidacion o;
+  o.Definitiva = ItemSeleccionado(RdGrpTipCesa) == "&Definitiva";
+  o.ReglaDias = ItemSeleccionado(RdoGrpDiasT);
+  o.ImprimeBases = Marcada(Chkbases);
+  o.VacacionesDefinitivas = Marcada(ChkBvacD);
+  o.TextoExtingue = Marcada(ChkExtCont);
+  o.Consignacion = Marcada(ChkConsignacion);
+  o.DatosAdicionales = Marcada(ChkDatAdic);
+  o.Subtitulo = EdtSubtitulo != nullptr ? EdtSubtitulo->Text() : std::string();
+  o.MuestraPerfil = PrimerItem(RdgMuestraPerfilLiquidacion);
+  o.VisualizaTipo = PrimerItem(RdgVisualizar);
+  o.ConceptoFijo = Marcada(ChkImprimirConceptoFijo);
+  o.Resumen = Marcada(ChkResumen);
+  o.BaseSeguridad = Marcada(chkBaseSeguridad);
+  o.CodUsua = CodiUsua();
+  o.TxtCesi = gStTxtCesi;
+  o.DigVeri = gStDigVeri;
+  o.Conexion = DCOMCnction;
+  return o;
+}
 
 std::string TFrmZudaver::CodiUsua() const {
   return hostpkg::gStCodiUsua;

@@ -16,6 +16,7 @@
 
 #include "platform/host_packages/Ugnproce.h"
 #include "platform/vcl/Forms.h"
+#include "settlement_module/DZudaverLiquidacion.h"
 
 class TqsProcesoLocal;
 
@@ -101,6 +102,10 @@ class TFrmZudaver : public hostpkg::TFrmFormaProcesos {
   // Switches between the employee list and the progress view.
   void MostrarProgreso(bool b);
 
+  // The options the run's computations and reports take, read from the controls now: the one
+  // place that reads them; the run takes them once when it starts (DtmZudaver->Opciones).
+  TOpcionesLiquidacion Opciones() const;
+
   // ---- read by the data modules and reports
   std::string CodiUsua() const;
   std::string Driver() const;
@@ -140,5 +145,3 @@ extern char& gChTipoCesa;           // 'D' definitive, 'P' partial, 'C' consigne
 extern int16_t& gSmPaisEmpr;        // country code of the selected company; 6 is Peru
 extern bool& gBoEmpresaNit;         // the company at creation has the special tax identifier
 extern std::string gStSQLEmpleado;  // the employee query's designed SQL text
-extern std::string gStFechaDesde;   // accrual period of the current accrual row
-extern std::string gStFechaHasta;

@@ -114,14 +114,14 @@ const std::vector<std::string>& StandardProviderNames() {
       "DtsPEmpleado", "DtsPPrenoIngYEgr", "DtsPRegLiqu", "DtsPNmPerio", "DtsPTemporal",
       "DtsPEmpresa", "DtsPNmParco", "DtsPNmParcoConc", "DtsPNmPadef", "DtsPNmParss",
       "DtsPConcParco1", "DtsPConcParco2", "DtsPConcParco3", "DtsPNmEscar", "DtsPNmMdeja",
-      "DtsPBiCargo", "DtsPNmConce", "DtsPValidaEmpre", "DtsPObservaciones", "DtsPBiEntpr",
-      "DtsPSueldo", "DtsPFondos", "DtsPNmCuent", "DtsPNmSuspg", "DtsPNmPesun", "DtsPGnNivel",
-      "DtsPGnInfsc", "DtsPGnTexpr", "DtsPGnCcost", "DtsPCare", "DtsPSumCesan", "DtsPSumCesanParc",
-      "DtsPNmCesan", "DtsPNmPreno", "DtsPNmAcumu", "DtsPDeven", "DtsPDeduc", "DtsPValBases",
-      "DtsPNmVacac", "DtsPNmBasesVacaciones", "DtsPNmBasesPrimas", "DtsPNmBasesPrimasPeru",
-      "DtsPNmCesantias", "DtsPBasePrim", "DtsPBaseVaca", "DtsPSueVaca", "DtsPNmPlipr",
-      "DtsPNmConceAfp", "DtsPOtrasDeduc", "DtsPParametro", "DtsPNmProld", "DtsPNmBepro",
-      "DtsPNmEpard", "DtsPNmEcsri",
+      "DtsPBiCargo", "DtsPNmConce", "DtsPValidaEmpre", "DtsPObservaciones", "DtsPEncablide",
+      "DtsPBiEntpr", "DtsPSueldo", "DtsPFondos", "DtsPNmCuent", "DtsPNmSuspg", "DtsPNmPesun",
+      "DtsPGnNivel", "DtsPGnInfsc", "DtsPGnTexpr", "DtsPGnCcost", "DtsPCare", "DtsPSumCesan",
+      "DtsPSumCesanParc", "DtsPNmCesan", "DtsPNmPreno", "DtsPNmAcumu", "DtsPDeven", "DtsPDeduc",
+      "DtsPValBases", "DtsPNmVacac", "DtsPNmBasesVacaciones", "DtsPNmBasesPrimas",
+      "DtsPNmBasesPrimasPeru", "DtsPNmCesantias", "DtsPBasePrim", "DtsPBaseVaca", "DtsPSueVaca",
+      "DtsPNmPlipr", "DtsPNmConceAfp", "DtsPOtrasDeduc", "DtsPParametro", "DtsPNmProld",
+      "DtsPNmBepro", "DtsPNmEpard", "DtsPNmEcsri",
       // main form, base form and master report
       "DtsPError", "DtsPGnEmpre", "DtsPConsulta"};
   return kNames;

@@ -10,8 +10,10 @@
 namespace dfrreportes_test {
 namespace {
 
-// The definitive report's callback, for the employee-contract made current in the list.
+// The definitive report's callback, for the employee-contract made current in the list, with the
+// options a run would take from the main form as it stands now.
 rtl::Variant Valor(const std::string& nombre) {
+  DtmZudaver->Opciones = FrmZudaver->Opciones();
   rtl::Variant v;
   DtmFrReportes->frxReportGetValue(nombre, v);
   return v;
@@ -98,7 +100,8 @@ TEST_F(ReportesFr, BasicSalaryLocatesTheSalaryRowAndLeavesTheFirstRow) {
 }
 
 TEST_F(ReportesFr, ImplementsCallbackAnswersOnlyProgramAndUser) {
-  Cargar();
+  TFrmZudaver& f = Cargar();
+  DtmZudaver->Opciones = f.Opciones();
   rtl::Variant v;
   DtmFrReportes->frxRptImplGetValue("gStNomProg", v);
   EXPECT_EQ(v.AsString(), "VZudaver");
@@ -117,6 +120,9 @@ TEST_F(ReportesFr, ImplementsCallbackAnswersOnlyProgramAndUser) {
 TEST_F(ReportesFr, DesignModePrintsNothingButTheDefinitiveEntryStillAnswersTrue) {
   TFrmZudaver& f = Cargar();
   f.EdtSubtitulo->SetText("Liquidación de prueba");
+  DtmZudaver->Opciones = f.Opciones();
+  // The report prints the subtitle the run took, not what the edit shows afterwards.
+  f.EdtSubtitulo->SetText("Otro subtítulo");
   DtmFrReportes->SetDisenarReporte(true);
   DtmFrReportes->gBoRptCesion = false;
   DtmFrReportes->SetRptSusticion(false);

@@ -89,10 +89,6 @@ TEST_F(DZudaverConsultasTest, ValorDeConceptoSumaLaPrimeraFilaDeCadaNomina) {
   EXPECT_FALSE(sueldo.Nombre.empty());
   EXPECT_EQ(sueldo.FecAcum.Val, EncodeDate(2026, 11, 30).Val);
   EXPECT_EQ(static_cast<double>(sueldo.Cantidad), 30.0);
-  // The unit's globals hold the same, until the next lookup.
-  EXPECT_EQ(gStNomConc, sueldo.Nombre);
-  EXPECT_EQ(gDtFecAcum.Val, sueldo.FecAcum.Val);
-  EXPECT_EQ(static_cast<double>(gExCanAcum), 30.0);
 
   // History only: the indemnity of an earlier definitive run; date and quantity from history.
   const TValorConcepto indemnizacion = dm->ValorDeConcepto(kEmpl3, "C-004", 33);
@@ -106,7 +102,6 @@ TEST_F(DZudaverConsultasTest, ValorDeConceptoSumaLaPrimeraFilaDeCadaNomina) {
   EXPECT_EQ(ninguno.Nombre, "");
   EXPECT_EQ(ninguno.FecAcum.Val, 0);
   EXPECT_EQ(ninguno.Cantidad, 0);
-  EXPECT_EQ(gStNomConc, "");
   EXPECT_EQ(sueldo.FecAcum.Val, EncodeDate(2026, 11, 30).Val);
 }
 
@@ -246,21 +241,23 @@ TEST_F(FechasDevengadosTest, ElConcepto1007EmpiezaElLunesDeSuSemana) {
   };
   for (const Caso& c : casos) {
     Devengado(1007, EncodeDate(2026, 11, 1), c.fina);
-    dm->FechasDevengados();
-    EXPECT_EQ(gStFechaDesde, rtl::DateToStr(c.lunes));
-    EXPECT_EQ(gStFechaHasta, rtl::DateToStr(c.fina));
+    const TPeriodoDevengado p = dm->FechasDevengados();
+    EXPECT_EQ(p.Desde, rtl::DateToStr(c.lunes));
+    EXPECT_EQ(p.Hasta, rtl::DateToStr(c.fina));
   }
 }
 
 TEST_F(FechasDevengadosTest, LosLibrosDanElPeriodoDelEmpleadoYLaFechaDePago) {
   // Another concept keeps its own dates.
   Devengado(1, EncodeDate(2026, 11, 1), EncodeDate(2026, 11, 30));
-  dm->FechasDevengados();
-  EXPECT_EQ(gStFechaDesde, "01/11/2026");
-  EXPECT_EQ(gStFechaHasta, "30/11/2026");
+  TPeriodoDevengado p = dm->FechasDevengados();
+  EXPECT_EQ(p.Desde, "01/11/2026");
+  EXPECT_EQ(p.Hasta, "30/11/2026");
 
-  // Bonus: the employee-contract's book row of the payment date (typed in the main form).
-  forma->EdtFecCesan->SetText("30/11/2026");
+  // Bonus: the employee-contract's book row of the run's payment date; what the date edit
+  // shows meanwhile does not count.
+  gDtFecCorte = EncodeDate(2026, 11, 30);
+  forma->EdtFecCesan->SetText("29/11/2026");
   Insertar("NM_PRIMA", {{"COD_EMPR", int16_t{1}},
                         {"RMT_PRIM", 901},
                         {"COD_EMPL", 444.0},
@@ -271,15 +268,16 @@ TEST_F(FechasDevengadosTest, LosLibrosDanElPeriodoDelEmpleadoYLaFechaDePago) {
                         {"FEC_HAST", EncodeDate(2026, 11, 30)},
                         {"FEC_PAGO", EncodeDate(2026, 11, 30)}});
   Devengado(20, EncodeDate(2026, 1, 1), EncodeDate(2026, 11, 30));
-  dm->FechasDevengados();
-  EXPECT_EQ(gStFechaDesde, rtl::DateTimeToStr(EncodeDate(2026, 7, 1)));
-  EXPECT_EQ(gStFechaHasta, rtl::DateTimeToStr(EncodeDate(2026, 11, 30)));
+  p = dm->FechasDevengados();
+  EXPECT_EQ(p.Desde, rtl::DateTimeToStr(EncodeDate(2026, 7, 1)));
+  EXPECT_EQ(p.Hasta, rtl::DateTimeToStr(EncodeDate(2026, 11, 30)));
 
   // No book row for the payment date: empty texts.
-  forma->EdtFecCesan->SetText("29/11/2026");
-  dm->FechasDevengados();
-  EXPECT_EQ(gStFechaDesde, "");
-  EXPECT_EQ(gStFechaHasta, "");
+  gDtFecCorte = EncodeDate(2026, 11, 29);
+  forma->EdtFecCesan->SetText("30/11/2026");
+  p = dm->FechasDevengados();
+  EXPECT_EQ(p.Desde, "");
+  EXPECT_EQ(p.Hasta, "");
 
   // Names for the book query come only from the fixed calls.
   EXPECT_THROW(dm->ConsultaLibros("NM_PRIMA; DROP", "FEC_DESD", "FEC_HAST", "FEC_PAGO", 0),

@@ -65,6 +65,7 @@ const std::map<std::string, std::vector<Param>>& Interfaz() {
     t["QryNmConce"] = {{"P_COD_EMPR", kSm}, {"P_COD_CONC", kSm}};
     t["QryValidaEmpre"] = {{"P_COD_EMPR", kSm}, {"P_NIT_EMPR", kIn}};
     for (const char* n : {"QryObservaciones", "QryNmSuspg", "QryNmPesun"}) t[n] = contrato;
+    t["QryEncablide"] = {{"PSMCOD_EMPR", kSm}, {"PFLCOD_EMPL", kFl}, {"PSTNRO_CONT", kSt}};
     t["QryBiEntpr"] = empleado;
     t["QryFondos"] = empleado;
     t["QrySueldo"] = {{"COD_EMPR", kSinTipo}, {"COD_EMPL", kFl}, {"NRO_CONT", kSt}};
@@ -159,7 +160,7 @@ TEST(DZudaverInterfaz, CadaConsultaTieneLosParametrosDeLaInterfazEnSuOrden) {
       }
     }
   }
-  EXPECT_EQ(vistas.size(), 54u);
+  EXPECT_EQ(vistas.size(), 55u);
   EXPECT_EQ(vistas.size(), Interfaz().size());
   dm.reset();
   DtmZudaver = nullptr;

@@ -72,7 +72,7 @@ class Cesantias : public Liquidacion {
   }
   TVCesanLide Calcular(const std::string& cont = "C-1") {
     Ubicar(1001, cont);
-    return dm->ObtenerCesanlide();
+    return dm->ObtenerCesanlide(Opc());
   }
   // The movement list over the novelties (the frozen severance is one), as a definitive run
   // builds it.
@@ -268,8 +268,8 @@ TEST_F(Cesantias, PartialSettlementShowsFundResolutionThirdPartyAndFrozenSeveran
   TipoCesa(1);
   Ubicar(1001, "C-1");
   AbrirNovedades();
-  dm->ObtenerDiasTrab();
-  const TVCesanLide c = dm->ObtenerCesanlide();
+  dm->ObtenerDiasTrab(Opc());
+  const TVCesanLide c = dm->ObtenerCesanlide(Opc());
   EXPECT_FALSE(dm->gBoVisible);
   EXPECT_EQ(c.TipoCesant, "Parcial");
   EXPECT_FALSE(c.CesanParci);  // only for definitive settlements
@@ -419,7 +419,7 @@ class Final : public Liquidacion {
   }
   void Listas() {
     Ubicar(1001, "C-1");
-    dm->ObtenerCesanlide();
+    dm->ObtenerCesanlide(Opc());
     dm->ObtenerDevenlide();
     dm->ObtenerDeduclide();
   }
@@ -445,11 +445,11 @@ TEST_F(Final, NetIsAccrualsLessDeductionsOfTheListsAsTheyAreOpen) {
   Movimiento(1001, "C-1", kSalud, 150000);
   Cargar();
   Ubicar(1001, "C-1");
-  EXPECT_EQ(dm->ObtenerFinallide().NetoAPag, "$ 0.00");  // the lists were never opened
-  dm->ObtenerCesanlide();
+  EXPECT_EQ(dm->ObtenerFinallide(Opc()).NetoAPag, "$ 0.00");  // the lists were never opened
+  dm->ObtenerCesanlide(Opc());
   EXPECT_TRUE(dm->ObtenerDevenlide());
   EXPECT_TRUE(dm->ObtenerDeduclide());
-  EXPECT_EQ(dm->ObtenerFinallide().NetoAPag, "$ 1,550,000.00");
+  EXPECT_EQ(dm->ObtenerFinallide(Opc()).NetoAPag, "$ 1,550,000.00");
   EXPECT_EQ(dm->QryDeven->RecNo(), 1);
 }
 
@@ -489,7 +489,7 @@ TEST_F(Final, AccrualListHoldsTheDefinitiveRunOfThePeriodAndTheFrozenSeverance) 
   EXPECT_EQ(conceptos, (std::vector<int>{kSuel, kTran, kCscg}));
   ASSERT_EQ(dm->QryDeduc->RecordCount(), 1);
   EXPECT_EQ(dm->QryDeduc->FieldByName("NRO_CONT").AsString(), "C-1");
-  EXPECT_EQ(dm->ObtenerFinallide().NetoAPag, "$ 1,800,000.00");
+  EXPECT_EQ(dm->ObtenerFinallide(Opc()).NetoAPag, "$ 1,800,000.00");
 }
 
 // Only the exact driver name "MSSQL" orders the two lists by the qualified concept column; the
@@ -526,7 +526,7 @@ TEST_F(Final, ListsOrderByTheQualifiedConceptOnlyForTheExactSqlServerName) {
     EXPECT_EQ(devengados, (std::vector<int>{kSuel, kTran, kOtro}));
     EXPECT_EQ(deducciones, (std::vector<int>{kSalud, 41}));
     // 1,500,000 + 200,000 + 500,000 - 60,000 - 90,000
-    EXPECT_EQ(dm->ObtenerFinallide().NetoAPag, "$ 2,050,000.00");
+    EXPECT_EQ(dm->ObtenerFinallide(Opc()).NetoAPag, "$ 2,050,000.00");
   }
   hostpkg::gStDriver = antes;
 }
@@ -552,7 +552,7 @@ TEST_F(Final, LegalTextWithTheClosingClause) {
     TFrmZudaver& f = Cargar();
     f.ChkExtCont->SetChecked(c.extingue);
     Ubicar(1001, "C-1");
-    EXPECT_EQ(dm->ObtenerFinallide().Literatu, c.literatura);
+    EXPECT_EQ(dm->ObtenerFinallide(Opc()).Literatu, c.literatura);
   }
 }
 
@@ -561,7 +561,7 @@ TEST_F(Final, ChequeLineOrConsignmentLine) {
   CuentaBancaria();
   TFrmZudaver& f = Cargar();
   Listas();
-  const TVFinallide cheque = dm->ObtenerFinallide();
+  const TVFinallide cheque = dm->ObtenerFinallide(Opc());
   EXPECT_EQ(cheque.LineCheq.size(), 97u);
   EXPECT_EQ(cheque.LineCheq, zudaver::LineaCheque());
   EXPECT_EQ(cheque.LineCheq.substr(0, 21), "Pagada con Cheque No.");
@@ -570,7 +570,7 @@ TEST_F(Final, ChequeLineOrConsignmentLine) {
   EXPECT_EQ(cheque.LineCheq.substr(71, 3), "No.");
   EXPECT_EQ(cheque.LineApro, "");
   f.ChkConsignacion->SetChecked(true);
-  EXPECT_EQ(dm->ObtenerFinallide().LineCheq,
+  EXPECT_EQ(dm->ObtenerFinallide(Opc()).LineCheq,
             "Suma consignada en su cuenta 123-45 de Ahorros  del Banco BANCO UNO");
   EXPECT_TRUE(ui_.Records().empty());
 }
@@ -580,11 +580,11 @@ TEST_F(Final, ConsignmentWithoutBankAccountWarnsOncePerCallWhenTheReportAsks) {
   TFrmZudaver& f = Cargar();
   f.ChkConsignacion->SetChecked(true);
   Listas();
-  EXPECT_EQ(dm->ObtenerFinallide().LineCheq, zudaver::LineaCheque());
+  EXPECT_EQ(dm->ObtenerFinallide(Opc()).LineCheq, zudaver::LineaCheque());
   EXPECT_TRUE(ui_.Records().empty());  // gBoFrAlert not set: no message
   dm->gBoFrAlert = true;
-  EXPECT_EQ(dm->ObtenerFinallide().LineCheq, zudaver::LineaCheque());
-  dm->ObtenerFinallide();
+  EXPECT_EQ(dm->ObtenerFinallide(Opc()).LineCheq, zudaver::LineaCheque());
+  dm->ObtenerFinallide(Opc());
   const auto avisos = ui_.Records(vcl::TUiRecord::Kind::MessageBox);
   ASSERT_EQ(avisos.size(), 2u);
   EXPECT_EQ(avisos[0].text,
@@ -610,15 +610,15 @@ TEST_F(Final, PartialSettlementNetsTheRegisterRowAndCarriesTheApprovalLine) {
   Cargar();
   TipoCesa(1);
   Ubicar(1001, "C-1");
-  dm->ObtenerCesanlide();
-  const TVFinallide r = dm->ObtenerFinallide();
+  dm->ObtenerCesanlide(Opc());
+  const TVFinallide r = dm->ObtenerFinallide(Opc());
   EXPECT_EQ(r.NetoAPag, "$ 336,000.00");
   EXPECT_EQ(r.Literatu, "Recibo a satisfacción el pago");
   const std::string fijo = "APROBACION DEL MINISTERIO DE TRABAJO RESOLUCION NUMERO:     ";
   EXPECT_EQ(fijo.size(), 60u);
   EXPECT_EQ(r.LineApro, fijo + "A-77 de 21/11/2026");
   TipoCesa(2);  // consigned: no approval line
-  EXPECT_EQ(dm->ObtenerFinallide().LineApro, "");
+  EXPECT_EQ(dm->ObtenerFinallide(Opc()).LineApro, "");
 }
 
 TEST_F(Final, HeaderTextsOfTheAdditionalData) {
@@ -633,16 +633,16 @@ TEST_F(Final, HeaderTextsOfTheAdditionalData) {
               {{"COD_EMPR", int16_t{1}}, {"COD_CENP", int16_t{1}}, {"NOM_CENP", "PLANTA NORTE"}});
   TFrmZudaver& f = Cargar();
   Ubicar(1001, "C-1");
-  const TVEncaLide vacio = dm->ObtenerEncablide();
+  const TVEncaLide vacio = dm->ObtenerEncablide(Opc());
   EXPECT_EQ(vacio.Observa, "");
   EXPECT_EQ(vacio.CentroT, "");
   EXPECT_FALSE(f.QryConsulta->Active());
   f.ChkDatAdic->SetChecked(true);
-  const TVEncaLide e = dm->ObtenerEncablide();
+  const TVEncaLide e = dm->ObtenerEncablide(Opc());
   EXPECT_EQ(e.Observa, "Nro. Bus: ");
   EXPECT_EQ(e.CentroT, "Centro de Trabajo: PLANTA NORTE");
   Ubicar(1001, "C-2");  // payment centre 9 does not exist
-  const TVEncaLide n = dm->ObtenerEncablide();
+  const TVEncaLide n = dm->ObtenerEncablide(Opc());
   EXPECT_EQ(n.Observa, "Nro. Bus: No Encontrado");
   EXPECT_EQ(n.CentroT, "Centro de Trabajo no Existe en la Base de Datos");
 }
@@ -714,11 +714,11 @@ TEST_F(LiquidacionDemo, EveryLeavingEmployeeGetsTheFiguresWorkedOutFromHisRows) 
   for (const auto& c : casos) {
     SCOPED_TRACE(c.cont);
     Ubicar(c.empl, c.cont);
-    const TVDiasTRab d = dm->ObtenerDiasTrab();
+    const TVDiasTRab d = dm->ObtenerDiasTrab(Opc());
     EXPECT_EQ(d.EnEmpresa, c.enEmpresa);
     EXPECT_DOUBLE_EQ(d.NoTrabaja, c.noTrabaja);
     EXPECT_DOUBLE_EQ(d.Trabajado, c.enEmpresa - c.noTrabaja);
-    const TVBaseLide b = dm->ObtenerBaseslide();
+    const TVBaseLide b = dm->ObtenerBaseslide(Opc());
     EXPECT_TRUE(b.MostrBases);
     EXPECT_TRUE(b.MostrVacac);
     EXPECT_TRUE(b.MostrPrima);
@@ -728,7 +728,7 @@ TEST_F(LiquidacionDemo, EveryLeavingEmployeeGetsTheFiguresWorkedOutFromHisRows) 
     EXPECT_DOUBLE_EQ(b.Primas, c.primas);
     EXPECT_DOUBLE_EQ(b.Prima, c.prima);
     EXPECT_DOUBLE_EQ(b.PrimaV, c.primaV);
-    const TVCesanLide ces = dm->ObtenerCesanlide();
+    const TVCesanLide ces = dm->ObtenerCesanlide(Opc());
     EXPECT_EQ(ces.VCCesanCau, c.causadas);
     EXPECT_EQ(ces.VCAnticipC, c.anticipo);
     EXPECT_EQ(ces.VCTotaCesa, c.total);
@@ -746,7 +746,7 @@ TEST_F(LiquidacionDemo, EveryLeavingEmployeeGetsTheFiguresWorkedOutFromHisRows) 
     EXPECT_NEAR(suma(dm->QryDeven), c.devengado, 0.005);
     ASSERT_TRUE(dm->ObtenerDeduclide());
     EXPECT_NEAR(suma(dm->QryDeduc), c.deducido, 0.005);
-    const TVFinallide fin = dm->ObtenerFinallide();
+    const TVFinallide fin = dm->ObtenerFinallide(Opc());
     EXPECT_EQ(fin.NetoAPag, c.neto);
     EXPECT_EQ(fin.LineCheq, zudaver::LineaCheque());
   }

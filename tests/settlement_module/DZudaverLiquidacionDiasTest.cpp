@@ -88,7 +88,7 @@ class DiasTrabajados : public Liquidacion {
       if (items[k] == regla) i = static_cast<int>(k);
     f.RdoGrpDiasT->SetItemIndex(i);
     Ubicar(1001, "C-1");
-    return dm->ObtenerDiasTrab();
+    return dm->ObtenerDiasTrab(Opc());
   }
 };
 
@@ -202,10 +202,10 @@ TEST_F(DiasTrabajados, EmployerSubstitutionCountsFromSeniorityInDefinitiveSettle
   EXPECT_EQ(Calcular("Julianos").EnEmpresa, 275 + 365);
   // A definitive run of the returnable-implements report counts no seniority either.
   gSmTipoReporte = 1;
-  EXPECT_EQ(dm->ObtenerDiasTrab().EnEmpresa, 275);
+  EXPECT_EQ(dm->ObtenerDiasTrab(Opc()).EnEmpresa, 275);
   gSmTipoReporte = 0;
   TipoCesa(1);  // "&Parcial"
-  EXPECT_EQ(dm->ObtenerDiasTrab().EnEmpresa, 275);
+  EXPECT_EQ(dm->ObtenerDiasTrab(Opc()).EnEmpresa, 275);
 }
 
 TEST_F(DiasTrabajados, EmployeeRuleWithoutCalendarFails) {
@@ -278,7 +278,7 @@ class Bases : public Liquidacion {
     f.ChkBvacD->SetChecked(conceptoDefinitivo);
     Ubicar(1001, "C-1");
     AbrirMovimientos();
-    return dm->ObtenerBaseslide();
+    return dm->ObtenerBaseslide(Opc());
   }
 };
 
@@ -364,11 +364,11 @@ TEST_F(Bases, PrintOptionsDecideTheBlock) {
   f.Chkbases->SetChecked(false);
   Ubicar(1001, "C-1");
   AbrirMovimientos();
-  EXPECT_FALSE(dm->ObtenerBaseslide().MostrBases);
+  EXPECT_FALSE(dm->ObtenerBaseslide(Opc()).MostrBases);
   // With the definitive-vacation concept (COD_VACR) the run has no vacation row.
   f.Chkbases->SetChecked(true);
   f.ChkBvacD->SetChecked(true);
-  const TVBaseLide b = dm->ObtenerBaseslide();
+  const TVBaseLide b = dm->ObtenerBaseslide(Opc());
   EXPECT_TRUE(b.MostrBases);
   EXPECT_FALSE(b.MostrVacac);
   EXPECT_DOUBLE_EQ(b.Vacaciones, 0);
@@ -388,7 +388,7 @@ TEST_F(Bases, SpecialCompanyTakesTheVacationBaseFromTheVacationBook) {
   gBoEmpresaNit = true;
   Ubicar(1001, "C-1");
   AbrirMovimientos();
-  const TVBaseLide b = dm->ObtenerBaseslide();
+  const TVBaseLide b = dm->ObtenerBaseslide(Opc());
   EXPECT_DOUBLE_EQ(b.Vacaciones, 3700000);
   EXPECT_DOUBLE_EQ(b.SueldoVari, 500000);
 }
@@ -461,7 +461,7 @@ TEST_F(Bases, ReliquidationReadsOnlyItsOwnHistoryRows) {
   for (const auto& c : casos) {
     SCOPED_TRACE(c.reli);
     dm->gSmNroReli = c.reli;
-    const TVBaseLide b = dm->ObtenerBaseslide();
+    const TVBaseLide b = dm->ObtenerBaseslide(Opc());
     EXPECT_DOUBLE_EQ(b.Primas, c.primas);
     EXPECT_DOUBLE_EQ(b.Prima, c.prima);
     EXPECT_DOUBLE_EQ(b.PrimaV, c.primaV);
@@ -482,7 +482,7 @@ TEST_F(Bases, ReliquidationTakesTheVacationBookAndItsReliquidationSalary) {
   dm->gSmNroReli = 1;
   Ubicar(1001, "C-1");
   AbrirMovimientos();
-  const TVBaseLide b = dm->ObtenerBaseslide();
+  const TVBaseLide b = dm->ObtenerBaseslide(Opc());
   EXPECT_DOUBLE_EQ(b.Vacaciones, 3700000);  // not the run's stored vacation base
   EXPECT_DOUBLE_EQ(b.SueldoBasi, 3100000);
   EXPECT_DOUBLE_EQ(b.SueldoVari, 600000);
@@ -498,7 +498,7 @@ TEST_F(Bases, MissingBookRowsGiveZeroBases) {
   dm->gSmNroReli = 2;    // the reliquidation salary row is missing too
   Ubicar(1001, "C-1");
   AbrirMovimientos();
-  const TVBaseLide b = dm->ObtenerBaseslide();
+  const TVBaseLide b = dm->ObtenerBaseslide(Opc());
   EXPECT_DOUBLE_EQ(b.Vacaciones, 0);
   EXPECT_DOUBLE_EQ(b.SueldoBasi, 0);
   EXPECT_DOUBLE_EQ(b.SueldoVari, 0);

@@ -186,6 +186,9 @@ class Liquidacion : public zudaver_test::ModuloDemo {
     q->Open();
   }
 
+  // The options a run would take from the main form as it stands now.
+  static TOpcionesLiquidacion Opc() { return FrmZudaver->Opciones(); }
+
   std::unique_ptr<appserver::Database> db_;
   std::unique_ptr<appserver::Fixture> fx_;
   TDtmZudaver* dm = nullptr;

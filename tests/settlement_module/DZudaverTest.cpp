@@ -43,7 +43,7 @@ TEST_F(DZudaverTest, CadaConsultaNombraSuProveedorYLaConexionDelFormulario) {
     EXPECT_EQ(q->Company, 0);
     EXPECT_FALSE(q->SAuditFields);
   }
-  EXPECT_EQ(consultas, 54);
+  EXPECT_EQ(consultas, 55);
   // The print list is open and empty from creation.
   EXPECT_TRUE(dm->QryLocal->Active());
   EXPECT_TRUE(dm->QryLocal->IsEmpty());
@@ -516,24 +516,36 @@ TEST_F(DZudaverTest, UnFalloDeLaCopiaLlevaSuPrefijo) {
 
 // ------------------------------------------------------------------ computations without the form
 
-// One employee's worked days and severance from the data module's datasets, the options as a
-// value and the connection: behind the data module stands the host's base form, not the
-// module's main form.
-TEST_F(DZudaverTest, LaCesantiaDeUnEmpleadoSeCalculaConSusDatosSinLaFormaPrincipal) {
+// One employee's whole settlement from the data module's datasets, the options as a value and
+// the run's context: behind the data module stands the host's base form, not the module's main
+// form, so nothing here can be read from the settlement options' controls.
+TEST_F(DZudaverTest, LaLiquidacionDeUnEmpleadoSeCalculaConSusDatosSinLaFormaPrincipal) {
   ASSERT_EQ(FrmZudaver, nullptr);
+  // The run's context: a definitive settlement paid on 2026-11-30, November's period.
   gSmTipoReporte = 0;
-  AbrirEmpleados();
-  ASSERT_TRUE(dm->QryEmpleado->Locate("COD_EMPL;NRO_CONT", rtl::VarArrayOf({kEmpl3, "C-004"})));
+  gChTipoCesa = 'D';
+  gStTipoNomi = "'D'";
+  gDtFecCorte = rtl::EncodeDate(2026, 11, 30);
+  gDtPerIni = rtl::EncodeDate(2026, 11, 1);
+  gDtPerFin = rtl::EncodeDate(2026, 11, 30);
+  dm->gSmNroReli = -1;
   TOpcionesLiquidacion opciones;
   opciones.Definitiva = true;
   opciones.ReglaDias = "Comerciales";
+  opciones.ImprimeBases = true;
+  opciones.VacacionesDefinitivas = true;
   opciones.Conexion = forma->DCOMCnction;
+
+  AbrirEmpleados();
+  dm->ReConsultarQryPreno();
+  ASSERT_TRUE(dm->QryEmpleado->Locate("COD_EMPL;NRO_CONT", rtl::VarArrayOf({kEmpl3, "C-004"})));
 
   // C-004 from 2024-07-01 to the payment date 2026-11-30 under 30/360: 2 x 360 + 4 x 30 + 30
   // = 870 days, none missed.
   const TVDiasTRab dias = dm->ObtenerDiasTrab(opciones);
   EXPECT_EQ(dias.EnEmpresa, 870);
   EXPECT_DOUBLE_EQ(static_cast<double>(dias.NoTrabaja), 0.0);
+  EXPECT_DOUBLE_EQ(static_cast<double>(dias.Trabajado), 870.0);
 
   // The demo's register row 9 (D, 2026-01-01 to 2026-11-30, 330 days on 5,800,000): severance
   // 5,800,000 x 330 / 360 = 5,316,667, the year's only row, so no advance and all of it to pay;
@@ -548,9 +560,38 @@ TEST_F(DZudaverTest, LaCesantiaDeUnEmpleadoSeCalculaConSusDatosSinLaFormaPrincip
   EXPECT_EQ(ces.VIInteAPag, "$ 584,833.00");
   EXPECT_TRUE(dm->gBoVisible);  // a definitive settlement shows its accruals
 
-  // Reading the options from the main form needs the main form.
-  EXPECT_EQ(MensajeDe([&] { dm->ObtenerCesanlide(); }),
-            "La forma principal FrmZudaver no existe: no hay liquidación que calcular");
+  // Bases: the salary row's stored base 5,800,000; vacation (COD_VACR 10, 21.25 days on
+  // 5,800,000) and bonus (150 days on 5,800,000) on the salary alone: nothing variable.
+  const TVBaseLide bases = dm->ObtenerBaseslide(opciones);
+  EXPECT_TRUE(bases.MostrBases);
+  EXPECT_DOUBLE_EQ(static_cast<double>(bases.Vacaciones), 5800000.0);
+  EXPECT_DOUBLE_EQ(static_cast<double>(bases.SueldoBasi), 5800000.0);
+  EXPECT_DOUBLE_EQ(static_cast<double>(bases.SueldoVari), 0.0);
+  EXPECT_DOUBLE_EQ(static_cast<double>(bases.Primas), 5800000.0);
+
+  // Accruals: salary 5,800,000 + vacation 4,108,333 + bonus 2,416,667 + severance 5,316,667 +
+  // interest 584,833 + indemnity 5,800,000 (history) + frozen severance 4,500,000 (novelty) =
+  // 28,526,500. Deductions: health and pension 4% of 5,800,000 = 232,000 each, solidarity fund
+  // 58,000 and withholding 412,000 = 934,000.
+  auto suma = [](hostpkg::SClientDataSet* q) {
+    double s = 0;
+    for (q->First(); !q->Eof(); q->Next()) s += q->FieldByName("val_acum").AsFloat();
+    return s;
+  };
+  ASSERT_TRUE(dm->ObtenerDevenlide());
+  EXPECT_NEAR(suma(dm->QryDeven), 28526500.0, 0.005);
+  ASSERT_TRUE(dm->ObtenerDeduclide());
+  EXPECT_NEAR(suma(dm->QryDeduc), 934000.0, 0.005);
+
+  // Net: 28,526,500 - 934,000 = 27,592,500; not consigned, so the cheque line.
+  const TVFinallide fin = dm->ObtenerFinallide(opciones);
+  EXPECT_EQ(fin.NetoAPag, "$ 27,592,500.00");
+  EXPECT_EQ(fin.LineCheq, zudaver::LineaCheque());
+
+  // Without a connection in the options the worked days cannot be asked for.
+  opciones.Conexion = nullptr;
+  EXPECT_EQ(MensajeDe([&] { dm->ObtenerDiasTrab(opciones); }),
+            "No hay conexión con el servidor de aplicaciones para los días trabajados");
 }
 
 }  // namespace
