@@ -125,6 +125,90 @@ same_pages definitive-rtf "$base.pdf" lo-rtf/001-frxReport.pdf 'Identificación 
 same_pages peru-odt "$peru.pdf" lo-peru-odt/001-QCKReporte.pdf 'DNI: ?\K[0-9]+'
 same_pages peru-rtf "$peru.pdf" lo-peru-rtf/001-QCKReporte.pdf 'DNI: ?\K[0-9]+'
 
+# Spreadsheets as a clerk works with them, for the definitive and the Peru report: LibreOffice
+# writes every sheet twice as CSV, once with the cells as shown and once with the values (texts
+# quoted, numbers bare). Every amount the page prints (two decimals, with or without the
+# currency symbol or " %") must be a number cell; each employee's accruals must add up to their
+# "Total Devengado"; and the sheet, laid out by LibreOffice as PDF, must print on the report's
+# pages (the XML spreadsheet excepted: LibreOffice's reader of it takes no page set-up and no
+# page breaks, so its pages are LibreOffice's own).
+sheet_csv() {  # sheet_csv FILE OUTDIR SHOWN(true|false): one CSV per sheet, in sheet order
+  local quote=true
+  [ "$3" = true ] && quote=false
+  local filter=()
+  [ "${1##*.}" = xml ] && filter=(--infilter="MS Excel 2003 XML")
+  lo "${filter[@]}" --convert-to \
+    "csv:Text - txt - csv (StarCalc):9,34,76,1,,0,$quote,true,$3,false,false,-1" --outdir "$2" "$1"
+}
+check_sheets() {  # check_sheets BASE ACCRUALS: the spreadsheets exported as BASE.*; ACCRUALS 1
+  local base=$1 accruals=$2 name ext out pages  # when the report lists accruals
+  name=$(basename "$base")
+  pages=$(pdfinfo "$base.pdf" | grep -oP '^Pages: *\K[0-9]+')
+  for ext in xlsx ods xml; do
+    out=sheets/$name-$ext
+    sheet_csv "$base.$ext" "$out/shown" true
+    sheet_csv "$base.$ext" "$out/raw" false
+    ls -v "$out"/shown/*.csv >"$out/shown.list" 2>/dev/null || true
+    ls -v "$out"/raw/*.csv >"$out/raw.list" 2>/dev/null || true
+    [ -s "$out/shown.list" ] && [ -s "$out/raw.list" ] ||
+      fail "$name.$ext: LibreOffice gave no CSV back (soffice.log: $(tail -3 soffice.log))"
+    mapfile -t shown <"$out/shown.list"
+    mapfile -t raw <"$out/raw.list"
+    cat "${shown[@]}" >"$out/shown.csv"
+    cat "${raw[@]}" >"$out/raw.csv"
+    awk -F '\t' -v what="$name.$ext" '
+      FNR == NR { for (i = 1; i <= NF; i++) raw[FNR, i] = $i; rows = FNR; next }
+      {
+        for (i = 1; i <= NF; i++) {
+          if ($i !~ /^((\$|S\/) ?)?-?[0-9][0-9]?[0-9]?(,[0-9][0-9][0-9])*\.[0-9][0-9]( %)?$/) continue
+          amounts++
+          if (raw[FNR, i] ~ /^"/ || raw[FNR, i] == "") {
+            printf "%s: the amount \"%s\" (row %d, column %d) is a text\n", what, $i, FNR, i
+            texts++
+          }
+        }
+      }
+      END {
+        if (FNR != rows) { printf "%s: %d rows shown, %d of values\n", what, FNR, rows; exit 1 }
+        if (amounts < 10) { printf "%s: only %d amounts\n", what, amounts; exit 1 }
+        if (texts) exit 1
+        printf "%s: %d amounts, every one a number cell\n", what, amounts
+      }' "$out/raw.csv" "$out/shown.csv" || fail "$name.$ext: amounts written as texts"
+    # The accruals: the value column is each row's last number, up to the total's row.
+    awk -F '\t' -v what="$name.$ext" -v need="$accruals" '
+      function last(   i) { for (i = NF; i >= 1; i--) if ($i != "" && $i !~ /^"/) return $i; return "" }
+      /"DEVENGADOS"/ { inside = 1; sum = 0; n = 0; next }
+      inside && /"Total Devengado:"/ {
+        inside = 0; blocks++
+        total = last()
+        if (total == "" || (sum - total > 0.005 || total - sum > 0.005)) {
+          printf "%s: the accruals add up to %.2f, \"Total Devengado\" reads %s\n", what, sum, total
+          bad++
+        }
+        next
+      }
+      inside { v = last(); if (v != "") { sum += v; n++ } }
+      END {
+        if (bad) exit 1
+        if (need && !blocks) { printf "%s: no accrual list\n", what; exit 1 }
+        printf "%s: %d accrual lists, each adds up to its total\n", what, blocks
+      }' "$out/raw.csv" || fail "$name.$ext: the accruals do not add up to their total"
+    if [ "$ext" != xml ]; then
+      lo --convert-to pdf --outdir "$out/pdf" "$base.$ext"
+      local got
+      got=$(pdfinfo "$out/pdf/$name.pdf" 2>/dev/null | grep -oP '^Pages: *\K[0-9]+' || echo 0)
+      [ "$got" -eq "$pages" ] || fail "$name.$ext prints on $got pages, the report has $pages"
+      echo "$name.$ext: prints on the report's $pages pages"
+    fi
+  done
+}
+"$vespro" --demo --company 2 --previews vistas-pe --export pdf,xlsx,ods,xml >run-pe.log 2>&1 || {
+  cat run-pe.log >&2
+  fail "the Peru demo run failed"
+}
+check_sheets "$base" 1
+check_sheets vistas-pe/001-QCKReporte 0
+
 # Page images: one file per page of the PDF, each the image kind its extension says.
 pages=$(grep -oP '^Pages: *\K[0-9]+' pdfinfo.log)
 declare -A kind=([png]="PNG image" [jpg]="JPEG image" [bmp]="PC bitmap" [tif]="TIFF image"

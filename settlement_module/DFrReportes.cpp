@@ -424,18 +424,18 @@ void TDtmFrReportes::frxReportGetValue(const std::string& VarName, rtl::Variant&
   if (n == "CES_DTRA") Value = rtl::Variant(c.DiasTRabaj);
   if (n == "CES_DNTR") Value = rtl::Variant(c.DiasNtraba);
   if (n == "CES_PINT") Value = rtl::Variant(c.PorcenInte);
-  if (n == "CES_VCCC") Value = rtl::Variant(c.VCCesanCau);
-  if (n == "CES_VCAC") Value = rtl::Variant(c.VCAnticipC);
-  if (n == "CES_VCTC") Value = rtl::Variant(c.VCTotaCesa);
-  if (n == "CES_VCCP") Value = rtl::Variant(c.VCCesaAPag);
-  if (n == "CES_VCSC") Value = rtl::Variant(c.VCSaldoCes);
-  if (n == "CES_VCCO") Value = rtl::Variant(c.VCCesanCon);
-  if (n == "CES_VCTG") Value = rtl::Variant(c.VCCesanTot);
-  if (n == "CES_VIIC") Value = rtl::Variant(c.VIInterCau);
-  if (n == "CES_VIAI") Value = rtl::Variant(c.VIAnticipI);
-  if (n == "CES_VITI") Value = rtl::Variant(c.VITotaInte);
-  if (n == "CES_VIIP") Value = rtl::Variant(c.VIInteAPag);
-  if (n == "CES_VISI") Value = rtl::Variant(c.VISaldoInt);
+  if (n == "CES_VCCC") Value = rtl::Variant(SinMoneda(c.VCCesanCau));
+  if (n == "CES_VCAC") Value = rtl::Variant(SinMoneda(c.VCAnticipC));
+  if (n == "CES_VCTC") Value = rtl::Variant(SinMoneda(c.VCTotaCesa));
+  if (n == "CES_VCCP") Value = rtl::Variant(SinMoneda(c.VCCesaAPag));
+  if (n == "CES_VCSC") Value = rtl::Variant(SinMoneda(c.VCSaldoCes));
+  if (n == "CES_VCCO") Value = rtl::Variant(SinMoneda(c.VCCesanCon));
+  if (n == "CES_VCTG") Value = rtl::Variant(SinMoneda(c.VCCesanTot));
+  if (n == "CES_VIIC") Value = rtl::Variant(SinMoneda(c.VIInterCau));
+  if (n == "CES_VIAI") Value = rtl::Variant(SinMoneda(c.VIAnticipI));
+  if (n == "CES_VITI") Value = rtl::Variant(SinMoneda(c.VITotaInte));
+  if (n == "CES_VIIP") Value = rtl::Variant(SinMoneda(c.VIInteAPag));
+  if (n == "CES_VISI") Value = rtl::Variant(SinMoneda(c.VISaldoInt));
   if (n == "CES_FOND") Value = rtl::Variant(c.FondoCesan);
   if (n == "CES_TERC") Value = rtl::Variant(c.NomTercero);
   if (n == "CES_CUEN") Value = rtl::Variant(c.NumeroCuen);
@@ -654,8 +654,7 @@ void TDtmFrReportes::RegistrarReglasDefinitivo() {
     double sueldo = VarReal(rep, "EMPLE.\"sue_basi\"");
     const int32_t tnom = VarEntero(rep, "EMPLE.\"cod_tnom\"");
     if (tnom == 5 || tnom == 6) sueldo /= 30;
-    Objeto<report::TReportMemo>(rep, "MemSueBasi").Text =
-        rtl::FormatFloat("###,###,###.00", sueldo);
+    Objeto<report::TReportMemo>(rep, "MemSueBasi").SetNumber(sueldo, "###,###,###.00");
     const bool cesion = VarTexto(rep, "RPT_CESI") == "S";
     Mostrar(
         rep,

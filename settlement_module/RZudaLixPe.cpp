@@ -24,6 +24,22 @@ std::string TRptZudaLixPe::Moneda(long double v) {
   return rtl::CurrentFormatSettings().CurrencyString + " " + Cifra(v);
 }
 
+void TRptZudaLixPe::Cifra(report::TReportLabel* label, long double v) {
+  label->SetNumber(static_cast<double>(v), "#,##0.00");
+}
+
+std::string TRptZudaLixPe::PatronMoneda(const std::string& positive, const std::string& negative) {
+  std::string symbol;
+  for (char c : rtl::CurrentFormatSettings().CurrencyString)
+    symbol += c == '"' ? std::string("\"'\"'\"") : std::string(1, c);
+  symbol = "\"" + symbol + "\"";
+  return symbol + positive + "#,##0.00;" + symbol + negative + "#,##0.00";
+}
+
+void TRptZudaLixPe::Moneda(report::TReportLabel* label, long double v) {
+  label->SetNumber(static_cast<double>(v), PatronMoneda(" ", " -"));
+}
+
 TRptZudaLixPe::TRptZudaLixPe(rtl::TComponent* AOwner) : TRptReporteMaestro(AOwner) {
   using B = void(report::TReportBand*, bool&);
   auto banda = [this](const char* name, void (TRptZudaLixPe::*fn)(report::TReportBand*, bool&)) {
@@ -213,7 +229,7 @@ void TRptZudaLixPe::QRGroup1BeforePrint(report::TReportBand*, bool&) {
                                   " Meses " + rtl::IntToStr(diasResto) + " Días ";
 
   gExSueBasi = emp->FieldByName("SUE_BASI").AsFloat();
-  Lbl("QRLSueBasi")->Caption = Moneda(gExSueBasi);
+  Moneda(Lbl("QRLSueBasi"), gExSueBasi);
 
   hostpkg::SClientDataSet* conceptos[3] = {DtmZudaver->QryConcParco1, DtmZudaver->QryConcParco2,
                                            DtmZudaver->QryConcParco3};
@@ -233,7 +249,7 @@ void TRptZudaLixPe::QRGroup1BeforePrint(report::TReportBand*, bool&) {
       if (!conceptos[n]->IsEmpty()) {
         titulo->Caption = n == 0 ? std::string("Asignación Familiar :")
                                  : conceptos[n]->FieldByName("NOM_CONC").AsString() + " = ";
-        valor->Caption = Moneda(emp->FieldByName("CON_FIJ" + rtl::IntToStr(n + 1)).AsFloat());
+        Moneda(valor, emp->FieldByName("CON_FIJ" + rtl::IntToStr(n + 1)).AsFloat());
         titulo->Top = valor->Top = 94 + 18 * presentes;
         titulo->Visible = valor->Visible = true;
         ++presentes;
@@ -310,7 +326,7 @@ void TRptZudaLixPe::QRBndFooterEmplBeforePrint(report::TReportBand*, bool&) {
   for (const auto& [nombre, monto] : filas) {
     if (!bepro->Eof()) {
       Lbl(nombre)->Caption = bepro->FieldByName("NOM_PROV").AsString();
-      Lbl(monto)->Caption = Cifra(bepro->FieldByName("POR_PROV").AsFloat() * gExTotIngAfec / 100);
+      Cifra(Lbl(monto), bepro->FieldByName("POR_PROV").AsFloat() * gExTotIngAfec / 100);
       bepro->Next();
     } else {
       Lbl(nombre)->Caption.clear();

@@ -64,6 +64,12 @@ class TRptZudaLixPe : public TRptReporteMaestro {
   // Amounts in "#,##0.00", and after the locale's currency symbol and a blank.
   static std::string Cifra(long double v);
   static std::string Moneda(long double v);
+  // The same texts as a label's caption, the label carrying the amount as a number.
+  static void Cifra(report::TReportLabel* label, long double v);
+  static void Moneda(report::TReportLabel* label, long double v);
+  // A FormatFloat pattern of the currency symbol, then `positive` or `negative` (the blank and
+  // the minus, in their order) and the amount's digits.
+  static std::string PatronMoneda(const std::string& positive, const std::string& negative);
   // How many of QryConcParco1..3 are not empty: the fixed concepts the company configured.
   int16_t ContarConceptosFijos();
 

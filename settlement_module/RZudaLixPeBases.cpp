@@ -24,15 +24,15 @@ long double SumaBases(hostpkg::SClientDataSet* q) {
 
 void TRptZudaLixPe::EscribirColumnaBase(const char* sueldo, const char* fijo, const char* resto,
                                         const char* base, long double valor) {
-  // The pattern carries its own blank after the currency symbol.
-  auto texto = [](long double v) {
-    return rtl::CurrentFormatSettings().CurrencyString +
-           rtl::FormatFloat(" #,##0.00", static_cast<double>(v));
+  // The pattern carries its own blank after the currency symbol, after a minus.
+  const std::string patron = PatronMoneda(" ", "- ");
+  auto texto = [&](const char* label, long double v) {
+    Lbl(label)->SetNumber(static_cast<double>(v), patron);
   };
-  Lbl(sueldo)->Caption = texto(gExSueBasi);
-  Lbl(fijo)->Caption = texto(gExConFij1);
-  Lbl(resto)->Caption = texto(valor - gExSueBasi - gExConFij1);
-  Lbl(base)->Caption = texto(valor);
+  texto(sueldo, gExSueBasi);
+  texto(fijo, gExConFij1);
+  texto(resto, valor - gExSueBasi - gExConFij1);
+  texto(base, valor);
 }
 
 void TRptZudaLixPe::ChildBand2BeforePrint(report::TReportBand*, bool& PrintBand) {
@@ -49,7 +49,7 @@ void TRptZudaLixPe::ChildBand2BeforePrint(report::TReportBand*, bool& PrintBand)
 
   for (const char* n : {"QRLblValsue_vari", "QRLblValsue_prom", "QRLblVPrima", "QRLblPPrima",
                         "QrlBVaca", "QrlBPrima", "QRLblValcon_fijo"})
-    Lbl(n)->Caption = Cifra(0);
+    Cifra(Lbl(n), 0);
 
   // Severance base: the run's severance rows, else the register row of the payment date.
   long double v = 0;

@@ -59,7 +59,7 @@ void TRptZudaLixPe::DetailBand1BeforePrint(report::TReportBand*, bool&) {
     const long double t = TDtmGnLibre::DiasEntre(desde, hasta, "C");
     Lbl("QRLabel27")->Caption = "Del " + rtl::DateToStr(desde) + " al " + rtl::DateToStr(hasta) +
                                 TextoFraccion(t, " dozavos y ");
-    Lbl("QRLabel2")->Caption = Cifra(cesa);
+    Cifra(Lbl("QRLabel2"), cesa);
     gExTotIngNoAfec += cesa;
   }
 
@@ -93,7 +93,7 @@ void TRptZudaLixPe::DetailBand1BeforePrint(report::TReportBand*, bool&) {
         Lbl("QRLabel35")->Caption = std::string(primerSemestre ? "Enero - " : "Julio - ") +
                                     rtl::FormatDateTime("mmmm yyyy", grati.FecAcum) +
                                     TextoFraccion(t, " sextos y ");
-        Lbl("QRLabel33")->Caption = Cifra(v);
+        Cifra(Lbl("QRLabel33"), v);
         gExTotIngNoAfec += v;
         gExValGraTrun += v;
       }
@@ -105,7 +105,7 @@ void TRptZudaLixPe::DetailBand1BeforePrint(report::TReportBand*, bool&) {
       const long double v = segunda.Valor;
       if (segunda.FecAcum > 0) {
         Lbl("QRLabel141")->Caption = nombre;
-        Lbl("QRLabel139")->Caption = Cifra(v);
+        Cifra(Lbl("QRLabel139"), v);
         gExTotIngNoAfec += v;
         gExValGraTrun += v;
       }
@@ -118,10 +118,10 @@ void TRptZudaLixPe::DetailBand1BeforePrint(report::TReportBand*, bool&) {
       dm->QryNmConce, {vEmpresa, rtl::Variant(static_cast<int16_t>(concepto("COD_RETE")))}, true);
   if (!dm->QryNmConce->IsEmpty() && !dm->QryNmConce->FieldByName("DIA_CONT").IsNull()) {
     const long double v = valor(dm->QryNmConce->FieldByName("DIA_CONT").AsInteger()).Valor;
-    Lbl("QRLabel23")->Caption = Cifra(v);
+    Cifra(Lbl("QRLabel23"), v);
     gExTotIngNoAfec += v;
   }
-  Lbl("QRLabel26")->Caption = Moneda(gExTotIngNoAfec);
+  Moneda(Lbl("QRLabel26"), gExTotIngNoAfec);
 
   // Vacations, due and truncated.
   for (const char* n : {"QRLabel51", "QRLabel36", "QRLabel37", "QRLabel78", "QRLabel30",
@@ -149,12 +149,12 @@ void TRptZudaLixPe::DetailBand1BeforePrint(report::TReportBand*, bool&) {
       const long double dinero = vacac->FieldByName("COM_DINE").AsFloat();
       Lbl(filas[i][0])->Caption = vencidas ? "Vencidas:" : "Truncas:";
       Lbl(filas[i][1])->Caption = texto;
-      Lbl(filas[i][2])->Caption = Cifra(dinero);
+      Cifra(Lbl(filas[i][2]), dinero);
       gExTotIngAfec += dinero;
     }
   }
-  Lbl("QRLabel34")->Caption = Moneda(gExTotIngAfec);
-  Lbl("QRLabel24")->Caption = Moneda(gExTotIngAfec + gExTotIngNoAfec);
+  Moneda(Lbl("QRLabel34"), gExTotIngAfec);
+  Moneda(Lbl("QRLabel24"), gExTotIngAfec + gExTotIngNoAfec);
 
   // Pension fund, its commission and insurance; the codes printed here are left out of the
   // other deductions.
@@ -173,9 +173,8 @@ void TRptZudaLixPe::DetailBand1BeforePrint(report::TReportBand*, bool&) {
     long double v = pension.Valor;
     if (v > 0) {
       Lbl("QRLabel41")->Caption = pension.Nombre;
-      Lbl("QRLabel67")->Caption =
-          rtl::FormatFloat("#0.00 %", static_cast<double>(pension.Cantidad));
-      Lbl("QRLabel42")->Caption = Cifra(-v);
+      Lbl("QRLabel67")->SetNumber(static_cast<double>(pension.Cantidad), "#0.00 %");
+      Cifra(Lbl("QRLabel42"), -v);
       gExTotDeduc += v;
       auto* afp = dm->QryNmConceAfp;
       DtmGnLibre->ReConsultar(afp, {vEmpresa, rtl::Variant(static_cast<int16_t>(pens))}, true);
@@ -190,14 +189,12 @@ void TRptZudaLixPe::DetailBand1BeforePrint(report::TReportBand*, bool&) {
         if (rtl::Pos("SEGURO", rtl::AnsiUpperCase(nombre)) > 0) {
           Lbl(filas[i][0])->Caption =
               nombre + "(Tope S/. " + Cifra(cuent->FieldByName("VAL_TOPR").AsFloat()) + ")";
-          Lbl(filas[i][1])->Caption =
-              rtl::FormatFloat("#0.00 %", cuent->FieldByName("POR_PRIM").AsFloat());
+          Lbl(filas[i][1])->SetNumber(cuent->FieldByName("POR_PRIM").AsFloat(), "#0.00 %");
         } else {
           Lbl(filas[i][0])->Caption = nombre;
-          Lbl(filas[i][1])->Caption =
-              rtl::FormatFloat("#0.00 %", cuent->FieldByName("POR_APOR").AsFloat());
+          Lbl(filas[i][1])->SetNumber(cuent->FieldByName("POR_APOR").AsFloat(), "#0.00 %");
         }
-        Lbl(filas[i][2])->Caption = Cifra(-w);
+        Cifra(Lbl(filas[i][2]), -w);
         gExTotDeduc += w;
         afp->Next();
       }
@@ -209,7 +206,7 @@ void TRptZudaLixPe::DetailBand1BeforePrint(report::TReportBand*, bool&) {
       if (v > 0) {
         Lbl("QRLabel41")->Caption = aporte.Nombre;
         Lbl("QRLabel67")->Caption = rtl::FloatToStr(static_cast<double>(aporte.Cantidad));
-        Lbl("QRLabel42")->Caption = Cifra(-v);
+        Cifra(Lbl("QRLabel42"), -v);
         gExTotDeduc += v;
       }
     }
@@ -236,16 +233,16 @@ void TRptZudaLixPe::DetailBand1BeforePrint(report::TReportBand*, bool&) {
   for (int i = 0; i < 2 && !otras->Eof(); ++i) {
     const long double v = otras->FieldByName("VAL_ACUM").AsFloat();
     Lbl(filasOtras[i][0])->Caption = otras->FieldByName("NOM_CONC").AsString();
-    Lbl(filasOtras[i][1])->Caption = Cifra(-v);
+    Cifra(Lbl(filasOtras[i][1]), -v);
     gExTotDeduc += v;
     otras->Next();
   }
 
   gExTotDeduc = -gExTotDeduc;
-  Lbl("QRLabel60")->Caption = Moneda(gExTotDeduc);
-  Lbl("QRLabel66")->Caption = Moneda(gExTotDeduc);
+  Moneda(Lbl("QRLabel60"), gExTotDeduc);
+  Moneda(Lbl("QRLabel66"), gExTotDeduc);
   gExTotalNeto = gExTotDeduc + gExTotIngAfec + gExTotIngNoAfec;
-  Lbl("QRLabel71")->Caption = Moneda(gExTotalNeto);
+  Moneda(Lbl("QRLabel71"), gExTotalNeto);
 }
 
 void TRptZudaLixPe::QRBndHeaderDeveBeforePrint(report::TReportBand*, bool& PrintBand) {

@@ -63,9 +63,9 @@ void TRptZudaLixPe::ChildBand3BeforePrint(report::TReportBand*, bool& PrintBand)
     const long double causado = ecsri->FieldByName("IMP_CAUS").AsFloat();
     const long double otros = ecsri->FieldByName("ING_OTPR").AsFloat();
     const long double reanudado = ecsri->FieldByName("IMP_REAN").AsFloat();
-    Lbl("QRLabel149")->Caption = Cifra(causado);
-    Lbl("QRLabel147")->Caption = Cifra(otros);
-    Lbl("QRLabel150")->Caption = Cifra(reanudado);
+    Cifra(Lbl("QRLabel149"), causado);
+    Cifra(Lbl("QRLabel147"), otros);
+    Cifra(Lbl("QRLabel150"), reanudado);
     ingresos += otros;
     retenciones += causado + reanudado;
   }
@@ -84,8 +84,8 @@ void TRptZudaLixPe::ChildBand3BeforePrint(report::TReportBand*, bool& PrintBand)
     auto* lIngreso = Lbl("QRLabel" + rtl::IntToStr(96 + 2 * (m - 1)));
     auto* lRetenido = Lbl("QRLabel" + rtl::IntToStr(97 + 2 * (m - 1)));
     if (retenido != 0 || ingreso != 0) {
-      lIngreso->Caption = Cifra(ingreso);
-      lRetenido->Caption = Cifra(retenido);
+      Cifra(lIngreso, ingreso);
+      Cifra(lRetenido, retenido);
     } else {
       lIngreso->Caption.clear();
       lRetenido->Caption.clear();
@@ -95,20 +95,20 @@ void TRptZudaLixPe::ChildBand3BeforePrint(report::TReportBand*, bool& PrintBand)
   // The settlement's own taxable income.
   const long double liquidacion = gExTotIngAfec + gExValGraTrun;
   ingresos += liquidacion;
-  Lbl("QRLabel120")->Caption = Cifra(liquidacion);
-  Lbl("QRLabel121")->Caption = Cifra(0);
-  Lbl("QRLabel122")->Caption = Cifra(ingresos);
-  Lbl("QRLabel123")->Caption = Cifra(retenciones);
+  Cifra(Lbl("QRLabel120"), liquidacion);
+  Cifra(Lbl("QRLabel121"), 0);
+  Cifra(Lbl("QRLabel122"), ingresos);
+  Cifra(Lbl("QRLabel123"), retenciones);
 
   DtmGnLibre->ReConsultar(dm->QryNmEpard, {vEmpresa, vEmpresa, rtl::Variant(gDtFecAcum)});
   const long double uit =
       dm->QryNmEpard->IsEmpty() ? 0 : dm->QryNmEpard->FieldByName("UVT_VALO").AsFloat();
   if (uit == 0) vcl::ShowMessage("UIT Sin Parametrizar " + rtl::DateToStr(gDtFecAcum));
   const long double sieteUit = uit * 7;
-  Lbl("QRLabel125")->Caption = Cifra(sieteUit);
+  Cifra(Lbl("QRLabel125"), sieteUit);
   Lbl("QRLabel133")->Caption =
       rtl::AnsiUpperCase("RETENIDO A " + rtl::FormatDateTime("mmmm yyyy", gDtFecAcum));
-  Lbl("QRLabel127")->Caption = Moneda(ingresos - sieteUit);
+  Moneda(Lbl("QRLabel127"), ingresos - sieteUit);
 
   // Without a tax unit there is no base in units: the brackets stay empty and the tax is 0.
   long double base = ingresos - sieteUit >= 0 ? ingresos - sieteUit : 0;
@@ -123,8 +123,8 @@ void TRptZudaLixPe::ChildBand3BeforePrint(report::TReportBand*, bool& PrintBand)
       if (i < 2) base -= diferencia;
       const long double monto = uit * diferencia * porcentaje / 100;
       if (i == 0) Lbl("QRLabel128")->Caption = "RENTA " + rate(porcentaje);
-      Lbl(filas[i][0])->Caption = rate(porcentaje);
-      Lbl(filas[i][1])->Caption = Cifra(monto);
+      Lbl(filas[i][0])->SetNumber(static_cast<double>(porcentaje), "##0.00 %");
+      Cifra(Lbl(filas[i][1]), monto);
       impuesto += monto;
     } else {
       Lbl(filas[i][0])->Caption.clear();
@@ -132,8 +132,8 @@ void TRptZudaLixPe::ChildBand3BeforePrint(report::TReportBand*, bool& PrintBand)
     }
   }
 
-  Lbl("QRLabel138")->Caption = Cifra(-retenciones);
+  Cifra(Lbl("QRLabel138"), -retenciones);
   const long double diferencia = impuesto - retenciones;
-  Lbl("QRLabel136")->Caption = Moneda(diferencia);
+  Moneda(Lbl("QRLabel136"), diferencia);
   Lbl("QRLabel135")->Caption = diferencia >= 0 ? "IMPUESTO A RETENER" : "DEVOLUCION DE RETENCIONES";
 }

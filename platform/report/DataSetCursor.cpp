@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/data/DataSet.h"
+#include "platform/data/Field.h"
 #include "platform/report/Model.h"
 
 namespace report {
@@ -32,6 +33,13 @@ class DataSetCursor : public IReportCursor {
   }
   std::string FieldText(std::string_view name) const override {
     return ds_->FieldByName(name).DisplayText();
+  }
+  bool FieldFormat(std::string_view name, std::string& format) const override {
+    const data::TField& f = ds_->FieldByName(name);
+    format = f.DisplayFormat;
+    if (auto* fl = dynamic_cast<const data::TFloatField*>(&f); fl && fl->Currency && format.empty())
+      format = "%m";
+    return !f.OnGetText;
   }
 
  private:

@@ -6,9 +6,12 @@
 #include <functional>
 #include <iterator>
 
+#include "platform/report/SheetValue.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/Stream.h"
+#include "platform/rtl/Strings.h"
 
 namespace report {
 
@@ -113,6 +116,7 @@ struct Engine::Laid {
   TFont font;
   TVAlign valign = TVAlign::Top;
   std::shared_ptr<const PictureData> picture;
+  PValue value;
 };
 
 Engine::Engine(TCustomReport& report) : rep_(report) {
@@ -684,7 +688,7 @@ void Engine::RenderBand(TReportBand* band) {
       L.text = true;
       L.font = t->Font;
       L.valign = t->VAlign;
-      const std::string txt = ObjectText(o);
+      const std::string txt = ObjectText(o, &L.value);
       const auto spans = t->AllowHTMLTags ? ParseHtmlRuns(txt, t->Font) : PlainRuns(txt, t->Font);
       LayoutOptions lo;
       lo.Width = o->Width;
@@ -828,6 +832,8 @@ void Engine::RenderBand(TReportBand* band) {
         if (L.valign == TVAlign::Center) dy = std::max(0.0, (L.height - content) / 2);
         if (L.valign == TVAlign::Bottom) dy = std::max(0.0, L.height - content);
         t.Lines = L.lt.Lines;
+        // A value that wraps, or a piece of one split over pages, is only its text.
+        if (t.Lines.size() == 1) t.Value = L.value;
         for (auto& line : t.Lines) {
           line.Baseline += top + dy;
           for (auto& r : line.Runs) r.X += left;
@@ -968,15 +974,24 @@ std::string Engine::ExpandText(const std::string& text, const std::string& where
   return out;
 }
 
-std::string Engine::ExpandMemo(TReportMemo* memo) {
+std::string Engine::ExpandMemo(TReportMemo* memo, PValue* value) {
   std::string out;
+  size_t exprs = 0;
+  bool blank = true;  // no literal prints anything
+  rtl::Variant last;
   for (const auto& p : Pieces(memo)) {
     if (!p.expr) {
       out += p.literal;
+      if (p.literal.find_first_not_of(" \t\r\n") != std::string::npos) blank = false;
       continue;
     }
-    out += FormatValue(Evaluate(*p.expr, *this), memo->DisplayFormat, memo->HideZeros);
+    ++exprs;
+    last = Evaluate(*p.expr, *this);
+    out += FormatValue(last, memo->DisplayFormat, memo->HideZeros);
   }
+  // "[expression]" alone prints its value; a caption beside it makes the whole a text.
+  if (value && exprs == 1 && blank && !rtl::Trim(out).empty())
+    *value = ValueOfPrinted(last, memo->DisplayFormat, rtl::CurrentFormatSettings());
   return out;
 }
 
@@ -1017,9 +1032,12 @@ std::string Engine::FormatValue(const rtl::Variant& v, const std::string& fmt, b
   return rtl::FormatV(fmt, {rtl::FormatArg(num)});
 }
 
-std::string Engine::ObjectText(TReportObject* obj) {
-  if (auto* memo = dynamic_cast<TReportMemo*>(obj))
-    return memo->AllowExpressions ? ExpandMemo(memo) : memo->Text;
+std::string Engine::ObjectText(TReportObject* obj, PValue* value) {
+  if (auto* t = dynamic_cast<TReportTextObject*>(obj); t && value) *value = t->NumberSet();
+  if (auto* memo = dynamic_cast<TReportMemo*>(obj)) {
+    if (!memo->AllowExpressions) return memo->Text;
+    return value && value->Type != PValue::Kind::None ? ExpandMemo(memo) : ExpandMemo(memo, value);
+  }
   if (auto* label = dynamic_cast<TReportLabel*>(obj)) return label->Caption;
   if (auto* dt = dynamic_cast<TReportDataText*>(obj)) {
     IReportCursor* c = nullptr;
@@ -1048,8 +1066,15 @@ std::string Engine::ObjectText(TReportObject* obj) {
     }
     // A field the dataset lacks prints empty, as band reports do.
     if (field.empty() || !c->Active() || c->Eof()) return {};
-    if (dt->DisplayFormat.empty()) return c->FieldText(field);
-    return FormatValue(c->FieldValue(field), dt->DisplayFormat, dt->HideZeros);
+    const rtl::Variant v = c->FieldValue(field);
+    std::string text = dt->DisplayFormat.empty() ? c->FieldText(field)
+                                                 : FormatValue(v, dt->DisplayFormat, dt->HideZeros);
+    std::string fmt = dt->DisplayFormat;
+    // Without a format of its own the object prints the field's text, made by the field's
+    // format or by a handler (whose text is no value).
+    if (value && !rtl::Trim(text).empty() && (!fmt.empty() || c->FieldFormat(field, fmt)))
+      *value = ValueOfPrinted(v, fmt, rtl::CurrentFormatSettings());
+    return text;
   }
   if (auto* sd = dynamic_cast<TReportSysData*>(obj)) {
     std::string v;

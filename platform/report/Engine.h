@@ -85,8 +85,10 @@ class Engine : public ExprContext {
   void PrintPageBand(TReportBand* band);
 
   IReportCursor* BandCursor(TReportBand* band, TReportDataSet** rds);
-  std::string ObjectText(TReportObject* obj);
-  std::string ExpandMemo(TReportMemo* memo);
+  // The text an object prints; `value` takes the number or date behind it when it prints one
+  // alone.
+  std::string ObjectText(TReportObject* obj, PValue* value = nullptr);
+  std::string ExpandMemo(TReportMemo* memo, PValue* value = nullptr);
   // A text with [expressions] outside any memo (the report's title); `where` names it in errors.
   std::string ExpandText(const std::string& text, const std::string& where);
   const std::vector<MemoPiece>& Pieces(TReportMemo* memo);

@@ -6,7 +6,9 @@
 #include <sstream>
 
 #include "platform/report/Report.h"
+#include "platform/report/SheetValue.h"
 #include "platform/report/StreamProps.h"
+#include "platform/rtl/Format.h"
 #include "platform/rtl/Stream.h"
 
 namespace report {
@@ -208,6 +210,20 @@ void TReportTextObject::ReadProperties(rtl::StreamNode& props, rtl::StreamLoader
   AllowHTMLTags = props.Bool("AllowHTMLTags", AllowHTMLTags);
   DisplayFormat = props.String("DisplayFormat", DisplayFormat);
   HideZeros = props.Bool("HideZeros", HideZeros);
+}
+
+void TReportTextObject::SetNumber(double v, const std::string& pattern) {
+  std::string* text = OwnText();
+  if (!text) return;
+  *text = rtl::FormatFloat(pattern, v);
+  number_ = NumberOfPattern(v, pattern);
+  numberText_ = *text;
+}
+
+PValue TReportTextObject::NumberSet() const {
+  const std::string* text = OwnText();
+  if (!text || number_.Type == PValue::Kind::None || *text != numberText_) return {};
+  return number_;
 }
 
 void TReportMemo::ReadProperties(rtl::StreamNode& props, rtl::StreamLoader& loader) {

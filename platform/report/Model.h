@@ -54,6 +54,13 @@ class IReportCursor {
   virtual std::string FieldText(std::string_view name) const {
     return FieldValue(name).ToStringOr();
   }
+  // How FieldText writes the value: false when a display-text handler writes it, else true with
+  // the display format it applies (a FormatFloat or date pattern, "%m" for money; empty: none).
+  virtual bool FieldFormat(std::string_view name, std::string& format) const {
+    (void)name;
+    format.clear();
+    return true;
+  }
 };
 
 // Turns a dataset component into a cursor; the datasets layer registers one for its TDataSet.
@@ -182,6 +189,19 @@ class TReportTextObject : public TReportObject {
   std::string DisplayFormat;
   bool HideZeros = false;
   void ReadProperties(rtl::StreamNode& props, rtl::StreamLoader& loader) override;
+  // A number that code prints in the object (a label's caption, a memo's text) with a
+  // FormatFloat pattern: the text becomes the formatted number, and spreadsheets take the number
+  // with that pattern. It stands for as long as the text is the one it wrote.
+  void SetNumber(double v, const std::string& pattern);
+  PValue NumberSet() const;
+
+ protected:
+  virtual std::string* OwnText() { return nullptr; }
+  const std::string* OwnText() const { return const_cast<TReportTextObject*>(this)->OwnText(); }
+
+ private:
+  PValue number_;
+  std::string numberText_;
 };
 
 // Memo: its text may hold [expressions]; see Report.h for the expression language.
@@ -192,6 +212,9 @@ class TReportMemo : public TReportTextObject {
   std::string Text;
   bool AllowExpressions = true;
   void ReadProperties(rtl::StreamNode& props, rtl::StreamLoader& loader) override;
+
+ protected:
+  std::string* OwnText() override { return &Text; }
 };
 
 // Label: a fixed caption, printed as it stands (on one line unless WordWrap is set).
@@ -204,6 +227,9 @@ class TReportLabel : public TReportTextObject {
   std::string ClassName() const override { return "TReportLabel"; }
   std::string Caption;
   void ReadProperties(rtl::StreamNode& props, rtl::StreamLoader& loader) override;
+
+ protected:
+  std::string* OwnText() override { return &Caption; }
 };
 
 // Data text: one field of a dataset (a report dataset by user name, or a dataset component of

@@ -2,6 +2,7 @@
 // manifest and the pictures, zipped by libzip; the XML is built with pugixml.
 #include <zip.h>
 
+#include <charconv>
 #include <chrono>
 #include <ctime>
 #include <deque>
@@ -12,6 +13,7 @@
 
 #include "platform/report/OdfPackage.h"
 #include "platform/report/Report.h"
+#include "platform/report/SheetValue.h"
 #include "platform/report/TextGrid.h"
 #include "platform/report/Writers.h"
 
@@ -147,6 +149,24 @@ class StyleSet {
       Text(s.append_child("style:text-properties"), c.Font);
     });
   }
+  // A value's cell: its number style, left-aligned where the page starts its text.
+  std::string NumberCell(const GridCell& c, bool background, const std::string& dataStyle) {
+    const std::string key = c.Font.Name + "|" + Num(c.Font.Size) + "|" + HexColor(c.Font.Color) +
+                            "|" + (c.Font.Style.Bold ? "b" : "") +
+                            (c.Font.Style.Italic ? "i" : "") + (c.Font.Style.Underline ? "u" : "") +
+                            "|" + (background && c.Fill != clNone ? HexColor(c.Fill) : "") + "|" +
+                            dataStyle;
+    return Named("cv", "table-cell", key, [&](auto s) {
+      if (!dataStyle.empty()) s.append_attribute("style:data-style-name") = dataStyle.c_str();
+      auto cp = s.append_child("style:table-cell-properties");
+      cp.append_attribute("fo:padding") = "0cm";
+      cp.append_attribute("style:text-align-source") = "fix";
+      if (background && c.Fill != clNone)
+        cp.append_attribute("fo:background-color") = HexColor(c.Fill).c_str();
+      s.append_child("style:paragraph-properties").append_attribute("fo:text-align") = "start";
+      Text(s.append_child("style:text-properties"), c.Font);
+    });
+  }
   std::string Paragraph(const GridCell& c) {
     const std::string key = c.Font.Name + "|" + Num(c.Font.Size) + "|" + HexColor(c.Font.Color) +
                             "|" + (c.Font.Style.Bold ? "b" : "") +
@@ -213,6 +233,103 @@ GridOptions Grid(const OdfExportOptions& o) {
   GridOptions g;
   g.Background = o.Background;
   return g;
+}
+
+// The spreadsheet's page: the report's paper, each sheet (a report page) scaled onto one sheet
+// of paper, no header or footer of the reader's own.
+std::string SheetStyles(const PreparedReport& r) {
+  pugi::xml_document d;
+  auto root = Root(d, "office:document-styles");
+  auto pl = root.append_child("office:automatic-styles").append_child("style:page-layout");
+  pl.append_attribute("style:name") = "pmHoja";
+  auto pp = pl.append_child("style:page-layout-properties");
+  const PreparedPage first = r.Pages.empty() ? PreparedPage() : r.Pages.front();
+  pp.append_attribute("fo:page-width") = Cm(first.WidthPx()).c_str();
+  pp.append_attribute("fo:page-height") = Cm(first.HeightPx()).c_str();
+  pp.append_attribute("style:print-orientation") =
+      first.WidthMM > first.HeightMM ? "landscape" : "portrait";
+  for (const char* side :
+       {"fo:margin-top", "fo:margin-bottom", "fo:margin-left", "fo:margin-right"})
+    pp.append_attribute(side) = "0.5cm";
+  pp.append_attribute("style:scale-to-X") = "1";
+  pp.append_attribute("style:scale-to-Y") = "1";
+  auto mp = root.append_child("office:master-styles").append_child("style:master-page");
+  mp.append_attribute("style:name") = "Default";
+  mp.append_attribute("style:page-layout-name") = "pmHoja";
+  return Xml(d);
+}
+
+// Number and date styles of the values' spreadsheet formats, named once each; the general
+// format needs none.
+class DataStyles {
+ public:
+  explicit DataStyles(pugi::xml_node styles) : styles_(styles) {}
+  std::string Of(const std::string& format) {
+    if (format.empty()) return {};
+    auto& name = names_[format];
+    if (!name.empty()) return name;
+    name = "N" + std::to_string(names_.size());
+    const std::vector<SheetSection> sections = ParseSheetFormat(format);
+    const bool date = sections.front().IsDate();
+    const char* kind = date ? "number:date-style" : "number:number-style";
+    // The negative numbers' section is a style of its own that the first one maps to.
+    const bool negative = !date && sections.size() > 1;
+    if (negative) Section(Add(kind, name + "N"), sections[1]);
+    auto st = Add(kind, name);
+    Section(st, sections[0]);
+    if (negative) {
+      auto m = st.append_child("style:map");
+      m.append_attribute("style:condition") = "value()<0";
+      m.append_attribute("style:apply-style-name") = (name + "N").c_str();
+    }
+    return name;
+  }
+
+ private:
+  pugi::xml_node Add(const char* kind, const std::string& name) {
+    auto st = styles_.append_child(kind);
+    st.append_attribute("style:name") = name.c_str();
+    return st;
+  }
+  static void Section(pugi::xml_node st, const SheetSection& sec) {
+    using K = SheetToken::Kind;
+    for (const SheetToken& t : sec.Tokens) {
+      if (t.Type == K::Literal) {
+        st.append_child("number:text").text() = t.Text.c_str();
+        continue;
+      }
+      if (t.Type == K::Number) {
+        auto n = st.append_child("number:number");
+        n.append_attribute("number:decimal-places") = t.Decimals;
+        n.append_attribute("number:min-integer-digits") = t.MinIntegerDigits;
+        if (t.Grouping) n.append_attribute("number:grouping") = "true";
+        continue;
+      }
+      const char* field = t.Type == K::Day       ? "number:day"
+                          : t.Type == K::Month   ? "number:month"
+                          : t.Type == K::Year    ? "number:year"
+                          : t.Type == K::Hours   ? "number:hours"
+                          : t.Type == K::Minutes ? "number:minutes"
+                                                 : "number:seconds";
+      st.append_child(field).append_attribute("number:style") = t.Long ? "long" : "short";
+    }
+  }
+  pugi::xml_node styles_;
+  std::map<std::string, std::string> names_;
+};
+
+// A value's cell: the number or the date, the page's text as what it shows.
+void ValueCell(pugi::xml_node tc, const GridCell& cell) {
+  if (cell.Value.Type == PValue::Kind::Date) {
+    tc.append_attribute("office:value-type") = "date";
+    tc.append_attribute("office:date-value") = IsoDateTime(cell.Value.Number).c_str();
+  } else {
+    char buf[32];
+    const auto end = std::to_chars(buf, buf + sizeof buf, cell.Value.Number).ptr;
+    tc.append_attribute("office:value-type") = "float";
+    tc.append_attribute("office:value") = std::string(buf, end).c_str();
+  }
+  if (cell.Span > 1) tc.append_attribute("table:number-columns-spanned") = cell.Span;
 }
 
 }  // namespace
@@ -291,22 +408,28 @@ std::string ZipPackage(const std::vector<std::pair<std::string, std::string>>& e
 std::string ExportOds(const PreparedReport& r, const OdfExportOptions& o) {
   pugi::xml_document d;
   auto root = Root(d, "office:document-content");
-  StyleSet styles(root.append_child("office:automatic-styles"));
+  root.append_attribute("xmlns:number") = "urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0";
+  auto autos = root.append_child("office:automatic-styles");
+  DataStyles data(autos);
+  StyleSet styles(autos);
+  styles.Add("taHoja", "table").append_attribute("style:master-page-name") = "Default";
   auto sheet = root.append_child("office:body").append_child("office:spreadsheet");
   std::vector<std::string> pictures;
   for (size_t pi = 0; pi < std::max<size_t>(r.Pages.size(), 1); ++pi) {
     const TextGrid g = BuildTextGrid(r, Grid(o), pi, 1);
     auto t = sheet.append_child("table:table");
     t.append_attribute("table:name") = ("Página " + std::to_string(pi + 1)).c_str();
+    t.append_attribute("table:style-name") = "taHoja";
     for (size_t c = 0; c < g.Cols(); ++c)
       t.append_child("table:table-column").append_attribute("table:style-name") =
           styles.Column(g.ColWidth(c)).c_str();
     for (size_t row = 0; row < g.Rows(); ++row) {
       auto tr = t.append_child("table:table-row");
       tr.append_attribute("table:style-name") = styles.Row(g.RowHeight(row), false).c_str();
+      int covered = 0;  // cells a number takes beside it
       for (size_t c = 0; c < g.Cols(); ++c) {
         const GridCell& cell = g.Cells[row][c];
-        auto tc = tr.append_child("table:table-cell");
+        auto tc = tr.append_child(covered > 0 ? "table:covered-table-cell" : "table:table-cell");
         for (const auto& p : g.Pictures) {
           if (p.Row != row || p.Col != c) continue;
           pictures.push_back(p.Png);
@@ -315,14 +438,29 @@ std::string ExportOds(const PreparedReport& r, const OdfExportOptions& o) {
           frame.append_attribute("svg:y") = Cm(p.DY).c_str();
           Image(frame, p, pictures.size());
         }
+        if (covered > 0) {
+          --covered;
+          continue;
+        }
         if (cell.Text.empty()) continue;
-        tc.append_attribute("table:style-name") = styles.Cell(cell, o.Background).c_str();
-        tc.append_attribute("office:value-type") = "string";
+        if (cell.Value.Type != PValue::Kind::None) {
+          // A number does not run over into the empty cells beside it as a text does: it takes
+          // them, up to the row's next text, so that it shows whole.
+          tc.append_attribute("table:style-name") =
+              styles.NumberCell(cell, o.Background, data.Of(cell.Value.Format)).c_str();
+          ValueCell(tc, cell);
+          covered = cell.Span - 1;
+        } else {
+          tc.append_attribute("table:style-name") = styles.Cell(cell, o.Background).c_str();
+          tc.append_attribute("office:value-type") = "string";
+        }
         tc.append_child("text:p").text() = cell.Text.c_str();
       }
     }
   }
-  return Package("application/vnd.oasis.opendocument.spreadsheet", Xml(d), r, o, pictures);
+  const std::string pageStyles = SheetStyles(r);
+  return OdfPackage("application/vnd.oasis.opendocument.spreadsheet", Xml(d), pageStyles, r, o,
+                    pictures);
 }
 
 }  // namespace report

@@ -424,6 +424,12 @@ void PreparedReport::Save(const std::function<void(std::string_view)>& out) cons
                 << B(r.Style.Underline) << " " << B(r.Style.StrikeOut) << " " << r.Color << " "
                 << PercentEncode(r.Text) << "\n";
           }
+          if (t.Value.Type != PValue::Kind::None) {
+            char buf[32];
+            const auto end = std::to_chars(buf, buf + sizeof buf, t.Value.Number).ptr;
+            o << "V " << static_cast<int>(t.Value.Type) << " " << std::string_view(buf, end) << " "
+              << PercentEncode(t.Value.Format) << "\n";
+          }
           break;
         }
         case PItem::Kind::Rect: {
@@ -570,6 +576,17 @@ void PreparedReport::Load(std::istream& in) {
         run.Style = {b != 0, i != 0, u != 0, st != 0};
         cur_line->Runs.push_back(std::move(run));
         --runs_left;
+      } else if (tag == "V") {
+        if (!text_item || lines_left || runs_left || text_item->Value.Type != PValue::Kind::None)
+          Bad("línea " + std::to_string(n) + " inesperada");
+        int kind = 0;
+        std::string fmt;
+        field(s, kind);
+        field(s, text_item->Value.Number);
+        s >> fmt;
+        if (kind != 1 && kind != 2) Bad("línea " + std::to_string(n) + ": valor desconocido");
+        text_item->Value.Type = static_cast<PValue::Kind>(kind);
+        text_item->Value.Format = PercentDecode(fmt);
       } else if (tag == "B") {
         PItem it{PRect{}};
         PRect& q = it.rect();
@@ -616,7 +633,8 @@ void PreparedReport::Load(std::istream& in) {
       } else {
         Bad("línea " + std::to_string(n) + ": registro desconocido '" + tag + "'");
       }
-      if (tag != "X" && tag != "L" && tag != "R") text_item = nullptr, cur_line = nullptr;
+      if (tag != "X" && tag != "L" && tag != "R" && tag != "V")
+        text_item = nullptr, cur_line = nullptr;
     }
   }
   if (lines_left || runs_left) Bad("el archivo termina dentro de un texto");

@@ -53,10 +53,23 @@ struct PLine {
   std::vector<PRun> Runs;
 };
 
+// The number or date behind a text that prints that value alone (an amount, a quantity, a
+// date), with the spreadsheet number format that shows it as the page does ("#,##0.00",
+// "\"$ \"#,##0.00", "dd/mm/yyyy"; empty: the general format). Spreadsheets write the value,
+// every other output the text.
+struct PValue {
+  enum class Kind : uint8_t { None, Number, Date };
+  Kind Type = Kind::None;
+  double Number = 0;  // a date as days since 1899-12-30, the fraction the time of day
+  std::string Format;
+  bool operator==(const PValue&) const = default;
+};
+
 struct PText {
   double Left = 0, Top = 0, Width = 0, Height = 0;  // the clip box
   TFont Font;
   std::vector<PLine> Lines;
+  PValue Value;
   std::string PlainText() const;  // the lines joined by "\n"
 };
 

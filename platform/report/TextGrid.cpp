@@ -108,6 +108,7 @@ TextGrid BuildTextGrid(const PreparedReport& r, const GridOptions& o, size_t fir
         l.top = l.baseline - em * kAscent;
         l.height = em * kLineSpacing;
         l.cell.Font = t.Font;
+        if (t.Lines.size() == 1) l.cell.Value = t.Value;
         l.cell.Font.Style = ln.Runs.front().Style;
         l.cell.Font.Color = ln.Runs.front().Color;
         if (o.Background) l.cell.Fill = FillUnder(p, l.x + 1, ln.Baseline - em * kAscent / 2);
@@ -204,7 +205,8 @@ TextGrid BuildTextGrid(const PreparedReport& r, const GridOptions& o, size_t fir
       if (c.Text.empty()) {
         c = std::move(l.cell);
       } else {
-        c.Text += " " + l.cell.Text;  // two texts starting together: keep both
+        c.Text += " " + l.cell.Text;  // two texts starting together: keep both, as text
+        c.Value = {};
       }
     }
     auto& cells = g.Cells[ri];

@@ -16,6 +16,7 @@ struct GridCell {
   TFont Font;        // name, size and colour of the line, style of its first run
   TColor Fill = clNone;
   int Span = 1;  // columns the text may take: up to the next cell of its row
+  PValue Value;  // the number or date the text prints, for spreadsheets
 };
 
 struct GridPicture {
