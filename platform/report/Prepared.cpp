@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -380,6 +381,9 @@ int B(bool b) {
   return b ? 1 : 0;
 }
 
+// Days from 1899-12-30 to 0001-01-01 and to 10000-01-01.
+constexpr double kFirstDate = -693593, kLastDate = 2958466;
+
 [[noreturn]] void Bad(const std::string& why) {
   throw rtl::EParserError("Reporte preparado no válido: " + why);
 }
@@ -584,7 +588,11 @@ void PreparedReport::Load(std::istream& in) {
         field(s, kind);
         field(s, text_item->Value.Number);
         s >> fmt;
-        if (kind != 1 && kind != 2) Bad("línea " + std::to_string(n) + ": valor desconocido");
+        // A date is one of the years 1 to 9999.
+        const double v = text_item->Value.Number;
+        if ((kind != 1 && kind != 2) || !std::isfinite(v) ||
+            (kind == 2 && (v < kFirstDate || v >= kLastDate)))
+          Bad("línea " + std::to_string(n) + ": valor desconocido");
         text_item->Value.Type = static_cast<PValue::Kind>(kind);
         text_item->Value.Format = PercentDecode(fmt);
       } else if (tag == "B") {

@@ -1,5 +1,6 @@
 #include "platform/report/SheetValue.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -311,6 +312,7 @@ std::vector<SheetSection> ParseSheetFormat(std::string_view f) {
 }
 
 std::string IsoDateTime(double serial) {
+  serial = std::isfinite(serial) ? std::clamp(serial, -693593.0, 2958465.0) : 0;  // years 1..9999
   const double whole = std::floor(serial);
   long long secs = std::llround((serial - whole) * 86400.0);
   long long days = static_cast<long long>(whole) - 25569;  // from 1970-01-01
