@@ -99,7 +99,7 @@ namespace {
 // Every field of every primitive goes into the cache: a field added to one of them must be
 // written and read here too, and these sizes say when one was.
 static_assert(sizeof(TFontStyle) == 4 && sizeof(TFont) == 48 && sizeof(PRun) == 48 &&
-                  sizeof(PLine) == 32 && sizeof(PText) == 104 && sizeof(PRect) == 56 &&
+                  sizeof(PLine) == 32 && sizeof(PText) == 152 && sizeof(PRect) == 56 &&
                   sizeof(PRule) == 48 && sizeof(PPicture) == 56 && sizeof(PreparedPage) == 80,
               "a prepared primitive changed: write its new fields into the page cache");
 
@@ -171,6 +171,11 @@ void EncodePage(const PreparedPage& page, PageFile& file, std::string& b) {
             o.Str(r.Text);
           }
         }
+        o.Raw(static_cast<uint8_t>(t.Value.Type));
+        if (t.Value.Type != PValue::Kind::None) {
+          o.Raw(t.Value.Number);
+          o.Str(t.Value.Format);
+        }
         break;
       }
       case PItem::Kind::Rect: {
@@ -231,6 +236,13 @@ PreparedPage DecodePage(const PageFile& file, const std::string& b) {
             r.Color = in.Raw<TColor>();
             r.Text = in.Str();
           }
+        }
+        const auto kind = in.Raw<uint8_t>();
+        if (kind > static_cast<uint8_t>(PValue::Kind::Date)) PageFile::Damaged();
+        t.Value.Type = static_cast<PValue::Kind>(kind);
+        if (t.Value.Type != PValue::Kind::None) {
+          t.Value.Number = in.Raw<double>();
+          t.Value.Format = in.Str();
         }
         page.Items.emplace_back(std::move(t));
         break;

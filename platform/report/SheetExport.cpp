@@ -41,9 +41,14 @@ int PaperIndex(const PreparedPage& p) {
 // these only keep the printer's unprintable edge clear; the page is scaled to fit between them.
 constexpr double kSheetMargin = 0.2;
 
-const PreparedPage& FirstPage(const PreparedReport& r) {
-  static const PreparedPage kDefault;
-  return r.Pages.empty() ? kDefault : r.Pages.front();
+// The first page's size (its items are not needed).
+PreparedPage FirstPage(const PreparedReport& r) {
+  PreparedPage p;
+  if (!r.Pages.empty()) {
+    const PreparedPage first = r.Pages.front();
+    p.WidthMM = first.WidthMM, p.HeightMM = first.HeightMM, p.Landscape = first.Landscape;
+  }
+  return p;
 }
 
 // A value the cell writes as a number (a date is one too), unless the filter asks for texts.
@@ -255,7 +260,7 @@ std::string ExportXmlSheet(const PreparedReport& r, const XmlSheetExportOptions&
   // its own default page: A4 or Letter, 2 cm margins and a header and a footer. The sheet itself
   // is drawn at the scale that puts a report page on that page, fonts included, and on the
   // report's paper with the set-up below.
-  const PreparedPage& first = FirstPage(r);
+  const PreparedPage first = FirstPage(r);
   PreparedPage plain = first;
   const double plainMargin = 2 / 2.54;  // inches
   const bool wide = first.WidthMM > first.HeightMM;

@@ -375,7 +375,7 @@ TEST_F(ReportTest, CodeNumbersHoldWhileTheirTextStandsAndSurviveTheFile) {
   r.Pages.push_back(p);
   PreparedReport back;
   back.LoadFromString(r.SaveToString());
-  EXPECT_EQ(back.Pages.at(0).Items.at(0).text().Value, t.Value);
+  EXPECT_EQ(back.Pages[0].Items.at(0).text().Value, t.Value);
 }
 
 }  // namespace
