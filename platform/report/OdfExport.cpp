@@ -90,34 +90,6 @@ std::string Manifest(const std::string& mime, size_t pictures) {
   return Xml(d);
 }
 
-// The page layout of the first page, margins 0: the grid carries the margins itself.
-std::string Styles(const PreparedReport& r) {
-  pugi::xml_document d;
-  auto root = Root(d, "office:document-styles");
-  auto st = root.append_child("office:styles");
-  auto def = st.append_child("style:default-style");
-  def.append_attribute("style:family") = "paragraph";
-  auto tp = def.append_child("style:text-properties");
-  tp.append_attribute("fo:font-family") = "Arial";
-  tp.append_attribute("fo:font-size") = "10pt";
-  auto auto_ = root.append_child("office:automatic-styles");
-  auto pl = auto_.append_child("style:page-layout");
-  pl.append_attribute("style:name") = "pm1";
-  auto pp = pl.append_child("style:page-layout-properties");
-  const double w = r.Pages.empty() ? PreparedPage().WidthPx() : r.Pages.front().WidthPx();
-  const double h = r.Pages.empty() ? PreparedPage().HeightPx() : r.Pages.front().HeightPx();
-  pp.append_attribute("fo:page-width") = Cm(w).c_str();
-  pp.append_attribute("fo:page-height") = Cm(h).c_str();
-  pp.append_attribute("style:print-orientation") = w > h ? "landscape" : "portrait";
-  for (const char* side :
-       {"fo:margin-top", "fo:margin-bottom", "fo:margin-left", "fo:margin-right"})
-    pp.append_attribute(side) = "0cm";
-  auto mp = root.append_child("office:master-styles").append_child("style:master-page");
-  mp.append_attribute("style:name") = "Standard";
-  mp.append_attribute("style:page-layout-name") = "pm1";
-  return Xml(d);
-}
-
 // Automatic styles by their properties, named once each.
 class StyleSet {
  public:
@@ -224,11 +196,6 @@ void Image(pugi::xml_node frame, const GridPicture& p, size_t number) {
   img.append_attribute("xlink:actuate") = "onLoad";
 }
 
-std::string Package(const char* mime, const std::string& content, const PreparedReport& r,
-                    const OdfExportOptions& o, const std::vector<std::string>& pictures) {
-  return OdfPackage(mime, content, Styles(r), r, o, pictures);
-}
-
 GridOptions Grid(const OdfExportOptions& o) {
   GridOptions g;
   g.Background = o.Background;
@@ -240,6 +207,11 @@ GridOptions Grid(const OdfExportOptions& o) {
 std::string SheetStyles(const PreparedReport& r) {
   pugi::xml_document d;
   auto root = Root(d, "office:document-styles");
+  auto def = root.append_child("office:styles").append_child("style:default-style");
+  def.append_attribute("style:family") = "paragraph";
+  auto tp = def.append_child("style:text-properties");
+  tp.append_attribute("fo:font-family") = "Arial";
+  tp.append_attribute("fo:font-size") = "10pt";
   auto pl = root.append_child("office:automatic-styles").append_child("style:page-layout");
   pl.append_attribute("style:name") = "pmHoja";
   auto pp = pl.append_child("style:page-layout-properties");
