@@ -69,7 +69,9 @@ Database::Database(std::string path, DatabaseOptions options)
   rtl::ScopeFailure close([this] { Close(); });
   oracle::ConfigureConnection(db_);
   CreateOrCheckSchema();
-  PrepareReadPaths();
+  // A file this process may not write is read as it is: what the preparation would add is for
+  // the rules on rows written later and for speed.
+  if (sqlite3_db_readonly(db_, "main") == 0) PrepareOnce();
   LoadColumnTypes();
 }
 
@@ -202,7 +204,10 @@ void Database::CreateOrCheckSchema() {
       if (ScalarInt(*this, "SELECT COUNT(*) FROM sqlite_master") != 0) return;
       Exec(std::string(embedded::platform_appserver_schema_sql));
       oracle::InstallOracleTriggers(*this);
-      Statement ins(*this, "INSERT INTO VS_SCHEMA (VERSION, CREATED) VALUES (?1, ?2)");
+      Exec(std::string(embedded::platform_appserver_indexes_sql));
+      // A new file has nothing to normalise; its statistics wait for its rows.
+      Statement ins(*this,
+                    "INSERT INTO VS_SCHEMA (VERSION, CREATED, NORMALIZED) VALUES (?1, ?2, ?2)");
       ins.Bind(1, rtl::Variant(static_cast<int32_t>(kSchemaVersion)));
       ins.Bind(2, rtl::Variant(std::string(DateTimeToIso(rtl::Now()))));
       ins.Step();
@@ -226,54 +231,65 @@ void Database::CreateOrCheckSchema() {
                               (found ? std::to_string(version) : std::string("(ninguna)")) +
                               "; este servidor usa la versión " + std::to_string(kSchemaVersion) +
                               ". El archivo no se modificó.");
-  // A file written before '' was stored as NULL gets the triggers, and loses its stored '', once.
-  if (!oracle::HasOracleTriggers(*this)) {
-    RollbackOnFailure([this] {
-      if (oracle::HasOracleTriggers(*this)) return;
-      oracle::NormalizeStoredValues(*this);
-      oracle::InstallOracleTriggers(*this);
-    });
-  }
 }
 
-void Database::PrepareReadPaths() {
-  // Both are for speed only: a file this connection cannot write now (another connection holds
-  // the lock, the file is read-only) is read as it is.
-  if (sqlite3_exec(db_, std::string(embedded::platform_appserver_indexes_sql).c_str(), nullptr,
-                   nullptr, nullptr) != SQLITE_OK)
-    return;
+void Database::PrepareOnce() {
+  // What is done to a file once is noted in VS_SCHEMA; a file made before the notes gets their
+  // columns first.
+  if (ScalarInt(*this,
+                "SELECT COUNT(*) FROM pragma_table_info('VS_SCHEMA') WHERE name = "
+                "'NORMALIZED'") == 0)
+    RollbackOnFailure([this] {
+      Exec("ALTER TABLE VS_SCHEMA ADD COLUMN NORMALIZED DATETIME");
+      Exec("ALTER TABLE VS_SCHEMA ADD COLUMN ANALYZED DATETIME");
+    });
+  auto note = [&](const char* column) {
+    Statement st(*this, std::string("UPDATE VS_SCHEMA SET ") + column +
+                            " = ?1 WHERE VERSION = (SELECT MAX(VERSION) FROM VS_SCHEMA)");
+    st.Bind(1, rtl::Variant(std::string(DateTimeToIso(rtl::Now()))));
+    st.Step();
+  };
+  auto noted = [&](const char* column) {
+    bool found = false;
+    const std::string sql = std::string("SELECT MAX(") + column + ") IS NOT NULL FROM VS_SCHEMA";
+    return ScalarInt(*this, sql.c_str(), &found) != 0 && found;
+  };
+  // A file written before '' was stored as NULL gets the triggers, loses its stored '' and has
+  // its dates put in the canonical form; a file made before the employee indexes of the
+  // movement tables gets them.
+  if (!noted("NORMALIZED"))
+    RollbackOnFailure([&] {
+      if (noted("NORMALIZED")) return;  // another process did it meanwhile
+      if (!oracle::HasOracleTriggers(*this)) {
+        oracle::NormalizeStoredValues(*this);
+        oracle::InstallOracleTriggers(*this);
+      }
+      Exec(std::string(embedded::platform_appserver_indexes_sql));
+      note("NORMALIZED");
+    });
   // The planner weighs one index against another by the rows each narrows to, which it knows
   // only from the statistics of ANALYZE; without them it guesses, and for a settlement's keyed
-  // reads it guesses wrong. A table is analysed again when its rows have more than doubled or
-  // halved since its statistics were taken (or it has none), so that a file is analysed once
-  // when filled and seldom afterwards.
-  std::vector<std::string> stale;
+  // reads it guesses wrong. They are taken once, the first time the file is opened holding rows
+  // (`UPDATE VS_SCHEMA SET ANALYZED = NULL` asks for them again). They are for speed only: a
+  // file another connection holds now is read without them, and they are taken another time.
+  if (noted("ANALYZED")) return;
   try {
-    const bool hasStats =
-        ScalarInt(*this, "SELECT COUNT(*) FROM sqlite_master WHERE name = 'sqlite_stat1'") > 0;
     Statement tables(*this,
                      "SELECT m.name FROM sqlite_master m WHERE m.type = 'table' AND "
                      "m.name NOT LIKE 'sqlite_%' AND EXISTS (SELECT 1 FROM sqlite_master i "
                      "WHERE i.type = 'index' AND i.tbl_name = m.name)");
-    while (tables.Step()) {
+    bool rows = false;
+    while (!rows && tables.Step()) {
       const std::string t = reinterpret_cast<const char*>(sqlite3_column_text(tables.Handle(), 0));
-      const int64_t rows = ScalarInt(*this, ("SELECT COUNT(*) FROM \"" + t + "\"").c_str());
-      int64_t known = -1;
-      if (hasStats) {
-        Statement st(*this, "SELECT stat FROM sqlite_stat1 WHERE tbl = ?1 LIMIT 1");
-        st.Bind(1, rtl::Variant(t));
-        if (st.Step()) known = sqlite3_column_int64(st.Handle(), 0);  // the first number: rows
-      }
-      if (known < 0 ? rows > 0 : rows > 2 * known || 2 * rows < known) stale.push_back(t);
+      rows = ScalarInt(*this, ("SELECT EXISTS (SELECT 1 FROM \"" + t + "\")").c_str()) != 0;
     }
+    if (!rows) return;
+    RollbackOnFailure([&] {
+      Exec("ANALYZE");
+      note("ANALYZED");
+    });
   } catch (const rtl::EDatabaseError&) {
-    return;
   }
-  if (stale.empty()) return;
-  std::string analyze = "BEGIN;";
-  for (const auto& t : stale) analyze += " ANALYZE \"" + t + "\";";
-  if (sqlite3_exec(db_, (analyze + " COMMIT;").c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
-    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
 void Database::LoadColumnTypes() {

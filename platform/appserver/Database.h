@@ -93,8 +93,10 @@ class Database {
   // Runs work inside a write transaction: committed when it finishes, rolled back when it raises.
   void RollbackOnFailure(const std::function<void()>& work);
   void CreateOrCheckSchema();
-  // The read paths' indexes, and fresh statistics for the planner (indexes.sql).
-  void PrepareReadPaths();
+  // What a writable file gets once, noted in VS_SCHEMA: stored values in the Oracle form with
+  // the triggers that keep them so and the read paths' indexes (NORMALIZED), and the planner's
+  // statistics once it holds rows (ANALYZED).
+  void PrepareOnce();
   void LoadColumnTypes();
 
   std::string path_;

@@ -1,4 +1,5 @@
--- Read paths of the payroll database, created on every file the server opens (new or old).
+-- Read paths of the payroll database, created with a new file, and once in a file made before
+-- them (the first time the server opens it writable).
 --
 -- A settlement reads one employee-contract's movements of one payroll type over a period. The
 -- movement tables also carry an index on the date (a run's whole-company reads); without one

@@ -11,9 +11,14 @@
 -- Employee codes (COD_EMPL) are FLOAT everywhere: identification numbers of ten digits.
 -- Every table that belongs to a company has COD_EMPR first.
 
+-- The schema's version, and when what the server does to a file once was done: NORMALIZED,
+-- stored values in Oracle's form with their triggers and the read paths' indexes; ANALYZED, the
+-- planner's statistics (NULL asks for them again).
 CREATE TABLE VS_SCHEMA (
-  VERSION   INTEGER NOT NULL,
-  CREATED   DATETIME
+  VERSION    INTEGER NOT NULL,
+  CREATED    DATETIME,
+  NORMALIZED DATETIME,
+  ANALYZED   DATETIME
 );
 
 -- General tables -------------------------------------------------------------------------------

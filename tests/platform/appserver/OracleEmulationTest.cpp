@@ -132,6 +132,7 @@ TEST(OracleEmulationFile, AnUpgradeThatFailsHalfwayLeavesTheFileAsItWasAndSaysWh
   {
     RawDb raw(path);
     // NM_ACUMU comes before NM_PRENO: its empty text is cleared before NM_PRENO refuses.
+    ASSERT_EQ(appserver_test::Unprepared(raw), SQLITE_OK);
     for (const char* t : {"NM_ACUMU", "NM_PRENO"}) {
       ASSERT_EQ(raw.Exec(std::string("DROP TRIGGER ") + t + "_ORACLE_INS"), SQLITE_OK);
       ASSERT_EQ(raw.Exec(std::string("INSERT INTO ") + t + fila), SQLITE_OK);
@@ -167,6 +168,7 @@ TEST(OracleEmulationFile, AFileWithoutTheTriggersGetsThemAndLosesItsStoredEmptyT
   { Database db(path); }
   {
     RawDb raw(path);
+    ASSERT_EQ(appserver_test::Unprepared(raw), SQLITE_OK);
     ASSERT_EQ(raw.Exec("DROP TRIGGER NM_PRENO_ORACLE_INS"), SQLITE_OK);
     ASSERT_EQ(raw.Exec("INSERT INTO NM_PRENO (COD_EMPR, COD_EMPL, NRO_CONT, COD_CONC, TIP_NOMI, "
                        "FEC_ACUM, IND_PRO8) VALUES (1, 10, 'C-1', 4, 'D', '2026-11-30 00:00:00', "

@@ -2,11 +2,20 @@
 // of the movement tables exist, and the planner has statistics that match the file's size.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
 #include <string>
+#include <thread>
 
 #include "platform/appserver/Fixture.h"
 #include "platform/rtl/DateTime.h"
+#include "tests/platform/appserver/ServerTestSupport.h"
 #include "tests/platform/rtl/TempDir.h"
 
 namespace appserver {
@@ -83,9 +92,13 @@ TEST(ReadPaths, AFilledFileIsAnalysedOnOpeningAndReadByTheEmployee) {
   EXPECT_EQ(plan.find("NM_ACUMU_FEC"), std::string::npos) << plan;
 }
 
-TEST(ReadPaths, StatisticsAreTakenAgainOnlyWhenTheRowsDoubledOrHalved) {
+// Statistics are for the planner's choice between indexes, which the proportions of a file
+// decide: taken once, when the file first holds rows, and not at every later open.
+TEST(ReadPaths, StatisticsAreTakenOnceWhenTheFileFirstHoldsRows) {
   TempDir dir;
   const std::string path = dir.File("payroll.db");
+  { Database db(path); }
+  EXPECT_EQ(AnalysedRowsOnOpening(path), -1) << "no rows: nothing to weigh yet";
   {
     Database db(path);
     FillHistory(db, 0, 100);  // 2,400 rows
@@ -93,19 +106,119 @@ TEST(ReadPaths, StatisticsAreTakenAgainOnlyWhenTheRowsDoubledOrHalved) {
   EXPECT_EQ(AnalysedRowsOnOpening(path), 2400);
   {
     Database db(path);
-    FillHistory(db, 100, 50);  // 3,600 rows: not yet twice as many
+    FillHistory(db, 100, 150);  // 6,000 rows
   }
   EXPECT_EQ(AnalysedRowsOnOpening(path), 2400);
   {
-    Database db(path);
-    FillHistory(db, 150, 60);  // 5,040 rows: more than twice 2,400
+    appserver_test::RawDb raw(path);
+    ASSERT_EQ(raw.Exec("UPDATE VS_SCHEMA SET ANALYZED = NULL"), SQLITE_OK);  // asked again
   }
-  EXPECT_EQ(AnalysedRowsOnOpening(path), 5040);
+  EXPECT_EQ(AnalysedRowsOnOpening(path), 6000);
+}
+
+// The bytes and the time of a file, to tell whether an open wrote it.
+struct Huella {
+  std::string bytes;
+  std::filesystem::file_time_type hora;
+  bool operator==(const Huella&) const = default;
+};
+Huella HuellaDe(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return {s.str(), std::filesystem::last_write_time(path)};
+}
+
+// Once a file was prepared, opening it writes nothing: not the statistics, not the triggers,
+// not the notes. Cases: a new empty file, a filled one, one made before the notes.
+TEST(ReadPaths, ASecondOpenOfAFileWritesNothing) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::string&)> make;
+  } cases[] = {
+      {"nueva", [](const std::string& p) { Database db(p); }},
+      {"llena",
+       [](const std::string& p) {
+         Database db(p);
+         FillHistory(db, 0, 50);
+       }},
+      {"anterior a las notas",
+       [](const std::string& p) {
+         {
+           Database db(p);
+           FillHistory(db, 0, 50);
+         }
+         appserver_test::RawDb raw(p);
+         ASSERT_EQ(raw.Exec("DROP TRIGGER VS_SCHEMA_ORACLE_UPD"), SQLITE_OK);
+         ASSERT_EQ(raw.Exec("DROP TRIGGER VS_SCHEMA_ORACLE_INS"), SQLITE_OK);
+         ASSERT_EQ(raw.Exec("ALTER TABLE VS_SCHEMA DROP COLUMN ANALYZED"), SQLITE_OK);
+         ASSERT_EQ(raw.Exec("ALTER TABLE VS_SCHEMA DROP COLUMN NORMALIZED"), SQLITE_OK);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string path = dir.File("payroll.db");
+    c.make(path);
+    int64_t rows = 0;
+    { rows = AnalysedRowsOnOpening(path); }  // the one open that may prepare it
+    EXPECT_EQ(rows, std::string(c.name) == "nueva" ? -1 : 1200);
+    const Huella antes = HuellaDe(path);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));  // a write would change the time
+    {
+      Database db(path);
+      EXPECT_EQ(AnalysedRows(db), rows);
+      EXPECT_EQ(Scalar(db, "SELECT COUNT(*) FROM VS_SCHEMA WHERE NORMALIZED IS NOT NULL"), 1);
+      EXPECT_EQ(Scalar(db, "SELECT COUNT(*) FROM NM_ACUMU"),
+                std::string(c.name) == "nueva" ? 0 : 1200);
+    }
+    EXPECT_TRUE(HuellaDe(path) == antes);
+  }
+}
+
+// A file the process may not write (a site's copy for reading, another user's file) is read as
+// it is: its preparation waits for an open that may write, and the file is left unchanged.
+TEST(ReadPaths, AFileItMayNotWriteIsReadAsItIsAndLeftUnchanged) {
+  TempDir dir;
+  namespace fs = std::filesystem;
+  // The reader below may be another user: it must reach the folder.
+  fs::permissions(dir.Path(), fs::perms::owner_all | fs::perms::group_exec |
+                                  fs::perms::others_exec | fs::perms::group_read |
+                                  fs::perms::others_read);
+  const std::string path = dir.File("payroll.db");
+  appserver_test::RollbackJournalFile(path);  // a site's file: no write-ahead log to create
   {
     Database db(path);
-    db.Exec("DELETE FROM NM_ACUMU WHERE COD_EMPL >= 1000020");  // 480 rows left
+    FillHistory(db, 0, 50);  // no statistics yet
+    appserver_test::RawDb raw(path);
+    ASSERT_EQ(appserver_test::Unprepared(raw), SQLITE_OK);
+    ASSERT_EQ(raw.Exec("DROP TRIGGER NM_PRENO_ORACLE_INS"), SQLITE_OK);  // normalisation due
   }
-  EXPECT_EQ(AnalysedRowsOnOpening(path), 480);
+  fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  const Huella antes = HuellaDe(path);
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  const pid_t hijo = ::fork();
+  ASSERT_GE(hijo, 0);
+  if (hijo == 0) {
+    // The superuser writes any file: the reader gives up its rights first.
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(4);
+    try {
+      DatabaseOptions solo;
+      solo.CreateIfMissing = false;
+      Database db(path, solo);
+      ::_exit(Scalar(db, "SELECT COUNT(*) FROM NM_ACUMU") == 1200 ? 0 : 2);
+    } catch (...) {
+      ::_exit(3);
+    }
+  }
+  int estado = 0;
+  ASSERT_EQ(::waitpid(hijo, &estado, 0), hijo);
+  ASSERT_TRUE(WIFEXITED(estado));
+  EXPECT_EQ(WEXITSTATUS(estado), 0) << "3: the open failed; 2: the rows were not read";
+  EXPECT_TRUE(HuellaDe(path) == antes);
+  // Once it may be written, the next open prepares it.
+  fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(AnalysedRowsOnOpening(path), 1200);
 }
 
 TEST(ReadPaths, AFileMadeBeforeTheEmployeeIndexesGetsThem) {
@@ -114,6 +227,8 @@ TEST(ReadPaths, AFileMadeBeforeTheEmployeeIndexesGetsThem) {
   {
     Database db(path);
     db.Exec("DROP INDEX NM_ACUMU_LIQ; DROP INDEX NM_PRENO_LIQ");
+    appserver_test::RawDb raw(path);
+    ASSERT_EQ(appserver_test::Unprepared(raw), SQLITE_OK);
   }
   Database db(path);
   EXPECT_EQ(Scalar(db,

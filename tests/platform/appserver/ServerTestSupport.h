@@ -28,6 +28,12 @@ struct RawDb {
   }
 };
 
+// A file whose one-time preparation never ran, as one the server made before it noted it in
+// VS_SCHEMA: the next open that may write prepares it.
+inline int Unprepared(RawDb& raw) {
+  return raw.Exec("UPDATE VS_SCHEMA SET NORMALIZED = NULL, ANALYZED = NULL");
+}
+
 // A payroll file in rollback-journal mode, as a site's file is until it is switched to the
 // write-ahead log (the server makes its own new files in that mode).
 inline void RollbackJournalFile(const std::string& path) {
