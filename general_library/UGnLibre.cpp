@@ -8,7 +8,9 @@
 #include "embedded/general_library/UGnLibre.yaml.h"
 #include "platform/data/DataSet.h"
 #include "platform/report/Report.h"
+#include "platform/rtl/Exception.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/Stream.h"
 #include "platform/rtl/Strings.h"
 
@@ -171,7 +173,17 @@ void TDtmGnLibre::GenerarRptError(int32_t pInSessionID, data::TClientDataSet* pQ
   QryGnDloge->Close();
   QryGnDloge->Params().ParamByName("PSM_COD_EMPR").SetAsSmallInt(gSmCodigoEmpresa);
   QryGnDloge->Params().ParamByName("PIN_RMT_LOGP").SetAsInteger(pInSessionID);
-  QryGnDloge->Open();
+  // The report of a run that lost its server is the one that says what failed: without the
+  // server's log it prints the client's list, and its heading says why the rest is missing.
+  const std::string definicion = gStRptDefinicion;
+  rtl::Finally restaurar([&] { gStRptDefinicion = definicion; });
+  try {
+    QryGnDloge->Open();
+  } catch (const rtl::EDatabaseError& e) {
+    QryGnDloge->Close();
+    QryGnDloge->CreateDataSet();
+    gStRptDefinicion = "Sin el registro de errores del servidor: " + std::string(e.what());
+  }
   RptErrores->ShowReport(true);
 }
 

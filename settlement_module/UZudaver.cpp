@@ -378,8 +378,18 @@ void TFrmZudaver::MostrarReporteMaestroPeru(const std::string& pStModo) {
                         hostpkg::gStNombProg, hostpkg::gBoUsuaAudi, pStModo);
 }
 
+// The employee-contract the definitive report was on, for a failure inside it: the error list
+// alone does not tell where a run stopped (a server lost halfway, a row that cannot be read).
+std::string TFrmZudaver::EmpleadoEnCurso() const {
+  auto* q = DtmZudaver->QryEmpleado;
+  if (q == nullptr || !q->Active() || q->IsEmpty() || q->Eof()) return "";
+  return " (empleado " + rtl::FormatFloat("0", q->FieldByName("COD_EMPL").AsFloat()) +
+         ", contrato " + rtl::Trim(q->FieldByName("NRO_CONT").AsString()) + ")";
+}
+
 void TFrmZudaver::ProcesarReporte(rtl::TComponent*) {
   const std::string modo = gqsProcesoLocal->qsParams->GetParametro("pChEvaAudi")->AsString();
+  bool informe = false;  // the definitive report goes through the employees
   try {
     DtmZudaver->gqsProcesoLocal = gqsProcesoLocal;
     gDtFecCorte = rtl::StrToDate(EdtFecCesan->Text());
@@ -438,6 +448,7 @@ void TFrmZudaver::ProcesarReporte(rtl::TComponent*) {
       throw rtl::Exception("No se hallaron datos de liquidación para este periodo de liquidación");
     DtmZudaver->CopiarEmpleadosTemporal();
     FijarPeriodo();
+    informe = true;
     if (gSmPaisEmpr == 6) {
       MostrarReporteMaestroPeru(modo);
     } else {
@@ -449,7 +460,8 @@ void TFrmZudaver::ProcesarReporte(rtl::TComponent*) {
       DtmZudaver->QryEmpleado->SetFilter(DtmZudaver->gStFiltQryEmpleado);
     }
   } catch (const std::exception& e) {
-    gqsProcesoLocal->GrabarError("Error General del proceso: " + std::string(e.what()));
+    gqsProcesoLocal->GrabarError("Error General del proceso: " + std::string(e.what()) +
+                                 (informe ? EmpleadoEnCurso() : std::string()));
   }
 }
 

@@ -133,6 +133,7 @@ class TFrmZudaver : public hostpkg::TFrmFormaProcesos {
   std::string ListaTiposNomina();
   static void AgregarItemLista(std::string& pStLista, const std::string& pStItem);
   void FijarPeriodo();
+  std::string EmpleadoEnCurso() const;
   void MostrarReporteMaestroPeru(const std::string& pStModo);
 };
 

@@ -311,4 +311,84 @@ TEST_F(VesproOdbcSitio, AReadOnlyLoginIsToldWhichRightItLacksOnWhichTable) {
   EXPECT_EQ(BasesSqlite(casa), std::vector<std::string>{});
 }
 
+// A server lost in the middle of a definitive run: the cluster is the test's own, since it is
+// stopped. The bank accounts of the third leaving employee are read through a view that stops
+// the server at that moment, as a crash or a cut network would. The run records where it was,
+// and the error report, which the lost server cannot feed any more, is printed from the client's
+// list alone.
+TEST(VesproOdbcPerdido, AServerStoppedMidRunIsReportedWithTheDatasetAndTheEmployeeContract) {
+  if (!std::getenv("VESPRO_PG_DIR")) {
+    if (std::getenv("VESPRO_PG_REQUIRED")) FAIL() << "sin cluster PostgreSQL";
+    GTEST_SKIP() << "sin cluster PostgreSQL (scripts/pg-cluster.sh; VESPRO_PG_DIR)";
+  }
+  rtl::testing::TempDir tmp{"vespro-e2e-perdido"};
+  const fs::path dir = tmp.Path();
+  // The server may run as another user (PostgreSQL refuses root): it must reach its folder.
+  fs::permissions(dir, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+  const std::string script = std::string(VESPRO_TEST_SOURCE_DIR) + "/../../scripts/pg-cluster.sh";
+  const std::string pg = (dir / "pg").string();
+  ASSERT_EQ(std::system(("bash " + Comillas(script) + " start " + Comillas(pg)).c_str()), 0);
+  struct Parar {
+    std::string cmd;
+    ~Parar() { [[maybe_unused]] int rc = std::system(cmd.c_str()); }
+  } parar{"bash " + Comillas(script) + " stop " + Comillas(pg) + " >/dev/null 2>&1"};
+  std::string clave = Leer(fs::path(pg) / "password");
+  clave = clave.substr(0, clave.find('\n'));
+  std::ofstream(dir / "clave") << clave << "\n";
+  fs::permissions(dir / "clave", fs::perms::owner_read | fs::perms::owner_write);
+  auto ejecutar = [&](const std::vector<std::string>& args, const std::string& salida) {
+    std::string cmd = "cd " + Comillas(dir.string()) +
+                      " && XDG_DATA_HOME=" + Comillas((dir / "datos").string()) +
+                      " ODBCINI=" + Comillas(pg + "/odbc.ini") + " " + Comillas(kVespro);
+    for (const auto& a : args) cmd += " " + Comillas(a);
+    cmd += " >" + salida + ".out 2>" + salida + ".err";
+    const int st = std::system(cmd.c_str());
+    return WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+  };
+  const std::string demo = (dir / "demo.db").string();
+  ASSERT_EQ(ejecutar({"--demo", "--database", demo, "--previews", "sqlite"}, "sqlite"), 0)
+      << Leer(dir / "sqlite.err");
+  appserver::DatabaseOptions solo;
+  solo.CreateIfMissing = false;
+  appserver::Database origen(demo, solo);
+  appserver::OdbcSettings destino;
+  destino.Source = "Driver=PostgreSQL Unicode;Servername=" + pg + ";Port=5432;Database=vespro";
+  destino.User = "vespro";
+  destino.Password = clave;
+  appserver::CopyToPostgres(origen, destino);
+  {
+    appserver::odbc::Connection c(
+        appserver::odbc::ConnectionString(destino.Source, destino.User, destino.Password), "prueba",
+        10);
+    auto sql = [&](const std::string& texto) {
+      appserver::odbc::Statement st(c, 30);
+      st.Prepare(texto);
+      st.Execute();
+    };
+    // An immediate shutdown of the whole server, from inside the statement that reads the row
+    // (which waits for it: the signal takes a moment to arrive).
+    const std::string pid = pg + "/data/postmaster.pid";
+    sql("ALTER TABLE nm_cuent RENAME TO nm_cuent_datos");
+    sql("CREATE FUNCTION parar_servidor(e float, c varchar) RETURNS boolean LANGUAGE plpgsql "
+        "VOLATILE AS $$ BEGIN IF e = 79876543 AND c = 'C-004' THEN EXECUTE 'COPY (SELECT 1) TO "
+        "PROGRAM ''cat >/dev/null; kill -QUIT $(head -1 " +
+        pid + ")'''; PERFORM pg_sleep(10); END IF; RETURN true; END $$");
+    sql("CREATE VIEW nm_cuent AS SELECT * FROM nm_cuent_datos WHERE parar_servidor(cod_empl, "
+        "nro_cont)");
+  }
+
+  EXPECT_EQ(ejecutar({"--demo", "--protocol", "ODBC", "--alias", "vespro_pg", "--user", "vespro",
+                      "--password-file", (dir / "clave").string(), "--previews", "odbc"},
+                     "odbc"),
+            1);
+  const std::string err = Leer(dir / "odbc.err");
+  const size_t lista = err.find("vespro: Proceso terminado con errores:\n");
+  ASSERT_NE(lista, std::string::npos) << err << Leer(dir / "odbc.out");
+  const std::string lineas = err.substr(lista);
+  EXPECT_NE(lineas.find("Error General del proceso: El proveedor 'DtsP"), std::string::npos)
+      << lineas;
+  EXPECT_NE(lineas.find("el origen de datos 'vespro_pg'"), std::string::npos) << lineas;
+  EXPECT_NE(lineas.find("(empleado 79876543, contrato C-004)"), std::string::npos) << lineas;
+}
+
 }  // namespace
