@@ -29,9 +29,6 @@
 class QWidget;
 class QTimer;
 class QMenuBar;
-namespace vcl {
-class TRadioGroup;
-}
 
 namespace qtui {
 
@@ -99,7 +96,6 @@ class TQtBackend : public QObject, public vcl::IUiBackend {
     bool done = false;
   };
   FormWindow* WindowOf(vcl::TCustomForm& form) const;
-  void ArrangeRadios(vcl::TRadioGroup& group, QWidget* box);
   void EndModalRuns();
   std::map<vcl::TCustomForm*, std::unique_ptr<FormWindow>> windows_;
   std::map<vcl::TTimer*, QTimer*> timers_;
