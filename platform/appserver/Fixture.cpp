@@ -129,7 +129,10 @@ void Fixture::InsertTexts(const std::string& table, const FixtureTextRow& row) {
   const TableInfo& info = Table(table);
   FixtureRow values;
   values.reserve(row.size());
-  for (const auto& [col, text] : row) {
+  for (const auto& cell : row) {
+    // Named apart, not bound: a lambda below takes them, which clang refuses for bindings.
+    const std::string& col = cell.first;
+    const auto& text = cell.second;
     auto c = info.Columns.find(UpperAscii(col));
     if (c == info.Columns.end())
       throw rtl::EDatabaseError("La tabla '" + table + "' no tiene la columna '" + col + "'");
