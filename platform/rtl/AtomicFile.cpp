@@ -1,6 +1,7 @@
 #include "platform/rtl/AtomicFile.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -34,6 +35,32 @@ int Register(const std::string& path) {
 void Unregister(int slot) {
   if (slot >= 0) g_pending[slot].store(nullptr);
 }
+
+// The thread that asked to end cleanly on signals. A signal another thread takes is passed on to
+// it, so that the cleanup runs while the thread that writes the files stands still: run beside
+// it, a writer that opens its temporary by name (the PDF and the PDF settings do) could make the
+// file again between the cleanup's unlink and the exit.
+pthread_t g_cleanupThread;
+std::atomic<bool> g_cleanupThreadSet{false};
+
+// SIGINT and SIGTERM held off while a temporary exists on the disk but not yet in the list the
+// cleanup reads.
+class TSignalsHeld {
+ public:
+  TSignalsHeld() {
+    sigset_t held;
+    sigemptyset(&held);
+    sigaddset(&held, SIGINT);
+    sigaddset(&held, SIGTERM);
+    ::pthread_sigmask(SIG_BLOCK, &held, &before_);
+  }
+  ~TSignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
+  TSignalsHeld(const TSignalsHeld&) = delete;
+  TSignalsHeld& operator=(const TSignalsHeld&) = delete;
+
+ private:
+  sigset_t before_;
+};
 
 bool WriteAll(int fd, std::string_view bytes) {
   const char* p = bytes.data();
@@ -82,10 +109,18 @@ TAtomicFile::TAtomicFile(std::string path) : path_(std::move(path)) {
   }
   std::string tmpl =
       (folder / ("." + std::filesystem::path(path_).filename().string() + ".XXXXXX")).string();
-  fd_ = ::mkstemp(tmpl.data());
-  if (fd_ < 0) Fail(errno);
-  temp_ = tmpl;
-  slot_ = Register(temp_);
+  int err = 0;
+  {
+    const TSignalsHeld held;
+    fd_ = ::mkstemp(tmpl.data());
+    if (fd_ >= 0) {
+      temp_ = tmpl;
+      slot_ = Register(temp_);
+    } else {
+      err = errno;
+    }
+  }
+  if (fd_ < 0) Fail(err);
   if (!device_ && ::fchmod(fd_, mode) != 0) Fail(errno);
 }
 
@@ -185,6 +220,10 @@ void RemovePendingFiles() noexcept {
 namespace {
 
 extern "C" void EndOnSignal(int sig) {
+  if (g_cleanupThreadSet.load() && !::pthread_equal(::pthread_self(), g_cleanupThread)) {
+    ::pthread_kill(g_cleanupThread, sig);
+    return;
+  }
   RemovePendingFiles();
   char msg[64] =
       "\nProceso interrumpido por la se\xc3\xb1"
@@ -200,6 +239,8 @@ extern "C" void EndOnSignal(int sig) {
 }  // namespace
 
 void EndCleanlyOnSignals() {
+  g_cleanupThread = ::pthread_self();
+  g_cleanupThreadSet.store(true);
   struct sigaction sa {};
   sa.sa_handler = EndOnSignal;
   sigemptyset(&sa.sa_mask);

@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -6,6 +7,7 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <thread>
 
 #include "platform/rtl/AtomicFile.h"
 #include "platform/rtl/Exception.h"
@@ -147,6 +149,30 @@ TEST(AtomicFileDeathTest, ASignalRemovesTheFilesBeingWritten) {
         "Proceso interrumpido por la señal " + std::to_string(sig));
     EXPECT_EQ(Others(t.Path(), "anterior.pdf").size(), 0u);
     EXPECT_EQ(t.Get("anterior.pdf"), "completo");
+  }
+}
+
+// The signal may reach a thread other than the one writing. The writer here opens its
+// temporary by name over and over, as the PDF writers do once each: the cleanup must not run
+// beside it, or the writer makes the file again between the unlink and the exit.
+TEST(AtomicFileDeathTest, ASignalTakenByAnotherThreadLeavesNoTemporary) {
+  TempDir t;
+  for (int vez = 0; vez < 20; ++vez) {
+    SCOPED_TRACE(vez);
+    EXPECT_EXIT(
+        {
+          rtl::EndCleanlyOnSignals();
+          rtl::TAtomicFile a(t / "a.pdf");
+          const std::string temp = a.TempPath();
+          std::thread otro([] { std::raise(SIGTERM); });  // raise() signals the calling thread
+          for (;;) {
+            const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+            if (fd >= 0) ::close(fd);
+          }
+        },
+        ::testing::ExitedWithCode(128 + SIGTERM), "Proceso interrumpido por la señal 15");
+    const std::vector<std::string> left = Others(t.Path(), "");
+    ASSERT_TRUE(left.empty()) << left.front();
   }
 }
 
