@@ -14,12 +14,8 @@
 namespace rtl {
 
 using detail::DecimalDigits;
-using detail::IsBlank;
 using detail::LowerAscii;
 using detail::StartsWithNoCase;
-using detail::TrimBlanks;
-using detail::Utf8Length;
-using detail::Utf8Prefix;
 
 // ---- Date-time patterns -------------------------------------------------------------------------
 
