@@ -241,6 +241,9 @@ void TDataSet::OpenWith(const std::vector<ColumnDef>& columns,
       r->values[static_cast<size_t>(slot)] =
           fields_.items_[static_cast<size_t>(slot)]->Convert(row[c]);
     recs.push_back(std::move(r));
+    // The received row is spent: freeing it now keeps a large result from being held twice
+    // (as received and as converted) until the last row is stored.
+    std::vector<Variant>().swap(row);
   }
   std::unique_ptr<TBoundFilter> bound;
   if (filter_expr_ && !filter_expr_->Empty()) bound = BindFilter(*filter_expr_);
