@@ -22,17 +22,6 @@
 
 TDtmZudaver* DtmZudaver = nullptr;
 
-TContextoCorrida& TDtmZudaver::Contexto() {
-  static TContextoCorrida contexto;
-  return contexto;
-}
-
-bool& gBoImprConcFijo = TDtmZudaver::Contexto().ImprConcFijo;
-int16_t& gSmTipoReporte = TDtmZudaver::Contexto().TipoReporte;
-rtl::TDateTime& gDtFecCorte = TDtmZudaver::Contexto().FecCorte;
-rtl::TDateTime& gDtPerIni = TDtmZudaver::Contexto().PerIni;
-rtl::TDateTime& gDtPerFin = TDtmZudaver::Contexto().PerFin;
-bool& gBoFiltroHost = TDtmZudaver::Contexto().FiltroHost;
 int16_t gSmCodRang = 0;
 rtl::TDateTime gDtFecAcum{};
 std::string gStFechaDesde;
@@ -195,7 +184,7 @@ void TDtmZudaver::AbrirTemporal(const std::string& sql) {
 
 void TDtmZudaver::DtmZudalixCreate(rtl::TComponent* /*Sender*/) {
   QryBiEntprVAL_PREN->DisplayFormat = rtl::CurrentFormatSettings().CurrencyString + " #,##0.00";
-  gBoImprConcFijo = false;
+  Contexto.ImprConcFijo = false;
 }
 
 // ------------------------------------------------------------------ employee list
@@ -218,8 +207,8 @@ void TDtmZudaver::pAbrirQuery() {
     QryEmpleado->SetCommandText(sql);
   };
 
-  if (gBoFiltroHost) {
-    gBoFiltroHost = false;
+  if (Contexto.FiltroHost) {
+    Contexto.FiltroHost = false;
     std::string condicion = rtl::ParamStr(4);
     if (rtl::Pos("SQL", condicion) > 0) condicion = rtl::Copy(condicion, 4, INT32_MAX);
     QryEmpleado->Close();
@@ -317,7 +306,7 @@ void TDtmZudaver::QryEmpleadotip_contGetText(data::TField* Sender, std::string& 
 void TDtmZudaver::QryEmpleadotip_docuGetText(data::TField* Sender, std::string& Text,
                                              bool /*DisplayText*/) {
   const std::string v = Sender->AsString();
-  const bool peru = gSmPaisEmpr == 6;
+  const bool peru = Contexto.PaisEmpr == 6;
   if (v == "C")
     Text = peru ? "DNI" : "CEDULA";
   else if (v == "E")
@@ -460,7 +449,7 @@ void TDtmZudaver::CalcularFechasPeriodo(int16_t pSmCodPare, rtl::TDateTime& pDtF
                                         rtl::TDateTime& pDtFecFina) {
   DtmGnLibre->ReConsultar(QryNmPerio,
                           {rtl::Variant(CodEmpresa()), rtl::Variant(pSmCodPare),
-                           rtl::Variant(gDtFecCorte), rtl::Variant(gDtFecCorte)},
+                           rtl::Variant(Contexto.FecCorte), rtl::Variant(Contexto.FecCorte)},
                           true);
   if (QryNmPerio->IsEmpty()) return;
   QryNmPerio->First();
@@ -479,13 +468,13 @@ void TDtmZudaver::ReConsultarQryPreno() {
   QryPrenoIngYEgr->SQL().Clear();
   const std::string driver = Driver();
 
-  if (gChTipoCesa == 'D') {
+  if (Contexto.TipoCesa == 'D') {
     const bool mssql = driver == "MSSQL";
     auto sumaCantidad = [&](const std::string& columna) {
       return mssql ? "CONVERT(FLOAT, SUM(" + columna + "))" : "SUM(" + columna + ")";
     };
     // The run's payroll types, each its own parameter.
-    std::vector<std::string> tipos = TiposNomina(gStTipoNomi);
+    std::vector<std::string> tipos = TiposNomina(Contexto.TipoNomi);
     if (tipos.empty()) tipos.push_back("");
     std::vector<std::string> nombresTipo;
     for (size_t i = 0; i < tipos.size(); ++i)
@@ -545,9 +534,9 @@ void TDtmZudaver::ReConsultarQryPreno() {
       if (nombre == "P_COD_EMPR") {
         valores.emplace_back(CodEmpresa());
       } else if (nombre == "P_FEC_INIC") {
-        valores.emplace_back(gDtPerIni);
+        valores.emplace_back(Contexto.PerIni);
       } else if (nombre == "P_FEC_FINA") {
-        valores.emplace_back(gDtPerFin);
+        valores.emplace_back(Contexto.PerFin);
       } else if (nombre == "P_OBS_ERVA") {
         valores.emplace_back("%RELIQUIDACION DEFINITIVA " + rtl::Format("%.2d", gSmNroReli) + "%");
       } else {
@@ -573,7 +562,7 @@ void TDtmZudaver::ReConsultarQryPreno() {
       "SELECT * FROM NM_CESAN\n"
       " WHERE COD_EMPR = :P_COD_EMPR AND COD_EMPL = :P_COD_EMPL AND NRO_CONT = :P_NRO_CONT\n"
       "   AND FEC_CESA = :P_FEC_CESA\n";
-  if (gChTipoCesa == 'D') registro += "   AND TIP_CESA IN ('S', 'D', 'R')\n";
+  if (Contexto.TipoCesa == 'D') registro += "   AND TIP_CESA IN ('S', 'D', 'R')\n";
   registro += " ORDER BY RMT_CESA";
   QryRegLiqu->SetCommandText(registro);
 }
@@ -589,7 +578,7 @@ bool TDtmZudaver::FiltQryEmpleado() {
   double ultimoEmpl = -1;
   std::string ultimoCont;
   std::vector<std::string> condiciones;
-  const double dia = std::floor(gDtFecCorte.Val);
+  const double dia = std::floor(Contexto.FecCorte.Val);
   for (QryPrenoIngYEgr->First(); !QryPrenoIngYEgr->Eof(); QryPrenoIngYEgr->Next()) {
     data::TField& pago = QryPrenoIngYEgr->FieldByName("FEC_PAGO");
     if (pago.IsNull() || std::floor(pago.AsDateTime().Val) != dia) continue;
@@ -615,8 +604,8 @@ void TDtmZudaver::CopiarEmpleadosTemporal() {
   try {
     QryLocal->EmptyDataSet();
     // The returnable-implements list counts no days.
-    const bool definitiva = gChTipoCesa == 'D';
-    const bool validarFechas = !definitiva || gSmTipoReporte == 0;
+    const bool definitiva = Contexto.TipoCesa == 'D';
+    const bool validarFechas = !definitiva || Contexto.TipoReporte == 0;
     std::vector<std::string> omitidos;
     int contador = 0;
     const int total = QryEmpleado->RecordCount();
@@ -632,14 +621,14 @@ void TDtmZudaver::CopiarEmpleadosTemporal() {
         if (estado == TqsEstadoCiclo::ecCancelado) break;
       }
       bool conDatos;
-      if (gChTipoCesa == 'D') {
+      if (Contexto.TipoCesa == 'D') {
         QryPrenoIngYEgr->SetFilter("COD_EMPL = " + NumeroFiltro(empl) +
                                    " AND NRO_CONT = " + data::QuotedFilterText(cont));
         conDatos = !QryPrenoIngYEgr->IsEmpty();
       } else {
         DtmGnLibre->ReConsultar(QryRegLiqu,
                                 {rtl::Variant(CodEmpresa()), rtl::Variant(empl), rtl::Variant(cont),
-                                 rtl::Variant(gDtFecCorte)},
+                                 rtl::Variant(Contexto.FecCorte)},
                                 true);
         conDatos = !QryRegLiqu->IsEmpty();
       }

@@ -21,12 +21,14 @@
 
 #include <cstdint>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/data/ClientDataSet.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/SClientDataSet.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/Exception.h"
 #include "platform/rtl/Variant.h"
 #include "platform/vcl/Forms.h"
 #include "settlement_module/CZudaverTextos.h"
@@ -55,9 +57,9 @@ struct TPeriodoDevengado {
 
 // The run's context as one value: what the main form's run fills (the payment date and its
 // payroll period, the kinds of settlement and of report, the company's country, the payroll
-// types, the reliquidation number, the flags) and the computations read. The unit globals below
-// (and the data module's gSmNroReli) are names for its members, so the code reads as before
-// while a caller can take or set the whole context at once (TDtmZudaver::Contexto()).
+// types, the reliquidation number, the flags) and the computations read. Each data module holds
+// its own (TDtmZudaver::Contexto); the unit globals below are names for the members of the current
+// data module's context (DtmZudaver), so the code reads as before and no copy can drift apart.
 struct TContextoCorrida {
   rtl::TDateTime FecCorte;  // payment date
   rtl::TDateTime PerIni;    // payroll period containing the payment date
@@ -83,10 +85,12 @@ class TDtmZudaver : public vcl::TDataModule {
   zudaver::TAjustesLiquidacion Ajustes;
 
   // ---- the module's fields
-  // The run's context (one for the module); a new data module starts a normal settlement.
-  static TContextoCorrida& Contexto();
+  // The run's context; a new data module starts a normal settlement.
+  TContextoCorrida Contexto;
+  // Sets the whole context in one step: the main form's run and company change call it.
+  void FijarContexto(const TContextoCorrida& c) { Contexto = c; }
   // Reliquidation number of the run, -1 for a normal settlement.
-  int16_t& gSmNroReli = Contexto().NroReli;
+  int16_t& gSmNroReli = Contexto.NroReli;
   // The employee list's designed filter.
   std::string gStFiltQryEmpleado;
   // "Utiliza Cargo Relacionado".
@@ -292,14 +296,48 @@ class TDtmZudaver : public vcl::TDataModule {
 
 extern TDtmZudaver* DtmZudaver;
 
-// Run context of the unit.
-// Run context of the unit: names for the members of TDtmZudaver::Contexto().
-extern bool& gBoImprConcFijo;
-extern int16_t& gSmTipoReporte;
-extern rtl::TDateTime& gDtFecCorte;
-extern rtl::TDateTime& gDtPerIni;
-extern rtl::TDateTime& gDtPerFin;
-extern bool& gBoFiltroHost;
+// A name for one member of the current data module's run context: reads and writes reach
+// DtmZudaver->Contexto, so the unit's names stay while the value lives in the data module. Using
+// a name with no data module is a fault of the caller, reported rather than read from nowhere.
+template <class T, T TContextoCorrida::*Miembro>
+class TNombreContexto {
+ public:
+  T& Valor() const {
+    if (DtmZudaver == nullptr)
+      throw rtl::Exception("El contexto de la corrida se usó sin el módulo de datos");
+    return DtmZudaver->Contexto.*Miembro;
+  }
+  operator T&() const { return Valor(); }
+  T* operator->() const { return &Valor(); }
+  const TNombreContexto& operator=(const T& v) const {
+    Valor() = v;
+    return *this;
+  }
+  // Comparisons of a date or a text read the value, as they did on the plain global (numbers
+  // and flags compare through the conversion above).
+  friend bool operator==(const TNombreContexto& a, const T& b) requires std::is_class_v<T> {
+    return a.Valor() == b;
+  }
+  friend bool operator<=(const TNombreContexto& a, const T& b) requires std::is_class_v<T> {
+    return a.Valor() <= b;
+  }
+  friend bool operator>=(const TNombreContexto& a, const T& b) requires std::is_class_v<T> {
+    return a.Valor() >= b;
+  }
+};
+
+// Run context of the unit: names for the members of the current TDtmZudaver::Contexto.
+inline constexpr TNombreContexto<bool, &TContextoCorrida::ImprConcFijo> gBoImprConcFijo{};
+inline constexpr TNombreContexto<int16_t, &TContextoCorrida::TipoReporte> gSmTipoReporte{};
+inline constexpr TNombreContexto<rtl::TDateTime, &TContextoCorrida::FecCorte> gDtFecCorte{};
+inline constexpr TNombreContexto<rtl::TDateTime, &TContextoCorrida::PerIni> gDtPerIni{};
+inline constexpr TNombreContexto<rtl::TDateTime, &TContextoCorrida::PerFin> gDtPerFin{};
+inline constexpr TNombreContexto<bool, &TContextoCorrida::FiltroHost> gBoFiltroHost{};
+// The main form's unit's names (UZudaver.h lists what they mean).
+inline constexpr TNombreContexto<std::string, &TContextoCorrida::TipoNomi> gStTipoNomi{};
+inline constexpr TNombreContexto<char, &TContextoCorrida::TipoCesa> gChTipoCesa{};
+inline constexpr TNombreContexto<int16_t, &TContextoCorrida::PaisEmpr> gSmPaisEmpr{};
+inline constexpr TNombreContexto<bool, &TContextoCorrida::EmpresaNit> gBoEmpresaNit{};
 extern int16_t gSmCodRang;  // bracket code of the company's withholding concept
 // The income-tax page's accumulation date (the leaving date it computes for).
 extern rtl::TDateTime gDtFecAcum;
@@ -308,8 +346,3 @@ extern std::string gStFechaDesde;
 extern std::string gStFechaHasta;
 // A prototype code of the income-tax page.
 extern int16_t gSmCodProt;
-// The main form's unit's names for members of the run context (UZudaver.h declares them too).
-extern std::string& gStTipoNomi;
-extern char& gChTipoCesa;
-extern int16_t& gSmPaisEmpr;
-extern bool& gBoEmpresaNit;

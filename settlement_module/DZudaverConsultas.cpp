@@ -291,7 +291,7 @@ TPeriodoDevengado TDtmZudaver::FechasDevengados() {
     return false;
   };
   // The books are read for the run's payment date.
-  const rtl::TDateTime pago = gDtFecCorte;
+  const rtl::TDateTime pago = Contexto.FecCorte;
   if (es({"COD_PRI1", "COD_PRI2"}))
     r = ConsultaLibros("NM_PRIMA", "FEC_DESD", "FEC_HAST", "FEC_PAGO", pago);
   if (es({"COD_VACT", "COD_VACD", "COD_VACR"}))

@@ -120,8 +120,9 @@ namespace {
 
 // The field the worked days count from. The seniority date counts only for a definitive
 // settlement under employer substitution; the Peru report always counts from the entry date.
-const char* CampoInicio(const data::TDataSet& emp, bool definitiva) {
-  if (gSmPaisEmpr != 6 && definitiva && gSmTipoReporte == 0 &&
+const char* CampoInicio(const TContextoCorrida& contexto, const data::TDataSet& emp,
+                        bool definitiva) {
+  if (contexto.PaisEmpr != 6 && definitiva && contexto.TipoReporte == 0 &&
       emp.FieldByName("SUS_PATR").AsString() == "S")
     return "FEC_ANTI";
   return "FEC_INGR";
@@ -139,11 +140,11 @@ int32_t TDtmZudaver::CodigoProgreso(double pCodEmpl) {
 rtl::TDateTime TDtmZudaver::FechaDejacion() const {
   // A contract still open has no leaving date yet: it leaves on the payment date.
   const data::TField& deja = QryEmpleado->FieldByName("FEC_DEJA");
-  return deja.IsNull() ? gDtFecCorte : deja.AsDateTime();
+  return deja.IsNull() ? Contexto.FecCorte : deja.AsDateTime();
 }
 
 std::string TDtmZudaver::FechaFaltante(bool pBoDefinitiva) {
-  const char* campo = CampoInicio(*QryEmpleado, pBoDefinitiva);
+  const char* campo = CampoInicio(Contexto, *QryEmpleado, pBoDefinitiva);
   if (!QryEmpleado->FieldByName(campo).IsNull()) return {};
   const std::string nombre =
       std::string(campo) == "FEC_ANTI" ? "Fecha de Antiguedad" : "Fecha de ingreso";
@@ -163,7 +164,7 @@ TVDiasTRab TDtmZudaver::ObtenerDiasTrab(const TOpcionesLiquidacion& opciones) {
   if (const std::string falta = FechaFaltante(definitiva); !falta.empty())
     throw rtl::Exception(falta);
   const rtl::TDateTime inicio =
-      QryEmpleado->FieldByName(CampoInicio(*QryEmpleado, definitiva)).AsDateTime();
+      QryEmpleado->FieldByName(CampoInicio(Contexto, *QryEmpleado, definitiva)).AsDateTime();
 
   DtmGnLibre->ReConsultar(QryFondos, {rtl::Variant(empresa), rtl::Variant(codEmpl)});
 
@@ -173,10 +174,10 @@ TVDiasTRab TDtmZudaver::ObtenerDiasTrab(const TOpcionesLiquidacion& opciones) {
   std::string calendario;
   bool ajusteFebrero = false;
   if (regla == "Julianos") {
-    dias = TDtmGnLibre::DiasEntre(inicio, gDtFecCorte, "A");
+    dias = TDtmGnLibre::DiasEntre(inicio, Contexto.FecCorte, "A");
     calendario = "A";
   } else if (regla == "Comerciales") {
-    dias = TDtmGnLibre::DiasEntre(inicio, gDtFecCorte, "C");
+    dias = TDtmGnLibre::DiasEntre(inicio, Contexto.FecCorte, "C");
     calendario = "C";
     ajusteFebrero = true;
   } else if (regla == "Empleado") {
@@ -204,7 +205,7 @@ TVDiasTRab TDtmZudaver::ObtenerDiasTrab(const TOpcionesLiquidacion& opciones) {
   std::string error;
   const rtl::Variant entrada =
       rtl::VarArrayOf({rtl::Variant(static_cast<int32_t>(empresa)), rtl::Variant(codEmpl),
-                       rtl::Variant(nroCont), rtl::Variant(inicio), rtl::Variant(gDtFecCorte),
+                       rtl::Variant(nroCont), rtl::Variant(inicio), rtl::Variant(Contexto.FecCorte),
                        rtl::Variant(calendario), rtl::Variant("N"), rtl::Variant("S")});
   if (opciones.Conexion == nullptr)
     throw rtl::Exception(
@@ -310,7 +311,7 @@ TVBaseLide TDtmZudaver::ObtenerBaseslide(const TOpcionesLiquidacion& opciones) {
     return r;
   }
 
-  const rtl::Variant vEmpresa(empresa), vEmpl(codEmpl), vCont(nroCont), vCorte(gDtFecCorte);
+  const rtl::Variant vEmpresa(empresa), vEmpl(codEmpl), vCont(nroCont), vCorte(Contexto.FecCorte);
 
   if (!hayVacaciones) {
     r.MostrVacac = false;
@@ -320,7 +321,7 @@ TVBaseLide TDtmZudaver::ObtenerBaseslide(const TOpcionesLiquidacion& opciones) {
       QryBaseVaca->Params()[0].SetAsSmallInt(empresa);
       QryBaseVaca->Params()[1].SetAsFloat(codEmpl);
       QryBaseVaca->Params()[2].SetAsString(nroCont);
-      QryBaseVaca->Params()[3].SetAsDateTime(gDtFecCorte);
+      QryBaseVaca->Params()[3].SetAsDateTime(Contexto.FecCorte);
       QryBaseVaca->Open();
       return QryBaseVaca->IsEmpty() ? 0 : QryBaseVaca->FieldByName("BASE").AsFloat();
     };
@@ -329,7 +330,7 @@ TVBaseLide TDtmZudaver::ObtenerBaseslide(const TOpcionesLiquidacion& opciones) {
       const rtl::Variant vConc(static_cast<int16_t>(codVaca)), vFecha(fecVaca);
       DtmGnLibre->ReConsultar(QryNmBasesVacaciones, {vEmpresa, vEmpl, vCont, vConc, vFecha,
                                                      vEmpresa, vEmpl, vCont, vConc, vFecha});
-      if (QryNmBasesVacaciones->IsEmpty() || gBoEmpresaNit)
+      if (QryNmBasesVacaciones->IsEmpty() || Contexto.EmpresaNit)
         base = libroVacaciones();
       else
         base = SumaBases(QryNmBasesVacaciones);
@@ -342,7 +343,7 @@ TVBaseLide TDtmZudaver::ObtenerBaseslide(const TOpcionesLiquidacion& opciones) {
       QrySueVaca->Params()[0].SetAsSmallInt(empresa);
       QrySueVaca->Params()[1].SetAsFloat(codEmpl);
       QrySueVaca->Params()[2].SetAsString(nroCont);
-      QrySueVaca->Params()[3].SetAsDateTime(gDtFecCorte);
+      QrySueVaca->Params()[3].SetAsDateTime(Contexto.FecCorte);
       QrySueVaca->Open();
       r.SueldoBasi = QrySueVaca->IsEmpty() ? 0 : QrySueVaca->FieldByName("ULT_SUEL").AsFloat();
     }
@@ -353,7 +354,7 @@ TVBaseLide TDtmZudaver::ObtenerBaseslide(const TOpcionesLiquidacion& opciones) {
   if (!hayPrima) {
     r.MostrPrima = false;
   } else {
-    if (reliquidacion) fecPrima = gDtFecCorte;
+    if (reliquidacion) fecPrima = Contexto.FecCorte;
     TextoBasesPrimas(QryNmBasesPrimas, reliquidacion);
     const rtl::Variant vPri1(static_cast<int16_t>(codPri1)), vPri2(static_cast<int16_t>(codPri2)),
         vFecha(fecPrima);
@@ -377,7 +378,7 @@ TVBaseLide TDtmZudaver::ObtenerBaseslide(const TOpcionesLiquidacion& opciones) {
       p[0].SetAsSmallInt(empresa);
       p[1].SetAsFloat(codEmpl);
       p[2].SetAsString(nroCont);
-      p[3].SetAsDateTime(gDtFecCorte);
+      p[3].SetAsDateTime(Contexto.FecCorte);
       p.ParamByName("P_TIP_LPRI").SetAsString("D");
       p.ParamByName("P_TIP_LPR1").SetAsString("S");
       p.ParamByName("P_TIP_LPR2").SetAsString("R");

@@ -21,9 +21,9 @@ TVCesanLide TDtmZudaver::ObtenerCesanlide(const TOpcionesLiquidacion& opciones) 
   const double codEmpl = QryEmpleado->FieldByName("COD_EMPL").AsFloat();
   const std::string nroCont = QryEmpleado->FieldByName("NRO_CONT").AsString();
   const bool grupoDefinitiva = opciones.Definitiva;
-  const bool definitivaTipo0 = grupoDefinitiva && gSmTipoReporte == 0;
+  const bool definitivaTipo0 = grupoDefinitiva && Contexto.TipoReporte == 0;
 
-  gBoVisible = gChTipoCesa == 'D';
+  gBoVisible = Contexto.TipoCesa == 'D';
   // The frozen severance is the employee-contract's own: nothing of the previous one remains
   // (a definitive settlement has none; the net of a partial one adds it).
   gBoParcoCodCscg = false;
@@ -36,7 +36,7 @@ TVCesanLide TDtmZudaver::ObtenerCesanlide(const TOpcionesLiquidacion& opciones) 
   QryRegLiqu->SetFiltered(false);
   DtmGnLibre->ReConsultar(QryRegLiqu,
                           {rtl::Variant(empresa), rtl::Variant(codEmpl), rtl::Variant(nroCont),
-                           rtl::Variant(gDtFecCorte)},
+                           rtl::Variant(Contexto.FecCorte)},
                           true);
 
   int32_t secuenciaTope = 0;
@@ -85,7 +85,7 @@ TVCesanLide TDtmZudaver::ObtenerCesanlide(const TOpcionesLiquidacion& opciones) 
     r.PorcenInte = TextoNumero(campo("por_inte")) + " %";
     pagadoCes = campo("val_pces").AsFloat();
     pagadoInt = campo("val_pint").AsFloat();
-    if (gChTipoCesa != 'D') {
+    if (Contexto.TipoCesa != 'D') {
       r.ResolNumer = campo("nro_reso").AsString();
       r.ResolFecha = TextoFecha(campo("fec_reso"));
       r.NomTercero = NombreTercero(campo("cod_terc").AsFloat());
@@ -98,7 +98,7 @@ TVCesanLide TDtmZudaver::ObtenerCesanlide(const TOpcionesLiquidacion& opciones) 
   }
 
   // Advances: what the register paid this year (regime C) or up to the period (regime T).
-  const rtl::TDateTime inicioAno = rtl::EncodeDate(rtl::YearOf(gDtFecCorte), 1, 1);
+  const rtl::TDateTime inicioAno = rtl::EncodeDate(rtl::YearOf(Contexto.FecCorte), 1, 1);
   hostpkg::SClientDataSet* sumas = nullptr;
   if (!grupoDefinitiva)
     sumas = QrySumCesanParc;
@@ -113,9 +113,9 @@ TVCesanLide TDtmZudaver::ObtenerCesanlide(const TOpcionesLiquidacion& opciones) 
     };
     todos("CODEMPR1", [&](data::TParam& x) { x.SetAsSmallInt(empresa); });
     todos("CODEMPR2", [&](data::TParam& x) { x.SetAsSmallInt(empresa); });
-    todos("FECHAST", [&](data::TParam& x) { x.SetAsDateTime(gDtPerFin); });
+    todos("FECHAST", [&](data::TParam& x) { x.SetAsDateTime(Contexto.PerFin); });
     todos("FECINIC", [&](data::TParam& x) { x.SetAsDateTime(inicioAno); });
-    todos("FECFINA", [&](data::TParam& x) { x.SetAsDateTime(gDtFecCorte); });
+    todos("FECFINA", [&](data::TParam& x) { x.SetAsDateTime(Contexto.FecCorte); });
     todos("CODEMPL1", [&](data::TParam& x) { x.SetAsFloat(codEmpl); });
     todos("CODEMPL2", [&](data::TParam& x) { x.SetAsFloat(codEmpl); });
     todos("NROCONT1", [&](data::TParam& x) { x.SetAsString(nroCont); });

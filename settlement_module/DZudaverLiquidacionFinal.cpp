@@ -90,8 +90,8 @@ bool AbrirLista(TDtmZudaver& dm, hostpkg::SClientDataSet* q, bool deducciones) {
   q->SetCommandText(TextoLista(deducciones, TDtmZudaver::Driver()));
   auto& p = q->Params();
   p.ParamByName("PCODEMPR").SetAsSmallInt(TDtmZudaver::CodEmpresa());
-  p.ParamByName("PFECINIC").SetAsDateTime(gDtPerIni);
-  p.ParamByName("PFECFINA").SetAsDateTime(gDtPerFin);
+  p.ParamByName("PFECINIC").SetAsDateTime(dm.Contexto.PerIni);
+  p.ParamByName("PFECFINA").SetAsDateTime(dm.Contexto.PerFin);
   p.ParamByName("PCODEMPL").SetAsFloat(dm.QryEmpleado->FieldByName("COD_EMPL").AsFloat());
   p.ParamByName("PNROCONT").SetAsString(dm.QryEmpleado->FieldByName("NRO_CONT").AsString());
   q->Open();
@@ -130,7 +130,7 @@ TVFinallide TDtmZudaver::ObtenerFinallide(const TOpcionesLiquidacion& opciones) 
   };
   const bool hayRegistro = QryRegLiqu->Active() && !QryRegLiqu->IsEmpty();
 
-  if (gChTipoCesa == 'D') {
+  if (Contexto.TipoCesa == 'D') {
     const long double devengos = SumaLista(QryDeven);
     const long double deducciones = SumaLista(QryDeduc);
     r.NetoAPag = zudaver::TextoMoneda(devengos - deducciones);
@@ -138,18 +138,18 @@ TVFinallide TDtmZudaver::ObtenerFinallide(const TOpcionesLiquidacion& opciones) 
     if (opciones.TextoExtingue) {
       const data::TField& deja = QryEmpleado->FieldByName("FEC_DEJA");
       clausula = " del Contrato de Trabajo que al " +
-                 (deja.IsNull() ? rtl::DateToStr(gDtFecCorte) : deja.AsString()) +
+                 (deja.IsNull() ? rtl::DateToStr(Contexto.FecCorte) : deja.AsString()) +
                  " queda extinguido.";
     }
     r.Literatu = textoPrograma() + clausula;
-  } else if (gChTipoCesa == 'P' || gChTipoCesa == 'C') {
+  } else if (Contexto.TipoCesa == 'P' || Contexto.TipoCesa == 'C') {
     const long double pagado =
         hayRegistro ? registro("val_pces").AsFloat() + registro("val_pint").AsFloat() : 0;
     r.NetoAPag = zudaver::TextoMoneda(pagado);
     r.Literatu = textoPrograma();
   }
 
-  if (gChTipoCesa == 'P')
+  if (Contexto.TipoCesa == 'P')
     r.LineApro = "APROBACION DEL MINISTERIO DE TRABAJO RESOLUCION NUMERO:     " +
                  (hayRegistro ? registro("nro_auto").AsString() : std::string()) + " de " +
                  (hayRegistro ? zudaver::detalle::TextoFecha(registro("fec_auto")) : std::string());

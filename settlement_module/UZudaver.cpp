@@ -26,10 +26,6 @@
 
 TFrmZudaver* FrmZudaver = nullptr;
 
-std::string& gStTipoNomi = TDtmZudaver::Contexto().TipoNomi;
-char& gChTipoCesa = TDtmZudaver::Contexto().TipoCesa;
-int16_t& gSmPaisEmpr = TDtmZudaver::Contexto().PaisEmpr;
-bool& gBoEmpresaNit = TDtmZudaver::Contexto().EmpresaNit;
 std::string gStSQLEmpleado;
 
 namespace {
@@ -187,7 +183,9 @@ void TFrmZudaver::cmbEmpresaChange(rtl::TComponent* Sender) {
   EdtFecCesan->SetText(rtl::DateToStr(rtl::Date()));
 
   const int16_t paisAnterior = gSmPaisEmpr;
-  gSmPaisEmpr = static_cast<int16_t>(CdsGnEmpre->FieldByName("PAI_EMPR").AsInteger());
+  TContextoCorrida contexto = DtmZudaver->Contexto;
+  contexto.PaisEmpr = static_cast<int16_t>(CdsGnEmpre->FieldByName("PAI_EMPR").AsInteger());
+  DtmZudaver->FijarContexto(contexto);
   AjustarFormaPeru();
   if (gSmPaisEmpr == 6) {
     ChkExtCont->SetChecked(false);
@@ -392,8 +390,10 @@ void TFrmZudaver::ProcesarReporte(rtl::TComponent*) {
   bool informe = false;  // the definitive report goes through the employees
   try {
     DtmZudaver->gqsProcesoLocal = gqsProcesoLocal;
-    gDtFecCorte = rtl::StrToDate(EdtFecCesan->Text());
-    gStTipoNomi = ListaTiposNomina();
+    TContextoCorrida contexto = DtmZudaver->Contexto;
+    contexto.FecCorte = rtl::StrToDate(EdtFecCesan->Text());
+    contexto.TipoNomi = ListaTiposNomina();
+    DtmZudaver->FijarContexto(contexto);
     FijarPeriodo();
     DtmFrReportes->gBoRptSusticion = false;
 

@@ -16,6 +16,7 @@
 
 #include "platform/host_packages/Ugnproce.h"
 #include "platform/vcl/Forms.h"
+#include "settlement_module/DZudaver.h"
 #include "settlement_module/DZudaverLiquidacion.h"
 
 class TqsProcesoLocal;
@@ -140,9 +141,8 @@ class TFrmZudaver : public hostpkg::TFrmFormaProcesos {
 extern TFrmZudaver* FrmZudaver;
 
 // Run context of the unit.
-// (the first four are names for members of the run context, TDtmZudaver::Contexto())
-extern std::string& gStTipoNomi;    // payroll-type list of the movement query: "'D'" or "'C'"
-extern char& gChTipoCesa;           // 'D' definitive, 'P' partial, 'C' consigned
-extern int16_t& gSmPaisEmpr;        // country code of the selected company; 6 is Peru
-extern bool& gBoEmpresaNit;         // the company at creation has the special tax identifier
+// gStTipoNomi (payroll-type list of the movement query: "'D'" or "'C'"), gChTipoCesa ('D'
+// definitive, 'P' partial, 'C' consigned), gSmPaisEmpr (country code of the selected company; 6 is
+// Peru) and gBoEmpresaNit (the company at creation has the special tax identifier) are names for
+// members of the data module's run context (DZudaver.h).
 extern std::string gStSQLEmpleado;  // the employee query's designed SQL text

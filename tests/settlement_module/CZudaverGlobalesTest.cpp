@@ -1,4 +1,5 @@
-// The module's start-up linked directly, to see its global references.
+// The run context of each data module, and the module's start-up linked directly, to see its
+// global references.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,28 +15,67 @@
 
 namespace {
 
-TEST(ContextoCorrida, TheUnitGlobalsAreNamesForTheRunsContext) {
-  TContextoCorrida& c = TDtmZudaver::Contexto();
-  const TContextoCorrida antes = c;
-  c.FecCorte = rtl::EncodeDate(2026, 11, 30);
-  c.TipoCesa = 'P';
-  c.PaisEmpr = 6;
-  EXPECT_EQ(gDtFecCorte.Val, rtl::EncodeDate(2026, 11, 30).Val);
-  EXPECT_EQ(gChTipoCesa, 'P');
-  EXPECT_EQ(gSmPaisEmpr, 6);
-  gSmTipoReporte = 1;
-  gStTipoNomi = "'C'";
-  EXPECT_EQ(c.TipoReporte, 1);
-  EXPECT_EQ(c.TipoNomi, "'C'");
-  {
-    TDtmZudaver dm(nullptr);  // a new data module starts on a normal settlement
-    EXPECT_EQ(dm.gSmNroReli, -1);
-    dm.gSmNroReli = 2;
-    EXPECT_EQ(c.NroReli, 2);
+// Sets DtmZudaver for the test and puts the previous one back.
+struct ModuloActual {
+  TDtmZudaver* antes = DtmZudaver;
+  explicit ModuloActual(TDtmZudaver* dm) { DtmZudaver = dm; }
+  ~ModuloActual() { DtmZudaver = antes; }
+};
+
+TEST(ContextoCorrida, EachDataModuleHoldsItsOwnAndTheSetterPublishesIt) {
+  TDtmZudaver uno(nullptr);
+  TDtmZudaver otro(nullptr);
+  for (TDtmZudaver* dm : {&uno, &otro}) {  // a new data module starts on a normal settlement
+    EXPECT_EQ(dm->Contexto.TipoCesa, 'D');
+    EXPECT_EQ(dm->Contexto.TipoReporte, 0);
+    EXPECT_EQ(dm->Contexto.NroReli, -1);
+    EXPECT_EQ(dm->gSmNroReli, -1);
   }
-  c = antes;  // the whole context at once
-  EXPECT_EQ(gChTipoCesa, antes.TipoCesa);
-  EXPECT_EQ(gSmTipoReporte, antes.TipoReporte);
+
+  TContextoCorrida c;
+  c.FecCorte = rtl::EncodeDate(2026, 11, 30);
+  c.PerIni = rtl::EncodeDate(2026, 11, 1);
+  c.PerFin = rtl::EncodeDate(2026, 11, 30);
+  c.TipoCesa = 'P';
+  c.TipoReporte = 1;
+  c.PaisEmpr = 6;
+  c.NroReli = 2;
+  c.TipoNomi = "'C'";
+  c.ImprConcFijo = true;
+  c.EmpresaNit = true;
+  c.FiltroHost = true;
+  {
+    ModuloActual actual(&uno);
+    uno.FijarContexto(c);
+    // The names read the current data module's context, every one of them.
+    EXPECT_EQ(gDtFecCorte->Val, rtl::EncodeDate(2026, 11, 30).Val);
+    EXPECT_EQ(gDtPerIni->Val, rtl::EncodeDate(2026, 11, 1).Val);
+    EXPECT_EQ(gDtPerFin->Val, rtl::EncodeDate(2026, 11, 30).Val);
+    EXPECT_EQ(static_cast<char>(gChTipoCesa), 'P');
+    EXPECT_EQ(static_cast<int16_t>(gSmTipoReporte), 1);
+    EXPECT_EQ(static_cast<int16_t>(gSmPaisEmpr), 6);
+    EXPECT_EQ(uno.gSmNroReli, 2);
+    EXPECT_EQ(static_cast<const std::string&>(gStTipoNomi), "'C'");
+    EXPECT_TRUE(gBoImprConcFijo);
+    EXPECT_TRUE(gBoEmpresaNit);
+    EXPECT_TRUE(gBoFiltroHost);
+    // A write through a name lands in that data module alone.
+    gChTipoCesa = 'C';
+    EXPECT_EQ(uno.Contexto.TipoCesa, 'C');
+  }
+  // The other data module kept its normal settlement.
+  EXPECT_EQ(otro.Contexto.TipoCesa, 'D');
+  EXPECT_EQ(otro.Contexto.PaisEmpr, 0);
+  EXPECT_EQ(otro.gSmNroReli, -1);
+  EXPECT_TRUE(otro.Contexto.TipoNomi.empty());
+  {
+    ModuloActual actual(&otro);
+    EXPECT_EQ(static_cast<char>(gChTipoCesa), 'D');
+  }
+  {
+    ModuloActual ninguno(nullptr);  // a name with no data module is a fault, not a silent read
+    EXPECT_THROW(static_cast<void>(static_cast<char>(gChTipoCesa)), rtl::Exception);
+  }
 }
 
 // The module on a fresh demo database, loaded and unloaded by the test itself.
@@ -54,7 +94,7 @@ TEST_F(CrearFormas, EachGlobalReferenceNamesItsObjectUntilTheUnload) {
   EXPECT_EQ(app.Components(antes + 4), FrmMenu);
   EXPECT_EQ(app.Components(antes + 5), RptZudaLixPe);
   EXPECT_EQ(FrmZudaver->Handle(), v);
-  EXPECT_EQ(gChTipoCesa, 'D');
+  EXPECT_EQ(DtmZudaver->Contexto.TipoCesa, 'D');
 
   VOpUnLoadDll();
   EXPECT_EQ(DtmGnLibre, nullptr);

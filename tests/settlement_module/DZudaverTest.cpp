@@ -257,7 +257,7 @@ TEST_F(DZudaverTest, TextoDelTipoDeLiquidacionDelRegistro) {
                           {"rmt_cesa", 800 + c.rmt},
                           {"cod_empl", 777.0},
                           {"nro_cont", "T-1"},
-                          {"fec_cesa", gDtFecCorte},
+                          {"fec_cesa", dm->Contexto.FecCorte},
                           {"tip_cesa", c.tipo}});
   gChTipoCesa = 'P';
   dm->ReConsultarQryPreno();
@@ -346,7 +346,7 @@ TEST_F(DZudaverTest, ListaDeMovimientosDeLaLiquidacionDefinitiva) {
   EXPECT_THAT(sql, Not(HasSubstr("'D'")));
   EXPECT_EQ(dm->QryPrenoIngYEgr->Params().ParamByName("P_TIP_NOMI1").AsString(), "D");
   EXPECT_EQ(dm->QryPrenoIngYEgr->Params().ParamByName("P_FEC_FINA").AsDateTime().Val,
-            gDtPerFin.Val);
+            gDtPerFin->Val);
   // The register query got its definitive text, not opened.
   EXPECT_FALSE(dm->QryRegLiqu->Active());
   EXPECT_THAT(dm->QryRegLiqu->CommandText(), HasSubstr("TIP_CESA IN ('S', 'D', 'R')"));

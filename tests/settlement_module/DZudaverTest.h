@@ -68,17 +68,19 @@ class DZudaverTest : public zudaver_test::BaseDemo {
     Poner(hostpkg::gStParUsu, "ADM");
     Poner(hostpkg::gStParEmp, "");
     LineaDeComandos({"vespro"});
-    Poner(gBoFiltroHost, false);
-    gDtFecCorte = rtl::EncodeDate(2026, 11, 30);
-    gDtPerIni = rtl::EncodeDate(2026, 11, 1);
-    gDtPerFin = rtl::EncodeDate(2026, 11, 30);
-    gChTipoCesa = 'D';
-    gStTipoNomi = "'D'";
-    gSmPaisEmpr = 1;
 
     DtmGnLibre = vcl::Create<TDtmGnLibre>(nullptr);
     DtmZudaver = vcl::Create<TDtmZudaver>(nullptr);
     dm = DtmZudaver;
+    // A definitive run on 2026-11-30 in November's payroll period, company in Colombia.
+    TContextoCorrida contexto;
+    contexto.FecCorte = rtl::EncodeDate(2026, 11, 30);
+    contexto.PerIni = rtl::EncodeDate(2026, 11, 1);
+    contexto.PerFin = rtl::EncodeDate(2026, 11, 30);
+    contexto.TipoCesa = 'D';
+    contexto.TipoNomi = "'D'";
+    contexto.PaisEmpr = 1;
+    dm->FijarContexto(contexto);
     forma = vcl::Create<TFrmPrincipalPrueba>(nullptr);
     ASSERT_EQ(vcl::Application().Tag, 1);
     dm->gSmNroReli = -1;
