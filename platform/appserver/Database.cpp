@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <limits>
+#include <map>
 #include <variant>
 
 #include "embedded/platform/appserver/indexes.sql.h"
@@ -269,21 +270,37 @@ void Database::PrepareOnce() {
     });
   // The planner weighs one index against another by the rows each narrows to, which it knows
   // only from the statistics of ANALYZE; without them it guesses, and for a settlement's keyed
-  // reads it guesses wrong. They are taken once, the first time the file is opened holding rows
-  // (`UPDATE VS_SCHEMA SET ANALYZED = NULL` asks for them again). They are for speed only: a
-  // file another connection holds now is read without them, and they are taken another time.
-  if (noted("ANALYZED")) return;
+  // reads it guesses wrong. Statistics taken on a small file mislead it just as much once the
+  // file has grown: weighed on a few rows, reading a whole company through the primary key looks
+  // as cheap as the employee index, and each contract's read scans the company. So they are
+  // taken the first time the file holds rows, and again when a table has grown past twice the
+  // rows they were taken on (its largest row id tells, without counting); any other open writes
+  // nothing (`UPDATE VS_SCHEMA SET ANALYZED = NULL` asks for them again). They are for speed
+  // only: a file another connection holds now is read without them, and they are taken another
+  // time.
   try {
+    std::map<std::string, int64_t> analysed;  // table, rows when its statistics were taken
+    if (ScalarInt(*this, "SELECT COUNT(*) FROM sqlite_master WHERE name = 'sqlite_stat1'") != 0) {
+      Statement st(*this, "SELECT tbl, MAX(CAST(stat AS INTEGER)) FROM sqlite_stat1 GROUP BY tbl");
+      while (st.Step())
+        analysed[reinterpret_cast<const char*>(sqlite3_column_text(st.Handle(), 0))] =
+            sqlite3_column_int64(st.Handle(), 1);
+    }
     Statement tables(*this,
                      "SELECT m.name FROM sqlite_master m WHERE m.type = 'table' AND "
                      "m.name NOT LIKE 'sqlite_%' AND EXISTS (SELECT 1 FROM sqlite_master i "
                      "WHERE i.type = 'index' AND i.tbl_name = m.name)");
-    bool rows = false;
-    while (!rows && tables.Step()) {
+    const bool asked = !noted("ANALYZED");
+    bool take = false;
+    while (!take && tables.Step()) {
       const std::string t = reinterpret_cast<const char*>(sqlite3_column_text(tables.Handle(), 0));
-      rows = ScalarInt(*this, ("SELECT EXISTS (SELECT 1 FROM \"" + t + "\")").c_str()) != 0;
+      const int64_t rows =
+          ScalarInt(*this, ("SELECT IFNULL(MAX(rowid), 0) FROM \"" + t + "\"").c_str());
+      const auto it = analysed.find(t);
+      const int64_t before = it == analysed.end() ? 0 : it->second;
+      take = rows > 0 && (asked || rows > 2 * before);
     }
-    if (!rows) return;
+    if (!take) return;
     RollbackOnFailure([&] {
       Exec("ANALYZE");
       note("ANALYZED");

@@ -93,27 +93,69 @@ TEST(ReadPaths, AFilledFileIsAnalysedOnOpeningAndReadByTheEmployee) {
 }
 
 // Statistics are for the planner's choice between indexes, which the proportions of a file
-// decide: taken once, when the file first holds rows, and not at every later open.
-TEST(ReadPaths, StatisticsAreTakenOnceWhenTheFileFirstHoldsRows) {
+// decide: taken when the file first holds rows, again once a table has grown past twice the rows
+// they were taken on, and not at the other opens.
+TEST(ReadPaths, StatisticsAreTakenWhenTheFileFirstHoldsRowsAndAgainOnceItHasOutgrownThem) {
   TempDir dir;
   const std::string path = dir.File("payroll.db");
   { Database db(path); }
   EXPECT_EQ(AnalysedRowsOnOpening(path), -1) << "no rows: nothing to weigh yet";
   {
     Database db(path);
-    FillHistory(db, 0, 100);  // 2,400 rows
+    FillHistory(db, 0, 100);  // 100 x 12 x 2 = 2,400 rows
   }
   EXPECT_EQ(AnalysedRowsOnOpening(path), 2400);
   {
     Database db(path);
-    FillHistory(db, 100, 150);  // 6,000 rows
+    FillHistory(db, 100, 50);  // 3,600 rows: 1.5 times, the proportions hold
   }
   EXPECT_EQ(AnalysedRowsOnOpening(path), 2400);
   {
     appserver_test::RawDb raw(path);
     ASSERT_EQ(raw.Exec("UPDATE VS_SCHEMA SET ANALYZED = NULL"), SQLITE_OK);  // asked again
   }
-  EXPECT_EQ(AnalysedRowsOnOpening(path), 6000);
+  EXPECT_EQ(AnalysedRowsOnOpening(path), 3600);
+  {
+    Database db(path);
+    FillHistory(db, 150, 250);  // 9,600 rows: past twice 3,600
+  }
+  EXPECT_EQ(AnalysedRowsOnOpening(path), 9600);
+}
+
+// A file whose statistics were taken while it held a few employees, then loaded with a
+// company: the highest severance register of one contract is read through the employee index,
+// not by walking the company's register from its highest number down, contract after contract.
+TEST(ReadPaths, AFileLoadedAfterItsFirstStatisticsIsReadByTheEmployee) {
+  const char* const kHighestRegister =
+      "SELECT MAX(RMT_CESA) MAXIMO FROM NM_CESAN WHERE COD_EMPR = ?1 AND COD_EMPL = ?2 AND "
+      "NRO_CONT = ?3";
+  // `per` registers (three at most) for each employee from `first` to `last` - 1 of `empr`.
+  auto fill = [](Database& db, int empr, int first, int last, int per) {
+    Fixture fx(db);
+    fx.Begin();
+    for (int e = first; e < last; ++e)
+      for (int r = 0; r < per; ++r)
+        fx.Insert("NM_CESAN", {{"COD_EMPR", Variant(int32_t{empr})},
+                               {"RMT_CESA", Variant(int32_t{e * 3 + r + 1})},
+                               {"COD_EMPL", Variant(1000000.0 + e)},
+                               {"NRO_CONT", Variant(std::string("C-001"))}});
+    fx.Commit();
+  };
+  TempDir dir;
+  const std::string path = dir.File("payroll.db");
+  {
+    Database db(path);
+    fill(db, 1, 0, 3, 3);  // the demo: two companies of three employees, three registers each
+    fill(db, 2, 0, 3, 3);
+  }
+  { Database db(path); }  // statistics on 18 rows
+  {
+    Database db(path);
+    fill(db, 1, 3, 2000, 1);  // the company
+  }
+  Database db(path);
+  const std::string plan = Plan(db, kHighestRegister);
+  EXPECT_NE(plan.find("NM_CESAN_EMP"), std::string::npos) << plan;
 }
 
 // The bytes and the time of a file, to tell whether an open wrote it.
