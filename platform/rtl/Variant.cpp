@@ -2,7 +2,10 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <type_traits>
+#include <variant>
 
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Format.h"
@@ -17,11 +20,14 @@ double RoundHalfEven(double v) {
   return std::nearbyint(v);
 }
 
-[[noreturn]] void CastError(VarType from, VarType to, const std::string* text = nullptr) {
-  std::string msg = "Could not convert variant of type (" + VarTypeName(from) + ") into type (" +
-                    VarTypeName(to) + ")";
-  if (text) msg += ": '" + *text + "'";
-  throw EVariantTypeCastError(msg);
+[[noreturn]] void CastError(VarType from, VarType to) {
+  throw EVariantTypeCastError("Could not convert variant of type (" + VarTypeName(from) +
+                              ") into type (" + VarTypeName(to) + ")");
+}
+
+[[noreturn]] void CastError(VarType from, VarType to, std::string_view text) {
+  throw EVariantTypeCastError("Could not convert variant of type (" + VarTypeName(from) +
+                              ") into type (" + VarTypeName(to) + "): '" + std::string(text) + "'");
 }
 
 [[noreturn]] void Overflow(VarType from, VarType to) {
@@ -31,8 +37,119 @@ double RoundHalfEven(double v) {
 
 }  // namespace
 
-Variant::Variant(const Variant& other) : v_(other.v_) {
-  if (auto p = std::get_if<std::shared_ptr<VarArray>>(&v_)) *p = std::make_shared<VarArray>(**p);
+// ---- Storage ----------------------------------------------------------------------------------
+
+static_assert(sizeof(Variant) == 16, "a variant is sixteen bytes (see its storage)");
+
+template <typename T>
+T Variant::Load() const {
+  static_assert(sizeof(T) <= 8 && std::is_trivially_copyable_v<T>);
+  T t;
+  std::memcpy(&t, raw_ + 8, sizeof(T));
+  return t;
+}
+
+template <typename T>
+void Variant::Store(VarType t, T v) {
+  static_assert(sizeof(T) <= 8 && std::is_trivially_copyable_v<T>);
+  raw_[0] = static_cast<unsigned char>(t);
+  std::memcpy(raw_ + 8, &v, sizeof(T));
+}
+
+// A long text's heap block: its length, then its bytes.
+void Variant::SetText(std::string_view s) {
+  raw_[0] = static_cast<unsigned char>(VarType::String);
+  if (s.size() <= kInlineText) {
+    raw_[1] = static_cast<unsigned char>(s.size());
+    if (!s.empty()) std::memcpy(raw_ + 2, s.data(), s.size());
+    return;
+  }
+  const size_t n = s.size();
+  auto* block = static_cast<char*>(::operator new(sizeof(size_t) + n));
+  std::memcpy(block, &n, sizeof(size_t));
+  std::memcpy(block + sizeof(size_t), s.data(), n);
+  raw_[1] = kHeapText;
+  Store(VarType::String, block);
+}
+
+std::string_view Variant::Text() const {
+  if (raw_[1] != kHeapText) return {reinterpret_cast<const char*>(raw_ + 2), raw_[1]};
+  const auto* block = Load<const char*>();
+  size_t n = 0;
+  std::memcpy(&n, block, sizeof(size_t));
+  return {block + sizeof(size_t), n};
+}
+
+std::vector<Variant>* Variant::Elems() const {
+  return Load<VarArray*>();
+}
+
+bool Variant::OnHeap() const {
+  return Type() == VarType::Array || (Type() == VarType::String && raw_[1] == kHeapText);
+}
+
+void Variant::Release() noexcept {
+  if (!OnHeap()) return;
+  if (Type() == VarType::Array)
+    delete Elems();
+  else
+    ::operator delete(Load<char*>());
+  raw_[0] = static_cast<unsigned char>(VarType::Empty);
+}
+
+void Variant::CopyFrom(const Variant& other) {
+  if (!other.OnHeap()) {
+    std::memcpy(raw_, other.raw_, sizeof raw_);
+  } else if (other.Type() == VarType::Array) {
+    Store(VarType::Array, new VarArray(*other.Elems()));
+  } else {
+    SetText(other.Text());
+  }
+}
+
+// Calls f with the value as its own type: std::monostate for Empty, NullTag for Null, the
+// number, Currency, bool or TDateTime, a string_view for a text, the elements for an array.
+template <typename F>
+decltype(auto) Variant::Visit(F&& f) const {
+  switch (Type()) {
+    case VarType::Empty:
+      return f(std::monostate{});
+    case VarType::Null:
+      return f(NullTag{});
+    case VarType::SmallInt:
+      return f(Load<int16_t>());
+    case VarType::Integer:
+      return f(Load<int32_t>());
+    case VarType::Int64:
+      return f(Load<int64_t>());
+    case VarType::Byte:
+      return f(Load<uint8_t>());
+    case VarType::Word:
+      return f(Load<uint16_t>());
+    case VarType::LongWord:
+      return f(Load<uint32_t>());
+    case VarType::UInt64:
+      return f(Load<uint64_t>());
+    case VarType::Single:
+      return f(Load<float>());
+    case VarType::Double:
+      return f(Load<double>());
+    case VarType::Currency:
+      return f(Load<Currency>());
+    case VarType::Boolean:
+      return f(Load<bool>());
+    case VarType::Date:
+      return f(Load<TDateTime>());
+    case VarType::String:
+      return f(Text());
+    case VarType::Array:
+      break;
+  }
+  return f(static_cast<const VarArray&>(*Elems()));
+}
+
+Variant::Variant(const Variant& other) {
+  CopyFrom(other);
 }
 
 Variant& Variant::operator=(const Variant& other) {
@@ -43,25 +160,69 @@ Variant& Variant::operator=(const Variant& other) {
   return *this;
 }
 
-Variant::Variant(int16_t v) : v_(v) {}
-Variant::Variant(int32_t v) : v_(v) {}
-Variant::Variant(int64_t v) : v_(v) {}
-Variant::Variant(uint8_t v) : v_(v) {}
-Variant::Variant(uint16_t v) : v_(v) {}
-Variant::Variant(uint32_t v) : v_(v) {}
-Variant::Variant(uint64_t v) : v_(v) {}
-Variant::Variant(float v) : v_(v) {}
-Variant::Variant(double v) : v_(v) {}
-Variant::Variant(Currency v) : v_(v) {}
-Variant::Variant(bool v) : v_(v) {}
-Variant::Variant(TDateTime v) : v_(v) {}
-Variant::Variant(std::string v) : v_(std::move(v)) {}
-Variant::Variant(std::vector<Variant> elements)
-    : v_(std::make_shared<VarArray>(std::move(elements))) {}
+Variant::Variant(Variant&& other) noexcept {
+  std::memcpy(raw_, other.raw_, sizeof raw_);
+  other.raw_[0] = static_cast<unsigned char>(VarType::Empty);
+}
+
+Variant& Variant::operator=(Variant&& other) noexcept {
+  if (this != &other) {
+    Release();
+    std::memcpy(raw_, other.raw_, sizeof raw_);
+    other.raw_[0] = static_cast<unsigned char>(VarType::Empty);
+  }
+  return *this;
+}
+
+Variant::Variant(int16_t v) {
+  Store(VarType::SmallInt, v);
+}
+Variant::Variant(int32_t v) {
+  Store(VarType::Integer, v);
+}
+Variant::Variant(int64_t v) {
+  Store(VarType::Int64, v);
+}
+Variant::Variant(uint8_t v) {
+  Store(VarType::Byte, v);
+}
+Variant::Variant(uint16_t v) {
+  Store(VarType::Word, v);
+}
+Variant::Variant(uint32_t v) {
+  Store(VarType::LongWord, v);
+}
+Variant::Variant(uint64_t v) {
+  Store(VarType::UInt64, v);
+}
+Variant::Variant(float v) {
+  Store(VarType::Single, v);
+}
+Variant::Variant(double v) {
+  Store(VarType::Double, v);
+}
+Variant::Variant(Currency v) {
+  Store(VarType::Currency, v);
+}
+Variant::Variant(bool v) {
+  Store(VarType::Boolean, v);
+}
+Variant::Variant(TDateTime v) {
+  Store(VarType::Date, v);
+}
+Variant::Variant(std::string v) {
+  SetText(v);
+}
+Variant::Variant(std::string_view v) {
+  SetText(v);
+}
+Variant::Variant(std::vector<Variant> elements) {
+  Store(VarType::Array, new VarArray(std::move(elements)));
+}
 
 Variant Variant::Null() {
   Variant v;
-  v.v_ = NullTag{};
+  v.raw_[0] = static_cast<unsigned char>(VarType::Null);
   return v;
 }
 
@@ -70,7 +231,7 @@ Variant Variant::Array(size_t n) {
 }
 
 VarType Variant::Type() const {
-  return static_cast<VarType>(v_.index());
+  return static_cast<VarType>(raw_[0]);
 }
 
 bool Variant::IsNumeric() const {
@@ -128,83 +289,78 @@ bool SignedValue(const Variant& v, int64_t& out) {
 }  // namespace
 
 std::string Variant::AsString() const {
-  return std::visit(
-      [this](const auto& x) -> std::string {
-        using T = std::decay_t<decltype(x)>;
-        if constexpr (std::is_same_v<T, std::monostate>) {
-          return "";
-        } else if constexpr (std::is_same_v<T, NullTag>) {
-          CastError(VarType::Null, VarType::String);
-        } else if constexpr (std::is_same_v<T, bool>) {
-          return x ? "True" : "False";
-        } else if constexpr (std::is_same_v<T, float>) {
-          return FloatToStrF(x, TFloatFormat::ffGeneral, 7, 0);
-        } else if constexpr (std::is_same_v<T, double>) {
-          return FloatToStr(x);
-        } else if constexpr (std::is_same_v<T, Currency>) {
-          return CurrToStr(x);
-        } else if constexpr (std::is_same_v<T, TDateTime>) {
-          return DateTimeToStr(x);
-        } else if constexpr (std::is_same_v<T, std::string>) {
-          return x;
-        } else if constexpr (std::is_same_v<T, std::shared_ptr<VarArray>>) {
-          CastError(Type(), VarType::String);
-        } else {
-          return std::to_string(x);
-        }
-      },
-      v_);
+  return Visit([this](const auto& x) -> std::string {
+    using T = std::decay_t<decltype(x)>;
+    if constexpr (std::is_same_v<T, std::monostate>) {
+      return "";
+    } else if constexpr (std::is_same_v<T, NullTag>) {
+      CastError(VarType::Null, VarType::String);
+    } else if constexpr (std::is_same_v<T, bool>) {
+      return x ? "True" : "False";
+    } else if constexpr (std::is_same_v<T, float>) {
+      return FloatToStrF(x, TFloatFormat::ffGeneral, 7, 0);
+    } else if constexpr (std::is_same_v<T, double>) {
+      return FloatToStr(x);
+    } else if constexpr (std::is_same_v<T, Currency>) {
+      return CurrToStr(x);
+    } else if constexpr (std::is_same_v<T, TDateTime>) {
+      return DateTimeToStr(x);
+    } else if constexpr (std::is_same_v<T, std::string_view>) {
+      return std::string(x);
+    } else if constexpr (std::is_same_v<T, VarArray>) {
+      CastError(Type(), VarType::String);
+    } else {
+      return std::to_string(x);
+    }
+  });
 }
 
 int64_t Variant::AsInt64() const {
-  return std::visit(
-      [this](const auto& x) -> int64_t {
-        using T = std::decay_t<decltype(x)>;
-        if constexpr (std::is_same_v<T, std::monostate>) {
-          return 0;
-        } else if constexpr (std::is_same_v<T, NullTag> ||
-                             std::is_same_v<T, std::shared_ptr<VarArray>>) {
-          CastError(Type(), VarType::Int64);
-        } else if constexpr (std::is_same_v<T, bool>) {
-          return x ? -1 : 0;
-        } else if constexpr (std::is_same_v<T, float> || std::is_same_v<T, double> ||
-                             std::is_same_v<T, TDateTime>) {
-          double r = RoundHalfEven(static_cast<double>(x));
-          if (!(r >= -9223372036854775808.0 && r < 9223372036854775808.0))
-            Overflow(Type(), VarType::Int64);
-          return static_cast<int64_t>(r);
-        } else if constexpr (std::is_same_v<T, Currency>) {
-          int64_t whole = x.Scaled / 10000;
-          int64_t rest = x.Scaled % 10000;  // sign of Scaled
-          if (rest > 5000 || (rest == 5000 && (whole & 1))) ++whole;
-          if (rest < -5000 || (rest == -5000 && (whole & 1))) --whole;
-          return whole;
-        } else if constexpr (std::is_same_v<T, std::string>) {
-          int64_t i = 0;
-          if (TryStrToInt64(x, i)) return i;
-          double d = 0;
-          if (TryStrToFloat(x, d)) {
-            double r = RoundHalfEven(d);
-            if (!(r >= -9223372036854775808.0 && r < 9223372036854775808.0))
-              Overflow(Type(), VarType::Int64);
-            return static_cast<int64_t>(r);
-          }
-          CastError(VarType::String, VarType::Int64, &x);
-        } else if constexpr (std::is_same_v<T, uint64_t>) {
-          if (x > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()))
-            Overflow(Type(), VarType::Int64);
-          return static_cast<int64_t>(x);
-        } else {
-          return static_cast<int64_t>(x);
-        }
-      },
-      v_);
+  return Visit([this](const auto& x) -> int64_t {
+    using T = std::decay_t<decltype(x)>;
+    if constexpr (std::is_same_v<T, std::monostate>) {
+      return 0;
+    } else if constexpr (std::is_same_v<T, NullTag> || std::is_same_v<T, VarArray>) {
+      CastError(Type(), VarType::Int64);
+    } else if constexpr (std::is_same_v<T, bool>) {
+      return x ? -1 : 0;
+    } else if constexpr (std::is_same_v<T, float> || std::is_same_v<T, double> ||
+                         std::is_same_v<T, TDateTime>) {
+      double r = RoundHalfEven(static_cast<double>(x));
+      if (!(r >= -9223372036854775808.0 && r < 9223372036854775808.0))
+        Overflow(Type(), VarType::Int64);
+      return static_cast<int64_t>(r);
+    } else if constexpr (std::is_same_v<T, Currency>) {
+      int64_t whole = x.Scaled / 10000;
+      int64_t rest = x.Scaled % 10000;  // sign of Scaled
+      if (rest > 5000 || (rest == 5000 && (whole & 1))) ++whole;
+      if (rest < -5000 || (rest == -5000 && (whole & 1))) --whole;
+      return whole;
+    } else if constexpr (std::is_same_v<T, std::string_view>) {
+      int64_t i = 0;
+      if (TryStrToInt64(x, i)) return i;
+      double d = 0;
+      if (TryStrToFloat(x, d)) {
+        double r = RoundHalfEven(d);
+        if (!(r >= -9223372036854775808.0 && r < 9223372036854775808.0))
+          Overflow(Type(), VarType::Int64);
+        return static_cast<int64_t>(r);
+      }
+      CastError(VarType::String, VarType::Int64, x);
+    } else if constexpr (std::is_same_v<T, uint64_t>) {
+      if (x > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()))
+        Overflow(Type(), VarType::Int64);
+      return static_cast<int64_t>(x);
+    } else {
+      return static_cast<int64_t>(x);
+    }
+  });
 }
 
 uint64_t Variant::AsUInt64() const {
-  if (auto p = std::get_if<uint64_t>(&v_)) return *p;
+  if (Type() == VarType::UInt64) return Load<uint64_t>();
   if (Type() == VarType::String) {
-    const std::string& s = std::get<std::string>(v_);
+    const std::string_view s = Text();
     size_t i = s.find_first_not_of(' ');
     if (i != std::string::npos && s[i] >= '0' && s[i] <= '9') {
       uint64_t u = 0;
@@ -229,7 +385,7 @@ uint64_t Variant::AsUInt64() const {
 int32_t Variant::AsInteger() const {
   if (IsString()) {
     int32_t i = 0;
-    if (TryStrToInt(std::get<std::string>(v_), i)) return i;
+    if (TryStrToInt(Text(), i)) return i;
   }
   int64_t v = 0;
   try {
@@ -237,7 +393,7 @@ int32_t Variant::AsInteger() const {
   } catch (const EVariantOverflowError&) {
     Overflow(Type(), VarType::Integer);
   } catch (const EVariantTypeCastError&) {
-    if (IsString()) CastError(VarType::String, VarType::Integer, &std::get<std::string>(v_));
+    if (IsString()) CastError(VarType::String, VarType::Integer, Text());
     CastError(Type(), VarType::Integer);
   }
   if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max())
@@ -246,29 +402,26 @@ int32_t Variant::AsInteger() const {
 }
 
 double Variant::AsDouble() const {
-  return std::visit(
-      [this](const auto& x) -> double {
-        using T = std::decay_t<decltype(x)>;
-        if constexpr (std::is_same_v<T, std::monostate>) {
-          return 0.0;
-        } else if constexpr (std::is_same_v<T, NullTag> ||
-                             std::is_same_v<T, std::shared_ptr<VarArray>>) {
-          CastError(Type(), VarType::Double);
-        } else if constexpr (std::is_same_v<T, bool>) {
-          return x ? -1.0 : 0.0;
-        } else if constexpr (std::is_same_v<T, Currency>) {
-          return x.ToDouble();
-        } else if constexpr (std::is_same_v<T, TDateTime>) {
-          return x.Val;
-        } else if constexpr (std::is_same_v<T, std::string>) {
-          double d = 0;
-          if (TryStrToFloat(x, d)) return d;
-          CastError(VarType::String, VarType::Double, &x);
-        } else {
-          return static_cast<double>(x);
-        }
-      },
-      v_);
+  return Visit([this](const auto& x) -> double {
+    using T = std::decay_t<decltype(x)>;
+    if constexpr (std::is_same_v<T, std::monostate>) {
+      return 0.0;
+    } else if constexpr (std::is_same_v<T, NullTag> || std::is_same_v<T, VarArray>) {
+      CastError(Type(), VarType::Double);
+    } else if constexpr (std::is_same_v<T, bool>) {
+      return x ? -1.0 : 0.0;
+    } else if constexpr (std::is_same_v<T, Currency>) {
+      return x.ToDouble();
+    } else if constexpr (std::is_same_v<T, TDateTime>) {
+      return x.Val;
+    } else if constexpr (std::is_same_v<T, std::string_view>) {
+      double d = 0;
+      if (TryStrToFloat(x, d)) return d;
+      CastError(VarType::String, VarType::Double, x);
+    } else {
+      return static_cast<double>(x);
+    }
+  });
 }
 
 Currency Variant::AsCurrency() const {
@@ -279,13 +432,13 @@ Currency Variant::AsCurrency() const {
   }
   switch (Type()) {
     case VarType::Currency:
-      return std::get<Currency>(v_);
+      return Load<Currency>();
     case VarType::String: {
       Currency c;
-      if (TryStrToCurr(std::get<std::string>(v_), c, CurrentFormatSettings())) return c;
+      if (TryStrToCurr(Text(), c, CurrentFormatSettings())) return c;
       double d = 0;
-      if (TryStrToFloat(std::get<std::string>(v_), d)) Overflow(VarType::String, VarType::Currency);
-      CastError(VarType::String, VarType::Currency, &std::get<std::string>(v_));
+      if (TryStrToFloat(Text(), d)) Overflow(VarType::String, VarType::Currency);
+      CastError(VarType::String, VarType::Currency, Text());
     }
     case VarType::Null:
     case VarType::Array:
@@ -304,17 +457,17 @@ bool Variant::AsBoolean() const {
     case VarType::Empty:
       return false;
     case VarType::Boolean:
-      return std::get<bool>(v_);
+      return Load<bool>();
     case VarType::String: {
       bool b = false;
-      if (TryStrToBool(std::get<std::string>(v_), b)) return b;
-      CastError(VarType::String, VarType::Boolean, &std::get<std::string>(v_));
+      if (TryStrToBool(Text(), b)) return b;
+      CastError(VarType::String, VarType::Boolean, Text());
     }
     case VarType::Null:
     case VarType::Array:
       CastError(Type(), VarType::Boolean);
     case VarType::Currency:
-      return std::get<Currency>(v_).Scaled != 0;
+      return Load<Currency>().Scaled != 0;
     default:
       return AsDouble() != 0.0;
   }
@@ -325,11 +478,11 @@ TDateTime Variant::AsDateTime() const {
     case VarType::Empty:
       return TDateTime(0.0);
     case VarType::Date:
-      return std::get<TDateTime>(v_);
+      return Load<TDateTime>();
     case VarType::String: {
       TDateTime d;
-      if (TryStrToDateTime(std::get<std::string>(v_), d)) return d;
-      CastError(VarType::String, VarType::Date, &std::get<std::string>(v_));
+      if (TryStrToDateTime(Text(), d)) return d;
+      CastError(VarType::String, VarType::Date, Text());
     }
     case VarType::Null:
     case VarType::Array:
@@ -407,8 +560,7 @@ std::string Variant::ToStringOr(std::string def) const {
 }
 
 size_t Variant::ArrayLength() const {
-  if (auto p = std::get_if<std::shared_ptr<VarArray>>(&v_)) return (*p)->size();
-  return 0;
+  return IsArray() ? Elems()->size() : 0;
 }
 
 int Variant::ArrayHighBound() const {
@@ -416,7 +568,7 @@ int Variant::ArrayHighBound() const {
 }
 
 const std::vector<Variant>& Variant::Elements() const {
-  if (auto p = std::get_if<std::shared_ptr<VarArray>>(&v_)) return **p;
+  if (IsArray()) return *Elems();
   throw EVariantError("Variant of type (" + VarTypeName(Type()) + ") is not an array");
 }
 
@@ -435,7 +587,7 @@ Variant& Variant::operator[](size_t i) {
 
 void Variant::ArrayResize(size_t n) {
   Elements();  // raises when not an array
-  std::get<std::shared_ptr<VarArray>>(v_)->resize(n);
+  Elems()->resize(n);
 }
 
 // ---- Comparison -------------------------------------------------------------------------------
@@ -567,8 +719,7 @@ int Variant::Compare(const Variant& a, const Variant& b) {
   if (!ok) {
     const Variant& text = ka == Kind::String ? a : b;
     const Variant& other = ka == Kind::String ? b : a;
-    std::string s = text.AsString();
-    CastError(VarType::String, other.Type(), &s);
+    CastError(VarType::String, other.Type(), text.AsString());
   }
   return r;
 }

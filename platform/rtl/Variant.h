@@ -6,7 +6,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 #include "platform/rtl/Currency.h"
@@ -39,9 +38,10 @@ class Variant {
   // Value semantics: a copy of an array variant copies its elements.
   Variant(const Variant& other);
   Variant& operator=(const Variant& other);
-  Variant(Variant&&) noexcept = default;
-  Variant& operator=(Variant&&) noexcept = default;
-  ~Variant() = default;
+  // A moved-from variant is Empty.
+  Variant(Variant&& other) noexcept;
+  Variant& operator=(Variant&& other) noexcept;
+  ~Variant() { Release(); }
   Variant(int16_t v);
   Variant(int32_t v);
   Variant(int64_t v);
@@ -58,8 +58,8 @@ class Variant {
   Variant(bool v);
   Variant(TDateTime v);
   Variant(std::string v);
-  Variant(std::string_view v) : Variant(std::string(v)) {}
-  Variant(const char* v) : Variant(std::string(v ? v : "")) {}
+  Variant(std::string_view v);
+  Variant(const char* v) : Variant(std::string_view(v ? v : "")) {}
   Variant(std::vector<Variant> elements);  // an array, bounds 0..n-1
 
   static Variant Null();
@@ -126,10 +126,26 @@ class Variant {
   struct NullTag {
     bool operator==(const NullTag&) const = default;
   };
-  using Storage = std::variant<std::monostate, NullTag, int16_t, int32_t, int64_t, uint8_t,
-                               uint16_t, uint32_t, uint64_t, float, double, Currency, bool,
-                               TDateTime, std::string, std::shared_ptr<std::vector<Variant>>>;
-  Storage v_;
+  // Sixteen bytes: the type in the first byte; a text of up to kInlineText bytes in place (its
+  // length in the second byte), a longer one and an array's elements on the heap; every other
+  // value in the last eight bytes. A dataset holds one variant per field of every record, so this
+  // size is what a large result takes in memory.
+  static constexpr size_t kInlineText = 14;
+  static constexpr unsigned char kHeapText = 0xFF;
+  alignas(8) unsigned char raw_[16] = {};
+
+  template <typename T>
+  T Load() const;
+  template <typename T>
+  void Store(VarType t, T v);
+  void SetText(std::string_view s);
+  std::string_view Text() const;
+  std::vector<Variant>* Elems() const;
+  bool OnHeap() const;
+  void Release() noexcept;
+  void CopyFrom(const Variant& other);
+  template <typename F>
+  decltype(auto) Visit(F&& f) const;
 };
 
 // The original's free functions on variants.

@@ -251,6 +251,38 @@ TEST_F(VariantTest, ArraysHaveValueSemantics) {
   EXPECT_EQ(moved.ArrayLength(), 5u);
 }
 
+// A text is kept in the variant itself up to a length and on the heap beyond it: every length
+// around that edge, with bytes a C string would cut short, survives copies, moves and
+// assignments between kinds, and nothing is shared between a copy and its original.
+TEST_F(VariantTest, TextsOfEveryLengthSurviveCopiesMovesAndAssignments) {
+  for (size_t n : {size_t{0}, size_t{1}, size_t{13}, size_t{14}, size_t{15}, size_t{16}, size_t{40},
+                   size_t{300}}) {
+    SCOPED_TRACE(n);
+    std::string text(n, 'x');
+    for (size_t i = 0; i < n; ++i) text[i] = static_cast<char>(i % 7 == 3 ? '\0' : 'a' + i % 26);
+    Variant a(text);
+    EXPECT_EQ(a.AsString(), text);
+    Variant copy = a;
+    Variant moved = std::move(a);
+    EXPECT_TRUE(a.IsEmpty());  // NOLINT(bugprone-use-after-move): moved-from is Empty
+    EXPECT_EQ(copy.AsString(), text);
+    EXPECT_EQ(moved.AsString(), text);
+    copy = Variant(7);  // a text replaced by a number, and back
+    EXPECT_EQ(copy.AsInteger(), 7);
+    copy = moved;
+    moved = Variant(std::string(n + 20, 'z'));
+    EXPECT_EQ(copy.AsString(), text);
+    const Variant& same = copy;
+    copy = same;  // self-assignment keeps the value
+    EXPECT_EQ(copy.AsString(), text);
+    Variant arr = VarArrayOf({copy, Variant::Null()});
+    arr = arr[0];  // an array replaced by one of its own elements
+    EXPECT_EQ(arr.AsString(), text);
+  }
+  EXPECT_EQ(Variant(std::string_view("0123456789abcdef")), Variant("0123456789abcdef"));
+  EXPECT_LT(Variant("0123456789abcdeX"), Variant("0123456789abcdeY"));
+}
+
 TEST_F(VariantTest, Classification) {
   EXPECT_TRUE(Variant(1.5).IsNumeric());
   EXPECT_TRUE(Variant(Currency()).IsNumeric());
