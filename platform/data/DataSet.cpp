@@ -146,9 +146,9 @@ void TDataSet::DetachField(TField* f) {
     if (buffer_.size() > slot) buffer_.erase(buffer_.begin() + static_cast<long>(slot));
     InvalidateIndexes();
     bound_filter_.reset();
-    if (filter_expr_ && !filter_expr_->Empty()) {
+    if (has_filter_) {
       try {
-        bound_filter_ = BindFilter(*filter_expr_);
+        bound_filter_ = BindFilter(TFilterExpression(filter_text_));
       } catch (const rtl::Exception&) {
         bound_filter_.reset();
       }
@@ -246,7 +246,7 @@ void TDataSet::OpenWith(const std::vector<ColumnDef>& columns,
     std::vector<Variant>().swap(row);
   }
   std::unique_ptr<TBoundFilter> bound;
-  if (filter_expr_ && !filter_expr_->Empty()) bound = BindFilter(*filter_expr_);
+  if (has_filter_) bound = BindFilter(TFilterExpression(filter_text_));
   records_ = std::move(recs);
   InvalidateIndexes();
   buffer_.clear();
@@ -932,7 +932,7 @@ void TDataSet::ApplyFilter(std::unique_ptr<TBoundFilter> bound, std::vector<Reco
 }
 
 void TDataSet::SetFilter(const std::string& text) {
-  const bool narrowing = filtered_ && filter_expr_ && !filter_expr_->Empty();
+  const bool narrowing = filtered_ && has_filter_;
   if (narrowing && text == filter_text_) {
     // The same filter again: the view already shows what it selects.
     if (!Active()) return;
@@ -942,21 +942,24 @@ void TDataSet::SetFilter(const std::string& text) {
       return;
     }
   }
-  auto expr = std::make_unique<TFilterExpression>(text);
+  // Parsed here so that a malformed text is refused at once; only the text is kept (a list
+  // narrowed to thousands of contracts would hold its parse tree beside the bound filter), and
+  // it is parsed again the few times it is bound anew.
+  const TFilterExpression expr(text);
   std::unique_ptr<TBoundFilter> bound;
-  if (Active() && !expr->Empty()) bound = BindFilter(*expr);
+  if (Active() && !expr.Empty()) bound = BindFilter(expr);
   if (Active()) CheckBrowseMode();
   std::optional<SavedView> previous;
   if (Active() && narrowing && ViewIsCurrent())
     previous = SavedView{filter_text_, std::move(view_)};
   filter_text_ = text;
-  filter_expr_ = std::move(expr);
-  if (!filter_expr_->Empty()) filtered_ = true;
+  has_filter_ = !expr.Empty();
+  if (has_filter_) filtered_ = true;
   if (!Active()) return;
   // saved_views_ only holds views of the records as they are (InvalidateIndexes empties it).
   auto saved = std::find_if(saved_views_.begin(), saved_views_.end(),
                             [&](const SavedView& v) { return v.Text == text; });
-  if (!filter_expr_->Empty() && saved != saved_views_.end()) {
+  if (has_filter_ && saved != saved_views_.end()) {
     ApplyFilter(std::move(bound), &saved->View);
     saved_views_.erase(saved);
   } else {
@@ -975,7 +978,7 @@ void TDataSet::SetFiltered(bool v) {
     return;
   }
   std::unique_ptr<TBoundFilter> bound;
-  if (v && filter_expr_ && !filter_expr_->Empty()) bound = BindFilter(*filter_expr_);
+  if (v && has_filter_) bound = BindFilter(TFilterExpression(filter_text_));
   CheckBrowseMode();
   filtered_ = v;
   if (v)

@@ -349,7 +349,7 @@ class TDataSet : public rtl::TComponent {
 
   std::string filter_text_;
   bool filtered_ = false;
-  std::unique_ptr<TFilterExpression> filter_expr_;
+  bool has_filter_ = false;  // filter_text_ holds an expression, not blanks only
   std::unique_ptr<TBoundFilter> bound_filter_;
   bool filter_needs_calc_ = false;
 
