@@ -8,18 +8,12 @@
 #include <string_view>
 
 #include "platform/data/FieldTypes.h"
+#include "platform/rtl/Strings.h"
 #include "platform/rtl/Utf8.h"
 
 namespace data::detail {
 
-inline bool SameText(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::toupper(static_cast<unsigned char>(a[i])) !=
-        std::toupper(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
-}
+using rtl::SameText;
 
 inline std::string Upper(std::string_view s) {
   std::string r(s);

@@ -5,18 +5,13 @@
 #include <limits>
 #include <utility>
 
+#include "platform/rtl/Strings.h"
+
 namespace data {
 
 namespace {
 
-bool SameText(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
-}
+using rtl::SameText;
 
 constexpr std::array<std::pair<TFieldType, const char*>, 26> kFieldTypes{{
     {TFieldType::ftUnknown, "ftUnknown"},

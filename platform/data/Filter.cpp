@@ -9,6 +9,7 @@
 #include <unordered_set>
 
 #include "platform/rtl/Format.h"
+#include "platform/rtl/Strings.h"
 
 namespace data {
 
@@ -45,14 +46,7 @@ struct Token {
   size_t pos = 0;
 };
 
-bool SameText(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::toupper(static_cast<unsigned char>(a[i])) !=
-        std::toupper(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
-}
+using rtl::SameText;
 
 class Parser {
  public:

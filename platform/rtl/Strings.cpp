@@ -198,8 +198,15 @@ int CompareText(std::string_view a, std::string_view b) {
   return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
+// Field and parameter names are looked up by it on every access, so it stops at the first
+// difference and folds ASCII without the C library's per-character locale call.
 bool SameText(std::string_view a, std::string_view b) {
-  return CompareText(a, b) == 0;
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    const char x = a[i], y = b[i];
+    if (x != y && AsciiUpper(x) != AsciiUpper(y)) return false;
+  }
+  return true;
 }
 
 int AnsiCompareText(std::string_view a, std::string_view b) {
