@@ -17,6 +17,7 @@
 #include "platform/appserver/SqlText.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/ScopeGuard.h"
+#include "platform/rtl/Strings.h"
 #include "platform/rtl/Utf8.h"
 
 namespace appserver {
@@ -24,7 +25,7 @@ namespace appserver {
 using data::TFieldType;
 
 DeclaredType MapDeclaredType(std::string_view declIn) {
-  std::string decl = UpperAscii(declIn);
+  std::string decl = rtl::UpperCase(declIn);
   size_t b = decl.find_first_not_of(' ');
   if (b == std::string::npos) return {};
   decl = decl.substr(b);
@@ -145,7 +146,7 @@ std::string Database::JournalMode() const {
   Statement st(*this, "PRAGMA journal_mode");
   if (!st.Step()) return {};
   const unsigned char* mode = sqlite3_column_text(st.Handle(), 0);
-  return mode ? UpperAscii(reinterpret_cast<const char*>(mode)) : std::string();
+  return mode ? rtl::UpperCase(reinterpret_cast<const char*>(mode)) : std::string();
 }
 
 bool Database::BeginSnapshot() {
@@ -321,11 +322,11 @@ void Database::LoadColumnTypes() {
     st.Bind(1, rtl::Variant(t));
     while (st.Step()) {
       std::string col =
-          UpperAscii(reinterpret_cast<const char*>(sqlite3_column_text(st.Handle(), 0)));
+          rtl::UpperCase(reinterpret_cast<const char*>(sqlite3_column_text(st.Handle(), 0)));
       const unsigned char* declText = sqlite3_column_text(st.Handle(), 1);
       DeclaredType dt = MapDeclaredType(declText ? reinterpret_cast<const char*>(declText) : "");
       bool notNull = sqlite3_column_int(st.Handle(), 2) != 0;
-      required_[UpperAscii(t) + "." + col] = notNull;
+      required_[rtl::UpperCase(t) + "." + col] = notNull;
       auto it = typesByName_.find(col);
       if (it == typesByName_.end()) {
         typesByName_[col] = dt;
@@ -340,14 +341,14 @@ void Database::LoadColumnTypes() {
 }
 
 std::optional<DeclaredType> Database::TypeOfColumnName(std::string_view name) const {
-  auto it = typesByName_.find(UpperAscii(name));
+  auto it = typesByName_.find(rtl::UpperCase(name));
   if (it == typesByName_.end() || !it->second || it->second->DataType == TFieldType::ftUnknown)
     return std::nullopt;
   return it->second;
 }
 
 bool Database::ColumnIsRequired(std::string_view table, std::string_view column) const {
-  auto it = required_.find(UpperAscii(table) + "." + UpperAscii(column));
+  auto it = required_.find(rtl::UpperCase(table) + "." + rtl::UpperCase(column));
   return it != required_.end() && it->second;
 }
 

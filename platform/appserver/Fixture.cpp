@@ -8,6 +8,7 @@
 #include "platform/appserver/DateText.h"
 #include "platform/appserver/SqlText.h"
 #include "platform/rtl/Exception.h"
+#include "platform/rtl/Strings.h"
 
 namespace appserver {
 
@@ -29,7 +30,7 @@ void Fixture::Commit() {
 }
 
 const Fixture::TableInfo& Fixture::Table(const std::string& name) {
-  std::string key = UpperAscii(name);
+  std::string key = rtl::UpperCase(name);
   auto it = tables_.find(key);
   if (it != tables_.end()) return it->second;
   TableInfo info;
@@ -38,7 +39,7 @@ const Fixture::TableInfo& Fixture::Table(const std::string& name) {
   while (st.Step()) {
     std::string col = reinterpret_cast<const char*>(sqlite3_column_text(st.Handle(), 0));
     const unsigned char* decl = sqlite3_column_text(st.Handle(), 1);
-    info.Columns[UpperAscii(col)] = {
+    info.Columns[rtl::UpperCase(col)] = {
         col, MapDeclaredType(decl ? reinterpret_cast<const char*>(decl) : "")};
   }
   if (info.Columns.empty()) throw rtl::EDatabaseError("La tabla '" + name + "' no existe");
@@ -51,7 +52,7 @@ void Fixture::Insert(const std::string& table, const FixtureRow& row) {
   std::string key = info.Name + "(";
   std::vector<const DeclaredType*> types;
   for (const auto& [col, value] : row) {
-    auto c = info.Columns.find(UpperAscii(col));
+    auto c = info.Columns.find(rtl::UpperCase(col));
     if (c == info.Columns.end())
       throw rtl::EDatabaseError("La tabla '" + table + "' no tiene la columna '" + col + "'");
     key += c->second.first + ",";
@@ -62,8 +63,8 @@ void Fixture::Insert(const std::string& table, const FixtureRow& row) {
     std::string sql = "INSERT INTO " + info.Name + " (";
     std::string values;
     for (size_t i = 0; i < row.size(); ++i) {
-      sql += (i ? ", " : "") + std::string("\"") + info.Columns.at(UpperAscii(row[i].first)).first +
-             "\"";
+      sql += (i ? ", " : "") + std::string("\"") +
+             info.Columns.at(rtl::UpperCase(row[i].first)).first + "\"";
       values += (i ? ", ?" : "?") + std::to_string(i + 1);
     }
     sql += ") VALUES (" + values + ")";
@@ -133,7 +134,7 @@ void Fixture::InsertTexts(const std::string& table, const FixtureTextRow& row) {
     // Named apart, not bound: a lambda below takes them, which clang refuses for bindings.
     const std::string& col = cell.first;
     const auto& text = cell.second;
-    auto c = info.Columns.find(UpperAscii(col));
+    auto c = info.Columns.find(rtl::UpperCase(col));
     if (c == info.Columns.end())
       throw rtl::EDatabaseError("La tabla '" + table + "' no tiene la columna '" + col + "'");
     if (!text) {
@@ -141,7 +142,7 @@ void Fixture::InsertTexts(const std::string& table, const FixtureTextRow& row) {
       continue;
     }
     auto bad = [&](const char* expected) {
-      return rtl::EDatabaseError("La columna " + info.Name + "." + UpperAscii(c->second.first) +
+      return rtl::EDatabaseError("La columna " + info.Name + "." + rtl::UpperCase(c->second.first) +
                                  " espera " + expected + "; '" + *text + "' no lo es");
     };
     switch (c->second.second.DataType) {

@@ -99,7 +99,7 @@ std::string Attribute(const std::string& cs, const std::string& name) {
   while (i < cs.size()) {
     size_t eq = cs.find('=', i);
     if (eq == std::string::npos) break;
-    std::string key = UpperAscii(rtl::Trim(cs.substr(i, eq - i)));
+    std::string key = rtl::UpperCase(rtl::Trim(cs.substr(i, eq - i)));
     size_t v = eq + 1;
     std::string value;
     if (v < cs.size() && cs[v] == '{') {
@@ -121,7 +121,7 @@ std::string Attribute(const std::string& cs, const std::string& name) {
       value = rtl::Trim(cs.substr(v, end == std::string::npos ? std::string::npos : end - v));
       i = end;
     }
-    if (key == UpperAscii(name)) return value;
+    if (key == rtl::UpperCase(name)) return value;
     if (i == std::string::npos) break;
     ++i;
   }

@@ -11,6 +11,7 @@
 #include "platform/appserver/Database.h"
 #include "platform/appserver/Odbc.h"
 #include "platform/rtl/Exception.h"
+#include "platform/rtl/Strings.h"
 
 namespace appserver {
 
@@ -68,7 +69,7 @@ std::string MarkText(const TranslatedSql& t, const std::vector<const data::Param
 }  // namespace
 
 Dialect DialectOfDbms(const std::string& dbms, const std::string& label, bool* postgres) {
-  std::string up = UpperAscii(dbms);
+  std::string up = rtl::UpperCase(dbms);
   if (postgres) *postgres = false;
   if (up.find("ORACLE") != std::string::npos) return Dialect::Oracle;
   if (up.find("SQL SERVER") != std::string::npos) return Dialect::MsSql;
@@ -297,7 +298,7 @@ rtl::TDateTime OdbcAppServer::ServerNow() {
 
 int OdbcAppServer::Call(const std::string& method, const rtl::Variant& input, rtl::Variant& output,
                         std::string& error) {
-  std::string m = UpperAscii(method);
+  std::string m = rtl::UpperCase(method);
   // A method answers 1 for what is wrong with its input or its rows; a database that cannot be
   // reached fails the call itself, so that no caller goes on without the rows.
   std::exception_ptr unreachable;

@@ -4,6 +4,7 @@
 #include "platform/appserver/Odbc.h"
 #include "platform/appserver/SqlText.h"
 #include "platform/rtl/Exception.h"
+#include "platform/rtl/Strings.h"
 
 namespace appserver {
 
@@ -49,7 +50,7 @@ const std::string& Identifier(const std::string& name) {
 }  // namespace
 
 std::string PostgresType(const std::string& declared) {
-  std::string up = UpperAscii(declared);
+  std::string up = rtl::UpperCase(declared);
   std::string base = up.substr(0, up.find_first_of(" ("));
   std::string size = up.find('(') == std::string::npos ? "" : up.substr(up.find('('));
   size = size.substr(0, size.find(')') + 1);

@@ -289,7 +289,7 @@ std::vector<Token> Tokenize(std::string_view t) {
 }
 
 bool Is(const Token& tok, std::string_view word) {
-  return tok.kind == Kind::Word && UpperAscii(tok.text) == word;
+  return tok.kind == Kind::Word && rtl::UpperCase(tok.text) == word;
 }
 bool IsPunct(const Token& tok, std::string_view p) {
   return tok.kind == Kind::Punct && tok.text == p;
@@ -344,7 +344,7 @@ bool Keyword(const Token& tok) {
       "EXISTS", "ANY",    "ALL",   "SOME",   "DISTINCT", "UNION", "JOIN",   "HAVING",   "CASE",
       "ESCAPE", "INSERT", "INTO",  "UPDATE", "DELETE",   "MINUS", "EXCEPT", "INTERSECT"};
   if (tok.kind != Kind::Word) return false;
-  const std::string u = UpperAscii(tok.text);
+  const std::string u = rtl::UpperCase(tok.text);
   for (const char* w : kWords)
     if (u == w) return true;
   return false;

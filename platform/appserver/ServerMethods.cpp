@@ -8,6 +8,7 @@
 
 #include "platform/appserver/DateText.h"
 #include "platform/rtl/Exception.h"
+#include "platform/rtl/Strings.h"
 
 namespace appserver {
 
@@ -134,21 +135,21 @@ ProviderTable::ProviderTable() {
 }
 
 void ProviderTable::RegisterText(const std::string& name) {
-  providers_[UpperAscii(name)] = Provider{name, {}};
+  providers_[rtl::UpperCase(name)] = Provider{name, {}};
 }
 
 void ProviderTable::RegisterQuery(const std::string& name, std::string sql) {
-  providers_[UpperAscii(name)] = Provider{name, std::move(sql)};
+  providers_[rtl::UpperCase(name)] = Provider{name, std::move(sql)};
 }
 
 bool ProviderTable::Has(std::string_view name) const {
-  return providers_.count(UpperAscii(name)) != 0;
+  return providers_.count(rtl::UpperCase(name)) != 0;
 }
 
 ProviderTable::Request ProviderTable::Resolve(const std::string& providerName,
                                               const std::string& commandText,
                                               const std::vector<data::ParamValue>& params) const {
-  auto it = providers_.find(UpperAscii(providerName));
+  auto it = providers_.find(rtl::UpperCase(providerName));
   if (it == providers_.end())
     throw rtl::EDatabaseError("El servidor de aplicaciones no tiene el proveedor '" + providerName +
                               "'");
@@ -162,7 +163,7 @@ ProviderTable::Request ProviderTable::Resolve(const std::string& providerName,
   // Own queries take only parameters: a parameter the client left out is unset.
   for (const std::string& n : TranslateParameters(r.Text).Names) {
     bool present = false;
-    for (const auto& q : params) present = present || UpperAscii(q.Name) == UpperAscii(n);
+    for (const auto& q : params) present = present || rtl::UpperCase(q.Name) == rtl::UpperCase(n);
     if (!present)
       r.Params.push_back(data::ParamValue{n, data::TFieldType::ftUnknown, data::TParamType::ptInput,
                                           rtl::Variant::Null()});
@@ -172,9 +173,9 @@ ProviderTable::Request ProviderTable::Resolve(const std::string& providerName,
 
 const data::ParamValue* FindParam(const std::vector<data::ParamValue>& params,
                                   const std::string& name) {
-  std::string key = UpperAscii(name);
+  std::string key = rtl::UpperCase(name);
   for (const auto& p : params)
-    if (UpperAscii(p.Name) == key) return &p;
+    if (rtl::UpperCase(p.Name) == key) return &p;
   return nullptr;
 }
 
@@ -229,12 +230,12 @@ int DiasTrabajados(const MethodQuery& query, const rtl::Variant& input, rtl::Var
       throw rtl::EDatabaseError("DiasTrabajados: faltan la fecha inicial o la final");
     const rtl::TDateTime start(std::floor(input[3].AsDateTime().Val));
     const rtl::TDateTime end(std::floor(input[4].AsDateTime().Val));
-    const std::string calendar = UpperAscii(ElementText(input[5]));
+    const std::string calendar = rtl::UpperCase(ElementText(input[5]));
     if (calendar.empty() || (calendar[0] != 'A' && calendar[0] != 'C'))
       throw rtl::EDatabaseError("DiasTrabajados: calendario '" + ElementText(input[5]) +
                                 "' no válido (se espera A o C)");
-    const std::string paid = UpperAscii(ElementText(input[6]));
-    const std::string unpaid = UpperAscii(ElementText(input[7]));
+    const std::string paid = rtl::UpperCase(ElementText(input[6]));
+    const std::string unpaid = rtl::UpperCase(ElementText(input[7]));
     if ((paid != "S" && paid != "N") || (unpaid != "S" && unpaid != "N"))
       throw rtl::EDatabaseError(
           "DiasTrabajados: los indicadores de ausencias deben ser \"S\" o \"N\"");

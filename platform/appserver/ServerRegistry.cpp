@@ -7,6 +7,7 @@
 #include "platform/appserver/SqlText.h"
 #include "platform/appserver/SqliteAppServer.h"
 #include "platform/rtl/Exception.h"
+#include "platform/rtl/Strings.h"
 
 namespace appserver {
 
@@ -78,7 +79,7 @@ int SecondsFromEnvironment(const char* name, int fallback) {
 }  // namespace
 
 bool IsOdbcProtocol(const std::string& protocol) {
-  return UpperAscii(protocol) == "ODBC";
+  return rtl::UpperCase(protocol) == "ODBC";
 }
 
 std::unique_ptr<data::IAppServer> CreatePayrollServer(const SessionDatabase& session) {
@@ -117,9 +118,9 @@ void ServerRegistry::Register(const std::string& guid, const std::string& name, 
 void ServerRegistry::Register(const std::string& guid, const std::string& name,
                               SessionFactory factory) {
   std::lock_guard lock(mutex_);
-  std::string key = UpperAscii(guid);
+  std::string key = rtl::UpperCase(guid);
   for (Entry& e : entries_)
-    if (UpperAscii(e.Guid) == key) {
+    if (rtl::UpperCase(e.Guid) == key) {
       e.Name = name;
       e.Make = std::move(factory);
       return;
@@ -129,21 +130,21 @@ void ServerRegistry::Register(const std::string& guid, const std::string& name,
 
 void ServerRegistry::Unregister(const std::string& guid) {
   std::lock_guard lock(mutex_);
-  std::string key = UpperAscii(guid);
-  std::erase_if(entries_, [&](const Entry& e) { return UpperAscii(e.Guid) == key; });
+  std::string key = rtl::UpperCase(guid);
+  std::erase_if(entries_, [&](const Entry& e) { return rtl::UpperCase(e.Guid) == key; });
 }
 
 const ServerRegistry::Entry* ServerRegistry::Find(const std::string& guid,
                                                   const std::string& name) const {
   if (!guid.empty()) {
-    std::string key = UpperAscii(guid);
+    std::string key = rtl::UpperCase(guid);
     for (const Entry& e : entries_)
-      if (UpperAscii(e.Guid) == key) return &e;
+      if (rtl::UpperCase(e.Guid) == key) return &e;
     return nullptr;
   }
-  std::string key = UpperAscii(name);
+  std::string key = rtl::UpperCase(name);
   for (const Entry& e : entries_)
-    if (UpperAscii(e.Name) == key) return &e;
+    if (rtl::UpperCase(e.Name) == key) return &e;
   return nullptr;
 }
 

@@ -37,6 +37,7 @@
 #include "platform/appserver/DateText.h"
 #include "platform/appserver/SqlText.h"
 #include "platform/rtl/Exception.h"
+#include "platform/rtl/Strings.h"
 #include "platform/rtl/Utf8.h"
 
 namespace appserver {
@@ -262,7 +263,7 @@ void FnTrunc(sqlite3_context* ctx, int n, sqlite3_value** a) {
   if (date) {
     DateParts p = Split(*date);
     p.h = p.mi = p.s = p.ms = 0;
-    std::string fmt = n > 1 && !IsNull(a[1]) ? UpperAscii(Text(a[1])) : "DD";
+    std::string fmt = n > 1 && !IsNull(a[1]) ? rtl::UpperCase(Text(a[1])) : "DD";
     if (fmt == "MM" || fmt == "MON" || fmt == "MONTH" || fmt == "RM") {
       p.d = 1;
     } else if (fmt == "YYYY" || fmt == "YY" || fmt == "Y" || fmt == "YEAR" || fmt == "SYYYY") {

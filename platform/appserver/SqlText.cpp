@@ -3,14 +3,9 @@
 #include <cctype>
 
 #include "platform/rtl/Exception.h"
+#include "platform/rtl/Strings.h"
 
 namespace appserver {
-
-std::string UpperAscii(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
-}
 
 namespace {
 
@@ -34,7 +29,7 @@ Marker ReadMarker(std::string_view text, size_t pos) {
   Marker m;
   size_t end = text.find('}', pos);
   if (end == std::string_view::npos) return m;
-  std::string inner = UpperAscii(text.substr(pos + 1, end - pos - 1));
+  std::string inner = rtl::UpperCase(text.substr(pos + 1, end - pos - 1));
   // trim
   size_t b = inner.find_first_not_of(" \t");
   size_t e = inner.find_last_not_of(" \t");
@@ -143,7 +138,7 @@ TranslatedSql TranslateParameters(std::string_view text, bool positional) {
       size_t e = b;
       while (e < n && IsNameChar(text[e])) ++e;
       std::string name(text.substr(b, e - b));
-      std::string key = UpperAscii(name);
+      std::string key = rtl::UpperCase(name);
       size_t idx = 0;
       while (idx < upper.size() && upper[idx] != key) ++idx;
       if (idx == upper.size()) {

@@ -31,7 +31,4 @@ struct TranslatedSql {
 };
 TranslatedSql TranslateParameters(std::string_view text, bool positional = false);
 
-// Upper-cased ASCII copy, for comparing names.
-std::string UpperAscii(std::string_view s);
-
 }  // namespace appserver

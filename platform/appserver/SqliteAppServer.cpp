@@ -2,6 +2,7 @@
 
 #include "platform/appserver/SqlText.h"
 #include "platform/rtl/Exception.h"
+#include "platform/rtl/Strings.h"
 
 namespace appserver {
 
@@ -33,7 +34,7 @@ data::RowSet SqliteAppServer::GetRecords(const std::string& providerName,
 
 int SqliteAppServer::Call(const std::string& method, const rtl::Variant& input,
                           rtl::Variant& output, std::string& error) {
-  std::string m = UpperAscii(method);
+  std::string m = rtl::UpperCase(method);
   auto query = [this, &m](const char* sql, const std::vector<data::ParamValue>& params) {
     return RunQuery(*db_, sql, params, true, m == "DIVIPOL" ? "DiviPol" : "DiasTrabajados");
   };

@@ -9,6 +9,7 @@
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/Stream.h"
+#include "platform/rtl/Strings.h"
 
 namespace data {
 
@@ -581,8 +582,8 @@ bool TDataSet::Matches(const std::vector<Variant>& values, const std::vector<int
     if (IsTextType(f->DataType()) || IsBlobType(f->DataType())) {
       std::string sa = a.AsString(), sk = k.AsString();
       if (options & loCaseInsensitive) {
-        sa = detail::Upper(sa);
-        sk = detail::Upper(sk);
+        sa = rtl::UpperCase(sa);
+        sk = rtl::UpperCase(sk);
       }
       if (options & loPartialKey) {
         if (sa.compare(0, sk.size(), sk) != 0) return false;

@@ -3,16 +3,11 @@
 #include <cctype>
 
 #include "platform/rtl/Exception.h"
+#include "platform/rtl/Strings.h"
 
 namespace data {
 
 namespace {
-
-std::string Upper(std::string_view s) {
-  std::string r(s);
-  for (char& c : r) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return r;
-}
 
 TFieldType TypeOfValue(const rtl::Variant& v) {
   switch (v.Type()) {
@@ -112,9 +107,8 @@ const TParam& TParams::Items(size_t index) const {
 }
 
 TParam* TParams::FindParam(std::string_view name) {
-  const std::string key = Upper(name);
   for (auto& p : items_)
-    if (Upper(p->Name) == key) return p.get();
+    if (rtl::SameText(p->Name, name)) return p.get();
   return nullptr;
 }
 
@@ -186,7 +180,7 @@ std::vector<std::string> ParamNamesOf(std::string_view text) {
       while (j < n && IsNameChar(static_cast<unsigned char>(text[j]))) ++j;
       if (j > i + 1) {
         std::string name(text.substr(i + 1, j - i - 1));
-        std::string key = Upper(name);
+        std::string key = rtl::UpperCase(name);
         bool seen = false;
         for (const auto& k : keys)
           if (k == key) seen = true;

@@ -10,6 +10,7 @@
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/Stream.h"
+#include "platform/rtl/Strings.h"
 
 namespace hostpkg {
 
@@ -24,7 +25,7 @@ std::string Trimmed(const std::string& s) {
 
 // Session statements of the other databases' drivers, which have no meaning on SQLite.
 bool IsForeignSessionStatement(const std::string& sql) {
-  std::string u = appserver::UpperAscii(Trimmed(sql));
+  std::string u = rtl::UpperCase(Trimmed(sql));
   std::string squeezed;
   for (char c : u)
     if (!(c == ' ' && !squeezed.empty() && squeezed.back() == ' ')) squeezed.push_back(c);
@@ -46,9 +47,9 @@ SDatabase::SDatabase(rtl::TComponent* owner) : rtl::TComponent(owner) {}
 SDatabase::~SDatabase() = default;
 
 std::string SDatabase::ParamValue(const std::string& name) const {
-  std::string key = appserver::UpperAscii(name) + "=";
+  std::string key = rtl::UpperCase(name) + "=";
   for (const std::string& p : Params)
-    if (appserver::UpperAscii(p.substr(0, key.size())) == key) return p.substr(key.size());
+    if (rtl::UpperCase(p.substr(0, key.size())) == key) return p.substr(key.size());
   return "";
 }
 
@@ -169,7 +170,7 @@ int SQuery::ChangeCount() const {
 
 std::string SQuery::TargetTable() const {
   if (!UpdateTableName.empty()) return UpdateTableName;
-  std::string u = appserver::UpperAscii(sql_);
+  std::string u = rtl::UpperCase(sql_);
   for (size_t pos = u.find("FROM"); pos != std::string::npos; pos = u.find("FROM", pos + 4)) {
     bool before = pos == 0 || !std::isalnum(static_cast<unsigned char>(u[pos - 1]));
     bool after = pos + 4 < u.size() && std::isspace(static_cast<unsigned char>(u[pos + 4]));
@@ -195,7 +196,7 @@ int SQuery::ApplyUpdates() {
   for (size_t i = 0; i < cols.size(); ++i) {
     bool generated = false;
     for (const std::string& g : AutoGenerate)
-      generated = generated || appserver::UpperAscii(g) == appserver::UpperAscii(cols[i].Name);
+      generated = generated || rtl::UpperCase(g) == rtl::UpperCase(cols[i].Name);
     if (generated) continue;
     names += (used.empty() ? "" : ", ") + cols[i].Name;
     marks += (used.empty() ? "?" : ", ?") + std::to_string(used.size() + 1);

@@ -13,6 +13,7 @@
 #include "platform/host_packages/VsFecha.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Stream.h"
+#include "platform/rtl/Strings.h"
 #include "platform/vcl/DBGrids.h"
 #include "platform/vcl/Menus.h"
 
@@ -51,11 +52,6 @@ std::string Trim(const std::string& s) {
   if (b == std::string::npos) return {};
   const auto e = s.find_last_not_of(" \t\r\n");
   return s.substr(b, e - b + 1);
-}
-
-std::string Upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
 }
 
 template <class T>
@@ -101,13 +97,13 @@ void TFrmFormaProcesos::InitializeComponents() {
 }
 
 void TFrmFormaProcesos::FormCreate(rtl::TComponent*) {
-  gStCodiUsua = Upper(Trim(gStParUsu));
+  gStCodiUsua = rtl::UpperCase(Trim(gStParUsu));
   if (gStParPerCon.empty()) gStParPerCon = "N";
   for (const std::string& p : gSlParams) {
     const auto eq = p.find('=');
     if (eq == std::string::npos) continue;
-    const std::string key = Upper(Trim(p.substr(0, eq)));
-    const std::string value = Upper(Trim(p.substr(eq + 1)));
+    const std::string key = rtl::UpperCase(Trim(p.substr(0, eq)));
+    const std::string value = rtl::UpperCase(Trim(p.substr(eq + 1)));
     if (key == "PERCON") gStParPerCon = value;
     if (key == "AUDI") gBoUsuaAudi = value == "S";
   }
@@ -142,7 +138,8 @@ void TFrmFormaProcesos::LlenarEmpresas() {
     const int i = cmbEmpresa->AddItem(
         rtl::IntToStr(code) + " - " + Trim(CdsGnEmpre->FieldByName("NOM_EMPR").AsString()), code);
     if (hasWanted && code == wanted) selected = i;
-    if (byDefault < 0 && Upper(Trim(CdsGnEmpre->FieldByName("EMP_DEFA").AsString())) == "S")
+    if (byDefault < 0 &&
+        rtl::UpperCase(Trim(CdsGnEmpre->FieldByName("EMP_DEFA").AsString())) == "S")
       byDefault = i;
   }
   if (cmbEmpresa->Items().empty())

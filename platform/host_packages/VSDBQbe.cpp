@@ -9,17 +9,12 @@
 #include "platform/data/SClientDataSet.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Stream.h"
+#include "platform/rtl/Strings.h"
 #include "platform/vcl/ExtCtrls.h"
 
 namespace hostpkg {
 
 namespace {
-
-std::string Upper(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
-}
 
 std::string Trim(std::string_view s) {
   const auto b = s.find_first_not_of(" \t\r\n");
@@ -121,7 +116,7 @@ Condition ParseCondition(const std::string& text, const data::TField& f, const s
   c.expr = expr;
   c.type = f.DataType();
   std::string t = Trim(text);
-  const std::string up = Upper(t);
+  const std::string up = rtl::UpperCase(t);
   if (up == "NULL" || up == "NULO") {
     c.op = "IS NULL";
     return c;
@@ -211,7 +206,7 @@ class TFrmVSDBQbe : public vcl::TForm {
       edt->SetName("Edt" + f->FieldName);
       edt->SetParent(campos);
       edt->SetBounds(164, y, 220, 21);
-      auto it = previous.find(Upper(f->FieldName));
+      auto it = previous.find(rtl::UpperCase(f->FieldName));
       if (it != previous.end()) edt->SetText(it->second);
       edits.emplace_back(f->FieldName, edt);
       y += kRow;
@@ -263,7 +258,7 @@ std::map<std::string, std::string> SelectListColumns(const std::string& sql) {
   for (size_t cut : commas) {
     std::string item = Trim(sql.substr(start, cut - start));
     start = cut + 1;
-    const std::string up = Upper(item);
+    const std::string up = rtl::UpperCase(item);
     for (const char* kw : {"DISTINCT ", "ALL "})
       if (up.rfind(kw, 0) == 0) item = Trim(item.substr(std::string(kw).size()));
     if (item.empty()) continue;
@@ -278,12 +273,13 @@ std::map<std::string, std::string> SelectListColumns(const std::string& sql) {
     std::string name = item.substr(b);
     std::string expr = Trim(item.substr(0, b));
     if (!expr.empty() && std::isspace(static_cast<unsigned char>(item[b - 1]))) {
-      if (Upper(expr).size() >= 3 && Upper(expr).compare(Upper(expr).size() - 3, 3, " AS") == 0)
+      if (rtl::UpperCase(expr).size() >= 3 &&
+          rtl::UpperCase(expr).compare(rtl::UpperCase(expr).size() - 3, 3, " AS") == 0)
         expr = Trim(expr.substr(0, expr.size() - 3));
-      out.emplace(Upper(name), expr);
+      out.emplace(rtl::UpperCase(name), expr);
     } else {
       // "A.COD_EMPL" or "COD_EMPL": named by its column.
-      out.emplace(Upper(name), item);
+      out.emplace(rtl::UpperCase(name), item);
     }
   }
   return out;
@@ -358,7 +354,7 @@ bool TVSDBQbe::Ejecutar() {
   TFrmVSDBQbe dlg(Titulo, fields, condiciones_);
   if (dlg.ShowModal() != vcl::mrOk) return false;
   std::map<std::string, std::string> written;
-  for (const auto& [name, edt] : dlg.edits) written[Upper(name)] = edt->Text();
+  for (const auto& [name, edt] : dlg.edits) written[rtl::UpperCase(name)] = edt->Text();
   AplicarCondiciones(written);
   return true;
 }
@@ -369,7 +365,7 @@ void TVSDBQbe::AplicarCondiciones(const std::map<std::string, std::string>& cond
   const std::string sql = ds->CommandText();
   const auto columns = SelectListColumns(sql);
   auto columnOf = [&](const std::string& field) {
-    auto it = columns.find(Upper(field));
+    auto it = columns.find(rtl::UpperCase(field));
     if (it != columns.end()) return it->second;
     auto star = columns.find("*");
     return star != columns.end() ? star->second + field : field;
@@ -395,7 +391,7 @@ void TVSDBQbe::AplicarCondiciones(const std::map<std::string, std::string>& cond
   }
   std::map<std::string, std::string> kept;
   for (const auto& [name, text] : condiciones) {
-    kept[Upper(name)] = text;
+    kept[rtl::UpperCase(name)] = text;
     if (Trim(text).empty()) continue;
     const data::TField& f = ds->FieldByName(name);
     conds.push_back(ParseCondition(text, f, columnOf(f.FieldName)));
@@ -404,7 +400,7 @@ void TVSDBQbe::AplicarCondiciones(const std::map<std::string, std::string>& cond
 
   // Parameter names that the text does not use yet.
   std::set<std::string> used;
-  for (const auto& n : data::ParamNamesOf(sql)) used.insert(Upper(n));
+  for (const auto& n : data::ParamNamesOf(sql)) used.insert(rtl::UpperCase(n));
   int next = 1;
   auto newName = [&]() {
     std::string n;

@@ -17,12 +17,6 @@ namespace report {
 
 namespace {
 
-std::string Upper(std::string_view s) {
-  std::string r(s);
-  for (char& c : r) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return r;
-}
-
 bool IsPageKind(TBandKind k) {
   return k == TBandKind::PageHeader || k == TBandKind::PageFooter || k == TBandKind::ColumnHeader ||
          k == TBandKind::ReportTitle || k == TBandKind::ReportSummary;
@@ -36,9 +30,9 @@ std::string Canon(const ExprNode& n) {
     case ExprNode::Kind::String:
       return "'" + n.text + "'";
     case ExprNode::Kind::Variable:
-      return Upper(n.text);
+      return rtl::UpperCase(n.text);
     case ExprNode::Kind::Field:
-      return Upper(n.text) + ".\"" + Upper(n.field) + "\"";
+      return rtl::UpperCase(n.text) + ".\"" + rtl::UpperCase(n.field) + "\"";
     case ExprNode::Kind::Unary:
       return "-(" + Canon(*n.args[0]) + ")";
     case ExprNode::Kind::Binary:
@@ -135,9 +129,8 @@ double Engine::PageTop() const {
 
 TReportBand* Engine::BandByName(TReportPage* page, const std::string& name) const {
   if (name.empty()) return nullptr;
-  const std::string k = Upper(name);
   for (TReportBand* b : page->Bands())
-    if (Upper(b->Name()) == k) return b;
+    if (rtl::SameText(b->Name(), name)) return b;
   if (TReportBand* b = rep_.FindBand(name)) return b;
   throw EReportError("Banda desconocida '" + name + "' en el reporte " + rep_.Name());
 }
@@ -1106,7 +1099,7 @@ std::string Engine::ObjectText(TReportObject* obj, PValue* value) {
 }
 
 rtl::Variant Engine::Variable(const std::string& name) {
-  const std::string up = Upper(name);
+  const std::string up = rtl::UpperCase(name);
   if (up == "PAGE#") return rtl::Variant(static_cast<int32_t>(pageNo_));
   if (up == "LINE#") {
     TReportBand* b = rendering_ && rendering_->IsDataBand()

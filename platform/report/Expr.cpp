@@ -5,16 +5,11 @@
 #include <cstdlib>
 
 #include "platform/report/Model.h"
+#include "platform/rtl/Strings.h"
 
 namespace report {
 
 namespace {
-
-std::string Upper(std::string_view s) {
-  std::string r(s);
-  for (char& c : r) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return r;
-}
 
 bool IdentStart(char c) {
   return std::isalpha(static_cast<unsigned char>(c)) || c == '_' ||
@@ -170,7 +165,7 @@ class Parser {
     if (Eat('(')) {
       auto n = std::make_unique<ExprNode>();
       n->kind = ExprNode::Kind::Call;
-      n->text = Upper(name);
+      n->text = rtl::UpperCase(name);
       if (!Eat(')')) {
         do {
           n->args.push_back(Add());

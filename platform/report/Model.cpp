@@ -10,16 +10,11 @@
 #include "platform/report/StreamProps.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Stream.h"
+#include "platform/rtl/Strings.h"
 
 namespace report {
 
 namespace {
-
-std::string Lower(std::string_view s) {
-  std::string k(s);
-  for (char& c : k) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return k;
-}
 
 std::vector<CursorAdapter>& Adapters() {
   static std::vector<CursorAdapter> adapters;
@@ -63,14 +58,13 @@ void TReportTable::Next() {
 }
 
 bool TReportTable::HasField(std::string_view name) const {
-  const std::string k = Lower(name);
-  return std::any_of(Fields.begin(), Fields.end(), [&](const auto& f) { return Lower(f) == k; });
+  return std::any_of(Fields.begin(), Fields.end(),
+                     [&](const auto& f) { return rtl::SameText(f, name); });
 }
 
 rtl::Variant TReportTable::FieldValue(std::string_view name) const {
-  const std::string k = Lower(name);
   for (size_t i = 0; i < Fields.size(); ++i) {
-    if (Lower(Fields[i]) != k) continue;
+    if (!rtl::SameText(Fields[i], name)) continue;
     if (!active_ || pos_ >= Rows.size()) return rtl::Variant::Null();
     const auto& row = Rows[pos_];
     return i < row.size() ? row[i] : rtl::Variant::Null();
@@ -109,9 +103,8 @@ std::string TReportDataSet::SourceField(std::string_view templateName) {
   if (!FieldAliases.empty()) {
     for (const auto& [alias, field] : FieldAliases)
       if (alias == templateName) return field;
-    const std::string k = Lower(templateName);
     for (const auto& [alias, field] : FieldAliases)
-      if (Lower(alias) == k) return field;
+      if (rtl::SameText(alias, templateName)) return field;
     return {};
   }
   return Cursor().HasField(templateName) ? std::string(templateName) : std::string();

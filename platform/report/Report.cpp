@@ -7,16 +7,11 @@
 #include "platform/report/StreamProps.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/Stream.h"
+#include "platform/rtl/Strings.h"
 
 namespace report {
 
 namespace {
-
-std::string Lower(std::string_view s) {
-  std::string k(s);
-  for (char& c : k) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return k;
-}
 
 // Template objects belong to their report, not to the stream's root: two reports of one data
 // module may both have a "Page1".
@@ -72,9 +67,8 @@ void TCustomReport::Notification(rtl::TComponent* component, rtl::TOperation ope
 TReportDataSet* TCustomReport::FindDataSet(std::string_view userName) const {
   for (TReportDataSet* ds : datasets_)
     if (ds->UserName == userName) return ds;
-  const std::string k = Lower(userName);
   for (TReportDataSet* ds : datasets_)
-    if (Lower(ds->UserName) == k) return ds;
+    if (rtl::SameText(ds->UserName, userName)) return ds;
   return nullptr;
 }
 
@@ -103,17 +97,15 @@ void TCustomReport::SetVariable(const std::string& name, rtl::Variant value) {
 }
 
 TReportPage* TCustomReport::FindPage(std::string_view name) const {
-  const std::string k = Lower(name);
   for (TReportPage* p : pages_)
-    if (Lower(p->Name()) == k) return p;
+    if (rtl::SameText(p->Name(), name)) return p;
   return nullptr;
 }
 
 TReportBand* TCustomReport::FindBand(std::string_view name) const {
-  const std::string k = Lower(name);
   for (TReportPage* p : pages_)
     for (TReportBand* b : p->Bands())
-      if (Lower(b->Name()) == k) return b;
+      if (rtl::SameText(b->Name(), name)) return b;
   return nullptr;
 }
 
