@@ -91,9 +91,9 @@ std::string Manifest(const std::string& mime, size_t pictures) {
 }
 
 // Automatic styles by their properties, named once each.
-class StyleSet {
+class StyleSet : public OdfAutoStyles {
  public:
-  explicit StyleSet(pugi::xml_node styles) : styles_(styles) {}
+  using OdfAutoStyles::OdfAutoStyles;
 
   std::string Column(double px) {
     return Named("co", "table-column", Cm(px), [&](auto s) {
@@ -150,12 +150,6 @@ class StyleSet {
       Text(s.append_child("style:text-properties"), c.Font);
     });
   }
-  pugi::xml_node Add(const std::string& name, const char* family) {
-    auto s = styles_.append_child("style:style");
-    s.append_attribute("style:name") = name.c_str();
-    s.append_attribute("style:family") = family;
-    return s;
-  }
 
  private:
   static void Text(pugi::xml_node t, const TFont& f) {
@@ -170,19 +164,6 @@ class StyleSet {
       t.append_attribute("style:text-underline-color") = "font-color";
     }
   }
-  template <class F>
-  std::string Named(const std::string& prefix, const char* family, const std::string& key,
-                    F&& fill) {
-    auto& names = names_[prefix];
-    auto it = names.find(key);
-    if (it != names.end()) return it->second;
-    const std::string name = prefix + std::to_string(names.size() + 1);
-    names[key] = name;
-    fill(Add(name, family));
-    return name;
-  }
-  pugi::xml_node styles_;
-  std::map<std::string, std::map<std::string, std::string>> names_;
 };
 
 void Image(pugi::xml_node frame, const GridPicture& p, size_t number) {

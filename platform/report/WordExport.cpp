@@ -201,9 +201,9 @@ void Attributes(pugi::xml_node n,
   for (const auto& [name, value] : attributes) n.append_attribute(name) = value;
 }
 
-class OdtStyleSet {
+class OdtStyleSet : public OdfAutoStyles {
  public:
-  explicit OdtStyleSet(pugi::xml_node autos) : autos_(autos) {}
+  using OdfAutoStyles::OdfAutoStyles;
 
   // The empty paragraph that opens a page: it starts the page with its master page (a new
   // page each time) and is too small to ever run over.
@@ -288,24 +288,6 @@ class OdtStyleSet {
       g.append_attribute("draw:auto-grow-height") = "false";
     });
   }
-
- private:
-  template <class F>
-  std::string Named(const std::string& prefix, const char* family, const std::string& key,
-                    F&& fill) {
-    auto& names = names_[prefix];
-    auto it = names.find(key);
-    if (it != names.end()) return it->second;
-    const std::string name = prefix + std::to_string(names.size() + 1);
-    names[key] = name;
-    auto s = autos_.append_child("style:style");
-    s.append_attribute("style:name") = name.c_str();
-    s.append_attribute("style:family") = family;
-    fill(s);
-    return name;
-  }
-  pugi::xml_node autos_;
-  std::map<std::string, std::map<std::string, std::string>> names_;
 };
 
 // An object anchored to the page's paragraph and placed on the page.
