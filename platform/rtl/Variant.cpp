@@ -637,14 +637,11 @@ int CompareIntegers(const Variant& a, const Variant& b) {
   return ua ? -r : r;
 }
 
-// Compares two variants that are not Null, Empty or arrays; `ok` false when text does not
-// convert to the other side's kind.
+// Compares two variants that are not Null, Empty, arrays or both texts (the callers compare
+// two texts in place); `ok` false when text does not convert to the other side's kind.
 int CompareValues(const Variant& a, const Variant& b, bool& ok) {
   ok = true;
   Kind ka = KindOf(a), kb = KindOf(b);
-  if (ka == Kind::String && kb == Kind::String) {
-    return Sign(a.AsString().compare(b.AsString()), 0);
-  }
   if (ka == Kind::String || kb == Kind::String) {
     const Variant& text = ka == Kind::String ? a : b;
     const Variant& other = ka == Kind::String ? b : a;
@@ -690,6 +687,8 @@ Variant ZeroLike(const Variant& other) {
 }  // namespace
 
 bool operator==(const Variant& a, const Variant& b) {
+  // Two texts byte for byte, where they are held: a dataset's lookups compare texts the most.
+  if (a.IsString() && b.IsString()) return a.Text() == b.Text();
   Kind ka = KindOf(a), kb = KindOf(b);
   if (ka == Kind::Null || kb == Kind::Null) return ka == kb;
   if (ka == Kind::Empty && kb == Kind::Empty) return true;
@@ -705,6 +704,7 @@ bool operator==(const Variant& a, const Variant& b) {
 }
 
 int Variant::Compare(const Variant& a, const Variant& b) {
+  if (a.IsString() && b.IsString()) return Sign(a.Text().compare(b.Text()), 0);
   Kind ka = KindOf(a), kb = KindOf(b);
   if (ka == Kind::Null || kb == Kind::Null) return Sign(ka != Kind::Null, kb != Kind::Null);
   if (ka == Kind::Array || kb == Kind::Array) {
