@@ -22,17 +22,9 @@ using detail::StartsWithNoCase;
 namespace {
 
 bool PatternHasAmPm(std::string_view p) {
-  char quote = 0;
+  detail::PatternQuotes quotes;
   for (size_t i = 0; i < p.size(); ++i) {
-    char c = p[i];
-    if (quote) {
-      if (c == quote) quote = 0;
-      continue;
-    }
-    if (c == '"' || c == '\'') {
-      quote = c;
-      continue;
-    }
+    if (quotes.At(p[i]) != detail::PatternQuotes::Place::Outside) continue;
     if (StartsWithNoCase(p, i, "am/pm") || StartsWithNoCase(p, i, "a/p") ||
         StartsWithNoCase(p, i, "ampm"))
       return true;

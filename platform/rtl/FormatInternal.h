@@ -38,4 +38,24 @@ inline std::string_view TrimBlanks(std::string_view s) {
   return s;
 }
 
+// Texts in double or single quotes stand for themselves in a format pattern. Read a pattern
+// character by character: At(c) says where c stands, following the quotes as they open and close.
+class PatternQuotes {
+ public:
+  enum class Place { Outside, Quote, Inside };
+  Place At(char c) {
+    if (open_) {
+      if (c != open_) return Place::Inside;
+      open_ = 0;
+      return Place::Quote;
+    }
+    if (c != '"' && c != '\'') return Place::Outside;
+    open_ = c;
+    return Place::Quote;
+  }
+
+ private:
+  char open_ = 0;
+};
+
 }  // namespace rtl::detail

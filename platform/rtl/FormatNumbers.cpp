@@ -264,14 +264,9 @@ struct Section {
 std::vector<std::string_view> SplitSections(std::string_view pattern) {
   std::vector<std::string_view> out;
   size_t start = 0;
-  char quote = 0;
+  detail::PatternQuotes quotes;
   for (size_t i = 0; i < pattern.size(); ++i) {
-    char c = pattern[i];
-    if (quote) {
-      if (c == quote) quote = 0;
-    } else if (c == '"' || c == '\'') {
-      quote = c;
-    } else if (c == ';') {
+    if (quotes.At(pattern[i]) == detail::PatternQuotes::Place::Outside && pattern[i] == ';') {
       out.push_back(pattern.substr(start, i - start));
       start = i + 1;
     }
@@ -283,19 +278,12 @@ std::vector<std::string_view> SplitSections(std::string_view pattern) {
 Section AnalyseSection(std::string_view text) {
   Section s;
   s.Text = text;
-  char quote = 0;
+  detail::PatternQuotes quotes;
   bool firstZeroSeen = false;
   bool anyPlaceholder = false;
   for (size_t i = 0; i < text.size(); ++i) {
     char c = text[i];
-    if (quote) {
-      if (c == quote) quote = 0;
-      continue;
-    }
-    if (c == '"' || c == '\'') {
-      quote = c;
-      continue;
-    }
+    if (quotes.At(c) != detail::PatternQuotes::Place::Outside) continue;
     if (s.Scientific) continue;
     if ((c == 'E' || c == 'e') && i + 1 < text.size() &&
         (text[i + 1] == '+' || text[i + 1] == '-')) {
@@ -378,21 +366,13 @@ std::string ApplySection(const Section& s, DecimalDigits d, bool withMinus,
   int decSeen = 0;
   bool inDecimals = false;
   bool expDone = false;
-  char quote = 0;
+  detail::PatternQuotes quotes;
   const std::string_view t = s.Text;
   for (size_t i = 0; i < t.size(); ++i) {
     char c = t[i];
-    if (quote) {
-      if (c == quote)
-        quote = 0;
-      else
-        out += c;
-      continue;
-    }
-    if (c == '"' || c == '\'') {
-      quote = c;
-      continue;
-    }
+    const auto place = quotes.At(c);
+    if (place == detail::PatternQuotes::Place::Inside) out += c;  // a quoted text prints as it is
+    if (place != detail::PatternQuotes::Place::Outside) continue;
     if (s.Scientific && !expDone && (c == 'E' || c == 'e') && i + 1 < t.size() &&
         (t[i + 1] == '+' || t[i + 1] == '-')) {
       out += ExponentText(expValue, t[i + 1] == '+', s.ExpDigits);

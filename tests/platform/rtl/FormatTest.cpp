@@ -71,6 +71,7 @@ TEST_F(FormatTest, FormatFloatPatterns) {
       {"0.00;(0.00);'cero'", 0, "cero"},
       {"0.00;(0.00);'cero'", 0.001, "cero"},
       {"0.00;;'cero'", -2, "-2.00"},
+      {"'n;0' 0.0", 2, "n;0 2.0"},  // a quoted ';' and '0' neither split nor count
       {"0.00E+00", 12345, "1.23E+04"},
       {"0.00E+00", 0.00012345, "1.23E-04"},
       {"0.0E-0", 12345, "1.2E4"},
@@ -236,6 +237,7 @@ TEST_F(FormatTest, DateTimePatterns) {
       {"dddd d 'de' mmmm", "domingo 5 de marzo"},
       {"ddd", "dom"},
       {"\"mm\" mm", "mm 03"},
+      {"hh 'am/pm'", "14 am/pm"},  // a quoted am/pm keeps the 24-hour clock
       {"ddddd", "05/03/2023"},
       {"c", "05/03/2023 14:07:09"},
       {"yyyymmdd", "20230305"},
